@@ -1,0 +1,32 @@
+# make run   - install what is missing, build, make the delivered database if missing, start
+# make test  - install what is missing, build, run every test (offscreen)
+# make bench - install what is missing, build, run the benchmarks on generated data
+BUILD ?= build
+BIN := $(BUILD)/bin
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build run test bench clean
+
+deps:
+	@bash scripts/setup-deps.sh
+
+configure: deps
+	@if [ ! -f $(BUILD)/build.ninja ]; then \
+		cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null; \
+	fi
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BIN)/mkdb --if-missing $(BIN)/data/tarvex.mdb
+	@$(BIN)/jxc
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
+
+bench: build
+	@cd $(BUILD) && ./bin/shop_bench
+
+clean:
+	rm -rf $(BUILD)

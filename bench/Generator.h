@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+
+// Fills a delivered database with realistic volumes for the benchmarks: goods as
+// styles x colours x sizes, members, and documents spread over months.
+struct GeneratorSizes {
+    int styles = 2500;   // x 10 colours x 8 sizes = 200,000 goods
+    int colours = 10;
+    int sizes = 8;
+    int members = 20000;
+    int months = 12;
+    int receiptsPerMonth = 60;   // purchase receipts, 20 lines each
+    int salesPerDay = 80;        // retail bills, 3 lines each
+};
+
+namespace Generator {
+
+// Creates (or reuses, when it exists and was made with the same sizes) a
+// database file under the system's temporary folder and returns its path.
+QString ensureDatabase(const GeneratorSizes& sizes = GeneratorSizes());
+
+void fill(Connection& conn, const GeneratorSizes& sizes);
+
+// A style number, colour and size code as the generator makes them.
+QString styleCode(int style);
+QString goodsCode(int style, int colour, int size);
+QString barcodeOf(int style, int colour, int size);
+
+}  // namespace Generator

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// A statement failed. Carries the statement so a failure can be traced.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, const QString& statement = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_statement(statement)
+    {
+    }
+    QString message() const { return m_message; }
+    QString statement() const { return m_statement; }
+
+private:
+    QString m_message;
+    QString m_statement;
+};
+
+// The program refuses an action; the text is what the user must see.
+class Refused : public std::runtime_error {
+public:
+    explicit Refused(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// Message text of any exception, for the error boxes.
+QString errorText(const std::exception& e);

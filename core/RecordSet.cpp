@@ -1,0 +1,703 @@
+#include "RecordSet.h"
+
+#include <QPointer>
+#include <QSqlField>
+
+#include <algorithm>
+
+#include <cmath>
+
+namespace {
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull()) {
+        return a.isNull() == b.isNull();
+    }
+    return a == b;
+}
+}  // namespace
+
+RecordSet::RecordSet(Connection* conn, QObject* parent) : QObject(parent), m_conn(conn) {}
+
+RecordSet::~RecordSet() = default;
+
+// ---------------------------------------------------------------- definition
+
+void RecordSet::setSql(const QString& sql)
+{
+    m_sql = sql;
+}
+
+void RecordSet::setParam(const QString& name, const QVariant& value)
+{
+    for (auto& p : m_params) {
+        if (p.first == name) {
+            p.second = value;
+            return;
+        }
+    }
+    m_params.emplace_back(name, value);
+}
+
+void RecordSet::setUpdateTable(const QString& table, const QStringList& keyFields)
+{
+    m_table = table;
+    m_keys = keyFields;
+    m_tableColumnsCache.clear();
+}
+
+void RecordSet::addField(const QString& name, QMetaType::Type type)
+{
+    m_extraFields.append({name, type});
+    if (isActive() && !hasField(name)) {
+        m_fields << name;
+        m_types << type;
+        m_index.insert(name.toLower(), static_cast<int>(m_fields.size()) - 1);
+        for (Row& r : m_rows) {
+            r.cur.append(QVariant());
+            r.old.append(QVariant());
+        }
+    }
+}
+
+void RecordSet::addCalcField(const QString& name, CalcFn fn)
+{
+    m_calc.append({name, std::move(fn)});
+}
+
+// ---------------------------------------------------------------- opening
+
+void RecordSet::open()
+{
+    if (m_conn == nullptr) {
+        throw DbError(QStringLiteral("Record set has no connection"), m_sql);
+    }
+    Query q(*m_conn);
+    q.exec(m_sql, m_params);
+    QStringList fields;
+    QVector<QMetaType::Type> types;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        fields << rec.fieldName(i);
+        types << static_cast<QMetaType::Type>(rec.field(i).metaType().id());
+    }
+    const int sqlCount = static_cast<int>(fields.size());
+    QVector<Row> rows;
+    while (q.next()) {
+        Row r;
+        r.cur.reserve(sqlCount + m_extraFields.size());
+        for (int i = 0; i < sqlCount; ++i) {
+            r.cur.append(q.value(i));
+        }
+        rows.append(std::move(r));
+    }
+    q.close();
+
+    m_fields = fields;
+    m_types = types;
+    m_index.clear();
+    for (int i = 0; i < m_fields.size(); ++i) {
+        m_index.insert(m_fields[i].toLower(), i);
+    }
+    for (const auto& [name, type] : m_extraFields) {
+        if (!m_index.contains(name.toLower())) {
+            m_fields << name;
+            m_types << type;
+            m_index.insert(name.toLower(), static_cast<int>(m_fields.size()) - 1);
+        }
+    }
+    for (Row& r : rows) {
+        r.cur.resize(m_fields.size());
+        r.old = r.cur;
+    }
+    m_rows = std::move(rows);
+    m_deleted.clear();
+    m_state = State::Browse;
+    m_insertedAt = -1;
+    m_cur = m_rows.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    Q_EMIT reset();
+    Q_EMIT stateChanged();
+    Q_EMIT currentRowChanged(m_cur);
+    if (afterScroll) {
+        afterScroll(*this);
+    }
+}
+
+void RecordSet::openEmpty()
+{
+    m_fields.clear();
+    m_types.clear();
+    m_index.clear();
+    for (const auto& [name, type] : m_extraFields) {
+        if (!m_index.contains(name.toLower())) {
+            m_fields << name;
+            m_types << type;
+            m_index.insert(name.toLower(), static_cast<int>(m_fields.size()) - 1);
+        }
+    }
+    m_rows.clear();
+    m_deleted.clear();
+    m_state = State::Browse;
+    m_insertedAt = -1;
+    m_cur = -1;
+    m_bof = m_eof = true;
+    Q_EMIT reset();
+    Q_EMIT stateChanged();
+    Q_EMIT currentRowChanged(m_cur);
+}
+
+void RecordSet::close()
+{
+    m_rows.clear();
+    m_deleted.clear();
+    m_state = State::Inactive;
+    m_cur = -1;
+    m_bof = m_eof = true;
+    m_insertedAt = -1;
+    Q_EMIT reset();
+    Q_EMIT stateChanged();
+}
+
+// ---------------------------------------------------------------- fields
+
+int RecordSet::fieldIndex(const QString& name) const
+{
+    return m_index.value(name.toLower(), -1);
+}
+
+int RecordSet::calcIndex(const QString& name) const
+{
+    for (int i = 0; i < m_calc.size(); ++i) {
+        if (m_calc[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QMetaType::Type RecordSet::fieldType(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? QMetaType::UnknownType : m_types[i];
+}
+
+int RecordSet::requireField(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name), m_sql);
+    }
+    return i;
+}
+
+void RecordSet::requireActive() const
+{
+    if (m_state == State::Inactive) {
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"), m_sql);
+    }
+}
+
+// ---------------------------------------------------------------- navigation
+
+void RecordSet::checkBrowse(const char*)
+{
+    requireActive();
+    if (m_state == State::Edit || m_state == State::Insert) {
+        post();
+    }
+}
+
+void RecordSet::setCurrent(int row, bool force)
+{
+    const int old = m_cur;
+    m_cur = row;
+    if (old != m_cur || force) {
+        Q_EMIT currentRowChanged(m_cur);
+        if (afterScroll) {
+            afterScroll(*this);
+        }
+    }
+}
+
+void RecordSet::first()
+{
+    checkBrowse("first");
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+}
+
+void RecordSet::last()
+{
+    checkBrowse("last");
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+    setCurrent(static_cast<int>(m_rows.size()) - 1);
+}
+
+void RecordSet::next()
+{
+    checkBrowse("next");
+    if (m_cur + 1 < m_rows.size()) {
+        m_bof = false;
+        m_eof = false;
+        setCurrent(m_cur + 1);
+    } else {
+        m_eof = true;
+    }
+}
+
+void RecordSet::prior()
+{
+    checkBrowse("prior");
+    if (m_cur > 0) {
+        m_bof = false;
+        m_eof = false;
+        setCurrent(m_cur - 1);
+    } else {
+        m_bof = true;
+    }
+}
+
+void RecordSet::moveTo(int row)
+{
+    checkBrowse("moveTo");
+    if (m_rows.isEmpty()) {
+        return;
+    }
+    row = std::clamp(row, 0, static_cast<int>(m_rows.size()) - 1);
+    m_bof = row == 0;
+    m_eof = false;
+    setCurrent(row);
+}
+
+void RecordSet::forEachRow(const std::function<void(int row)>& fn) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        fn(i);
+    }
+}
+
+bool RecordSet::locate(const QString& field, const QVariant& value)
+{
+    const int f = requireField(field);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QVariant& v = m_rows[i].cur[f];
+        bool eq = false;
+        if (v.typeId() == QMetaType::QString || value.typeId() == QMetaType::QString) {
+            eq = !v.isNull() && v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+        } else {
+            eq = sameValue(v, value);
+        }
+        if (eq) {
+            moveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- values
+
+QVariant RecordSet::valueAt(int row, const QString& field) const
+{
+    const int ci = calcIndex(field);
+    if (ci >= 0) {
+        if (row < 0 || row >= m_rows.size()) {
+            return QVariant();
+        }
+        return m_calc[ci].fn(*this, row);
+    }
+    const int f = requireField(field);
+    if (row < 0 || row >= m_rows.size()) {
+        return QVariant();
+    }
+    return m_rows[row].cur[f];
+}
+
+QVariant RecordSet::value(const QString& field) const
+{
+    return valueAt(m_cur, field);
+}
+
+QString RecordSet::asString(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull()) {
+        return QString();
+    }
+    if (v.typeId() == QMetaType::Double) {
+        // Whole numbers print without a decimal part, as the original engine did.
+        const double d = v.toDouble();
+        if (std::floor(d) == d && std::abs(d) < 1e15) {
+            return QString::number(static_cast<qint64>(d));
+        }
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+double RecordSet::asFloat(const QString& field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+qint64 RecordSet::asInteger(const QString& field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull()) {
+        return 0;
+    }
+    if (v.typeId() == QMetaType::Double) {
+        return static_cast<qint64>(std::llround(v.toDouble()));
+    }
+    return v.toLongLong();
+}
+
+QVariant RecordSet::oldValue(const QString& field) const
+{
+    const int f = requireField(field);
+    if (m_cur < 0 || m_cur >= m_rows.size()) {
+        return QVariant();
+    }
+    const Row& r = m_rows[m_cur];
+    if (r.status == RowStatus::Inserted || (m_state == State::Insert && m_cur == m_insertedAt)) {
+        return QVariant();
+    }
+    return r.old.value(f);
+}
+
+RecordSet::RowStatus RecordSet::rowStatus(int row) const
+{
+    return m_rows.at(row).status;
+}
+
+void RecordSet::setValue(const QString& field, const QVariant& value)
+{
+    if (m_state != State::Edit && m_state != State::Insert) {
+        throw DbError(QStringLiteral("Dataset not in edit or insert mode"), m_sql);
+    }
+    const int f = requireField(field);
+    m_rows[m_cur].cur[f] = value;
+    Q_EMIT rowChanged(m_cur);
+}
+
+// ---------------------------------------------------------------- editing
+
+RecordSet::Row RecordSet::newRow() const
+{
+    Row r;
+    r.cur.resize(m_fields.size());
+    r.old.resize(m_fields.size());
+    r.status = RowStatus::Inserted;
+    return r;
+}
+
+void RecordSet::edit()
+{
+    requireActive();
+    if (m_state == State::Edit || m_state == State::Insert) {
+        return;
+    }
+    if (m_rows.isEmpty()) {
+        insert();
+        return;
+    }
+    m_editBackup = m_rows[m_cur];
+    m_state = State::Edit;
+    Q_EMIT stateChanged();
+}
+
+void RecordSet::append()
+{
+    checkBrowse("append");
+    m_rows.append(newRow());
+    m_insertedAt = static_cast<int>(m_rows.size()) - 1;
+    m_state = State::Insert;
+    m_bof = m_eof = false;
+    Q_EMIT rowInserted(m_insertedAt);
+    setCurrent(m_insertedAt, true);
+    Q_EMIT stateChanged();
+    if (onNewRecord) {
+        onNewRecord(*this);
+    }
+}
+
+void RecordSet::insert()
+{
+    checkBrowse("insert");
+    const int at = m_cur < 0 ? 0 : m_cur;
+    m_rows.insert(at, newRow());
+    m_insertedAt = at;
+    m_state = State::Insert;
+    m_bof = m_eof = false;
+    Q_EMIT rowInserted(at);
+    setCurrent(at, true);
+    Q_EMIT stateChanged();
+    if (onNewRecord) {
+        onNewRecord(*this);
+    }
+}
+
+void RecordSet::post()
+{
+    requireActive();
+    if (m_state != State::Edit && m_state != State::Insert) {
+        return;
+    }
+    if (beforePost) {
+        beforePost(*this);  // a throw refuses the post and keeps the state
+    }
+    Row& r = m_rows[m_cur];
+    if (m_state == State::Edit && r.status == RowStatus::Unchanged) {
+        for (int i = 0; i < r.cur.size(); ++i) {
+            if (!sameValue(r.cur[i], r.old.value(i))) {
+                r.status = RowStatus::Modified;
+                break;
+            }
+        }
+    }
+    m_state = State::Browse;
+    m_insertedAt = -1;
+    Q_EMIT stateChanged();
+    Q_EMIT rowChanged(m_cur);
+    if (afterPost) {
+        afterPost(*this);
+    }
+}
+
+void RecordSet::cancel()
+{
+    requireActive();
+    if (m_state == State::Insert) {
+        const int at = m_insertedAt;
+        m_rows.removeAt(at);
+        m_state = State::Browse;
+        m_insertedAt = -1;
+        Q_EMIT rowRemoved(at);
+        Q_EMIT stateChanged();
+        const int row = m_rows.isEmpty() ? -1 : std::min(at, static_cast<int>(m_rows.size()) - 1);
+        m_bof = m_eof = m_rows.isEmpty();
+        setCurrent(row, true);
+    } else if (m_state == State::Edit) {
+        m_rows[m_cur] = m_editBackup;
+        m_state = State::Browse;
+        Q_EMIT stateChanged();
+        Q_EMIT rowChanged(m_cur);
+    } else {
+        return;
+    }
+    if (afterCancel) {
+        afterCancel(*this);
+    }
+}
+
+void RecordSet::remove()
+{
+    requireActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit) {
+        cancel();
+    }
+    if (m_cur < 0 || m_cur >= m_rows.size()) {
+        throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"), m_sql);
+    }
+    const int at = m_cur;
+    Row r = m_rows.takeAt(at);
+    if (r.status != RowStatus::Inserted) {
+        m_deleted.append(std::move(r));
+    }
+    Q_EMIT rowRemoved(at);
+    if (afterDelete) {
+        afterDelete(*this);
+    }
+    const int row = m_rows.isEmpty() ? -1 : std::min(at, static_cast<int>(m_rows.size()) - 1);
+    m_bof = m_eof = m_rows.isEmpty();
+    setCurrent(row, true);
+}
+
+void RecordSet::emptyRows()
+{
+    requireActive();
+    m_rows.clear();
+    m_deleted.clear();
+    m_state = State::Browse;
+    m_insertedAt = -1;
+    m_cur = -1;
+    m_bof = m_eof = true;
+    Q_EMIT reset();
+    Q_EMIT stateChanged();
+    Q_EMIT currentRowChanged(m_cur);
+}
+
+bool RecordSet::updatesPending() const
+{
+    if (!m_deleted.isEmpty() || m_state == State::Insert) {
+        return true;
+    }
+    if (m_state == State::Edit) {
+        const Row& r = m_rows[m_cur];
+        for (int i = 0; i < r.cur.size(); ++i) {
+            if (!sameValue(r.cur[i], m_editBackup.cur.value(i))) {
+                return true;
+            }
+        }
+    }
+    for (const Row& r : m_rows) {
+        if (r.status != RowStatus::Unchanged) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList RecordSet::tableColumns() const
+{
+    if (m_tableColumnsCache.isEmpty()) {
+        Query q(*m_conn);
+        // The table name comes from the form's own code, never from input; it is
+        // checked against the schema before use.
+        q.exec(QStringLiteral("select name from pragma_table_info(:t)"), {{QStringLiteral(":t"), m_table}});
+        while (q.next()) {
+            m_tableColumnsCache << q.value(0).toString();
+        }
+        if (m_tableColumnsCache.isEmpty()) {
+            throw DbError(QStringLiteral("Table '%1' not found").arg(m_table));
+        }
+    }
+    return m_tableColumnsCache;
+}
+
+void RecordSet::applyUpdates(Transaction& tx)
+{
+    requireActive();
+    if (m_conn == nullptr || m_table.isEmpty() || m_keys.isEmpty()) {
+        throw DbError(QStringLiteral("Record set has no update table"), m_sql);
+    }
+    requireTransaction(tx, *m_conn);
+    post();
+
+    // Columns written: fields of the row set that are columns of the table.
+    const QStringList tcols = tableColumns();
+    QStringList cols;
+    QVector<int> colIdx;
+    for (const QString& tc : tcols) {
+        const int f = fieldIndex(tc);
+        if (f >= 0) {
+            cols << tc;
+            colIdx << f;
+        }
+    }
+    QVector<int> keyIdx;
+    for (const QString& k : m_keys) {
+        keyIdx << requireField(k);
+    }
+    auto whereKeys = [&](const Row& r, Params& p) {
+        QStringList parts;
+        for (int i = 0; i < m_keys.size(); ++i) {
+            const QString ph = QStringLiteral(":k%1").arg(i);
+            parts << QStringLiteral("\"%1\" = %2").arg(m_keys[i], ph);
+            p.emplace_back(ph, r.old.value(keyIdx[i]));
+        }
+        return parts.join(QStringLiteral(" and "));
+    };
+    auto mustHitOne = [&](Query& q) {
+        if (q.rowsAffected() != 1) {
+            throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                         "changed since it was last read."),
+                          q.sql());
+        }
+    };
+
+    for (const Row& r : m_deleted) {
+        Params p;
+        const QString sql = QStringLiteral("delete from \"%1\" where %2").arg(m_table, whereKeys(r, p));
+        Query q(*m_conn);
+        q.exec(sql, p);
+        mustHitOne(q);
+    }
+    for (const Row& r : m_rows) {
+        if (r.status == RowStatus::Inserted) {
+            QStringList names;
+            QStringList phs;
+            Params p;
+            for (int i = 0; i < cols.size(); ++i) {
+                names << QStringLiteral("\"%1\"").arg(cols[i]);
+                phs << QStringLiteral(":v%1").arg(i);
+                p.emplace_back(phs.last(), r.cur[colIdx[i]]);
+            }
+            const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
+                                    .arg(m_table, names.join(QLatin1Char(',')), phs.join(QLatin1Char(',')));
+            Query q(*m_conn);
+            q.exec(sql, p);
+        } else if (r.status == RowStatus::Modified) {
+            QStringList sets;
+            Params p;
+            for (int i = 0; i < cols.size(); ++i) {
+                if (!sameValue(r.cur[colIdx[i]], r.old.value(colIdx[i]))) {
+                    const QString ph = QStringLiteral(":v%1").arg(i);
+                    sets << QStringLiteral("\"%1\" = %2").arg(cols[i], ph);
+                    p.emplace_back(ph, r.cur[colIdx[i]]);
+                }
+            }
+            if (sets.isEmpty()) {
+                continue;
+            }
+            const QString sql = QStringLiteral("update \"%1\" set %2 where %3")
+                                    .arg(m_table, sets.join(QLatin1Char(',')), whereKeys(r, p));
+            Query q(*m_conn);
+            q.exec(sql, p);
+            mustHitOne(q);
+        }
+    }
+    // Forget the changes only once they are durable: a later failure in the same
+    // transaction rolls back and leaves them pending for another attempt.
+    QPointer<RecordSet> self(this);
+    tx.onCommit([self] {
+        if (self) {
+            self->commitUpdates();
+        }
+    });
+}
+
+void RecordSet::commitUpdates()
+{
+    for (Row& r : m_rows) {
+        r.old = r.cur;
+        r.status = RowStatus::Unchanged;
+    }
+    m_deleted.clear();
+}
+
+void RecordSet::cancelUpdates()
+{
+    if (m_state == State::Edit || m_state == State::Insert) {
+        cancel();
+    }
+    QVector<Row> kept;
+    for (Row& r : m_rows) {
+        if (r.status == RowStatus::Inserted) {
+            continue;
+        }
+        r.cur = r.old;
+        r.status = RowStatus::Unchanged;
+        kept.append(std::move(r));
+    }
+    for (Row& r : m_deleted) {
+        r.cur = r.old;
+        r.status = RowStatus::Unchanged;
+        kept.append(std::move(r));
+    }
+    m_deleted.clear();
+    m_rows = std::move(kept);
+    m_cur = m_rows.isEmpty() ? -1 : std::min(std::max(m_cur, 0), static_cast<int>(m_rows.size()) - 1);
+    m_bof = m_eof = m_rows.isEmpty();
+    Q_EMIT reset();
+    Q_EMIT currentRowChanged(m_cur);
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "Db.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPair>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+// A client-side row set: the dataset behaviour the forms rely on.
+//
+// Rows are read once into memory (open) or built in code (addField + append).
+// Edits are cached: post() keeps the change in memory, applyUpdates() writes all
+// pending inserts, changes and deletions inside the caller's transaction, and the
+// rows are marked clean only when that transaction commits. cancelUpdates()
+// throws the pending changes away.
+class RecordSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum class RowStatus { Unchanged, Inserted, Modified };
+
+    using Hook = std::function<void(RecordSet&)>;
+    using CalcFn = std::function<QVariant(const RecordSet&, int row)>;
+
+    explicit RecordSet(Connection* conn = nullptr, QObject* parent = nullptr);
+    ~RecordSet() override;
+
+    // ---- definition
+    void setConnection(Connection* conn) { m_conn = conn; }
+    Connection* connection() const { return m_conn; }
+    void setSql(const QString& sql);
+    QString sql() const { return m_sql; }
+    void setParam(const QString& name, const QVariant& value);
+    void clearParams() { m_params.clear(); }
+    // Rows written back go to this table; keyFields identify a row. Only fields
+    // that are columns of the table are written.
+    void setUpdateTable(const QString& table, const QStringList& keyFields);
+    // A field defined in code (for record sets without SQL, or extra fields).
+    void addField(const QString& name, QMetaType::Type type = QMetaType::QString);
+    void addCalcField(const QString& name, CalcFn fn);
+
+    // ---- opening
+    void open();    // runs the SQL with the parameters and reads every row
+    void openEmpty();  // makes the record set active with its defined fields and no rows
+    void close();
+    void requery() { open(); }
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    // ---- fields
+    QStringList fieldNames() const { return m_fields; }
+    int fieldIndex(const QString& name) const;  // -1 when missing (case-insensitive)
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QMetaType::Type fieldType(const QString& name) const;
+
+    // ---- navigation
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recNo() const { return m_cur; }  // -1 when empty
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+    // Runs fn on every row without moving what the user sees.
+    void forEachRow(const std::function<void(int row)>& fn) const;
+    // Finds the first row whose field equals value; moves there when found.
+    bool locate(const QString& field, const QVariant& value);
+
+    // ---- values of the current row
+    QVariant value(const QString& field) const;
+    QString asString(const QString& field) const;   // null -> ""
+    double asFloat(const QString& field) const;     // null -> 0
+    qint64 asInteger(const QString& field) const;   // null -> 0
+    bool isNull(const QString& field) const { return value(field).isNull(); }
+    // The value as read from the database (or last applied); null for an inserted row.
+    QVariant oldValue(const QString& field) const;
+    // Requires Edit or Insert state.
+    void setValue(const QString& field, const QVariant& value);
+    // Values of any row.
+    QVariant valueAt(int row, const QString& field) const;
+    RowStatus rowStatus(int row) const;
+
+    // ---- editing
+    void edit();
+    void append();   // a new row at the end, in Insert state
+    void insert();   // a new row before the current one, in Insert state
+    void post();
+    void cancel();
+    void remove();   // deletes the current row (cached)
+    void emptyRows();  // removes every row without caching deletions (for in-memory sets)
+
+    bool updatesPending() const;
+    // Writes pending changes inside tx; the changes are forgotten only when tx commits.
+    void applyUpdates(Transaction& tx);
+    void cancelUpdates();
+    // Forgets pending changes as if they had been written (after a successful apply).
+    void commitUpdates();
+
+    // ---- hooks
+    Hook onNewRecord;   // fill defaults of a new row
+    Hook beforePost;    // throw (e.g. Refused) to refuse the post
+    Hook afterPost;
+    Hook afterDelete;
+    Hook afterScroll;
+    Hook afterCancel;
+
+Q_SIGNALS:
+    void reset();                 // opened, closed or rows rebuilt
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+    void stateChanged();
+
+private:
+    struct Row {
+        QVector<QVariant> cur;
+        QVector<QVariant> old;
+        RowStatus status = RowStatus::Unchanged;
+    };
+    struct CalcField {
+        QString name;
+        CalcFn fn;
+    };
+
+    int requireField(const QString& name) const;
+    void requireActive() const;
+    void checkBrowse(const char* what);
+    void setCurrent(int row, bool force = false);
+    Row newRow() const;
+    QStringList tableColumns() const;
+    int calcIndex(const QString& name) const;
+
+    Connection* m_conn = nullptr;
+    QString m_sql;
+    Params m_params;
+    QString m_table;
+    QStringList m_keys;
+    QStringList m_fields;
+    QVector<QMetaType::Type> m_types;
+    QVector<CalcField> m_calc;
+    QVector<Row> m_rows;
+    QVector<Row> m_deleted;
+    State m_state = State::Inactive;
+    int m_cur = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    // Edit state: the row as it was before edit(), restored by cancel().
+    Row m_editBackup;
+    int m_insertedAt = -1;
+    QVector<QPair<QString, QMetaType::Type>> m_extraFields;
+    QHash<QString, int> m_index;  // lower-case name -> field position
+    mutable QStringList m_tableColumnsCache;
+};

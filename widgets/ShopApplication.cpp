@@ -1,0 +1,31 @@
+#include "ShopApplication.h"
+
+#include "Prompter.h"
+#include "core/DbError.h"
+
+ShopApplication::ShopApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool ShopApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+    } catch (...) {
+        HandleUncaughtError(QStringLiteral("未知错误"));
+    }
+    return false;
+}
+
+void HandleUncaughtError(const QString& text)
+{
+    if (text.contains(QStringLiteral("gdi"))) {
+        return;
+    }
+    prompter().message(MsgIcon::Error, QStringLiteral("错误"), text);
+}
+
+void HandleUncaughtError(const std::exception& e)
+{
+    HandleUncaughtError(errorText(e));
+}
