@@ -15,9 +15,22 @@ namespace {
 
 constexpr int kStyles = 2500;
 
+// The barcode of an existing item, as the generator makes it.
 QString barcodeText(int i)
 {
     return Generator::barcodeOf((i * 37) % kStyles, i % 10, i % 8);
+}
+
+// A scanned 13-digit barcode. The generator means its barcodes to be 13 digits
+// (a check digit 0 at the end) but may make them one shorter; then this text is
+// the intended barcode and finds nothing, which the scan must still prove.
+QString barcode13Text(int i)
+{
+    QString code = barcodeText(i);
+    if (code.size() == 12) {
+        code += QLatin1Char('0');
+    }
+    return code;
 }
 
 // "K01" + four digits of the style: the four digits are the part typed.
@@ -97,12 +110,12 @@ bool openGenerated(benchmark::State& state, Connection& conn)
     }
     // Both ways must give the same answer before their speed means anything.
     for (int i = 0; i < 20; ++i) {
-        for (const QString& t : {barcodeText(i), stylePartText(i)}) {
+        for (const QString& t : {barcodeText(i), barcode13Text(i), stylePartText(i)}) {
             QString a, b;
             Query q(conn);
             const int n1 = FindGoods(conn, t, a);
             const int n2 = plainScan(q, t, b);
-            if (n1 != n2 || a != b || n1 == 0) {
+            if (n1 != n2 || a != b || (n1 == 0 && t != barcode13Text(i))) {
                 state.SkipWithError("indexed look-up and plain scan disagree");
                 return false;
             }
@@ -149,6 +162,18 @@ void BM_FindGoodsPlainScan_Barcode(benchmark::State& state)
     runPlainScan(state, barcodeText);
 }
 BENCHMARK(BM_FindGoodsPlainScan_Barcode)->Unit(benchmark::kMicrosecond);
+
+void BM_FindGoods_Barcode13(benchmark::State& state)
+{
+    runFindGoods(state, barcode13Text);
+}
+BENCHMARK(BM_FindGoods_Barcode13)->Unit(benchmark::kMicrosecond);
+
+void BM_FindGoodsPlainScan_Barcode13(benchmark::State& state)
+{
+    runPlainScan(state, barcode13Text);
+}
+BENCHMARK(BM_FindGoodsPlainScan_Barcode13)->Unit(benchmark::kMicrosecond);
 
 void BM_FindGoods_StylePart(benchmark::State& state)
 {
