@@ -104,8 +104,9 @@ void BM_DjStore_GetStockQtyBareSql(benchmark::State& state)
         q.exec();
         double qty = 0;
         if (q.next()) {
-            qty = q.value(0).toDouble() + q.value(1).toDouble() + q.value(2).toDouble() + q.value(3).toDouble() -
-                  q.value(4).toDouble() - q.value(5).toDouble() - q.value(6).toDouble();
+            qty = q.value(0).toDouble() + q.value(1).toDouble() + q.value(2).toDouble() +
+                  q.value(3).toDouble() - q.value(4).toDouble() - q.value(5).toDouble() -
+                  q.value(6).toDouble();
         }
         benchmark::DoNotOptimize(qty);
     }
@@ -127,8 +128,9 @@ void BM_DjStore_GetStockQtyPreparedOnce(benchmark::State& state)
         q.exec();
         double qty = 0;
         if (q.next()) {
-            qty = q.value(0).toDouble() + q.value(1).toDouble() + q.value(2).toDouble() + q.value(3).toDouble() -
-                  q.value(4).toDouble() - q.value(5).toDouble() - q.value(6).toDouble();
+            qty = q.value(0).toDouble() + q.value(1).toDouble() + q.value(2).toDouble() +
+                  q.value(3).toDouble() - q.value(4).toDouble() - q.value(5).toDouble() -
+                  q.value(6).toDouble();
         }
         benchmark::DoNotOptimize(qty);
         q.finish();

@@ -208,20 +208,22 @@ bool RedReverseDj(Connection& conn, int oldPid, int newPid, const QString& newNo
 
         // Negated as 0 - x so that a zero stays 0 rather than becoming -0; an
         // empty amount counts as 0.
-        conn.exec(u"insert into djm (pid, djtype, djno, djdate, sellerno, psn_dj, membercode, hjje, skje, zlje, "
-                  "score, mm) "
-                  "select :newpid, djtype, :djno, :djdate, sellerno, psn_dj, membercode, 0 - coalesce(hjje, 0), "
-                  "0 - coalesce(skje, 0), zlje, score, mm from djm where pid = :oldpid"_s,
-                  {{u":newpid"_s, newPid},
-                   {u":djno"_s, newNo},
-                   {u":djdate"_s, Clock::today()},
-                   {u":oldpid"_s, oldPid}});
-        conn.exec(u"insert into djd (pid, xh, spno, sl, price, je, price1, zkd, opertype, cbje, outsl, inprice, "
-                  "pccode) "
-                  "select :newpid, xh, spno, 0 - coalesce(sl, 0), price, 0 - coalesce(je, 0), price1, zkd, "
-                  "opertype, 0 - coalesce(cbje, 0), outsl, inprice, pccode from djd where pid = :oldpid "
-                  "order by xh"_s,
-                  {{u":newpid"_s, newPid}, {u":oldpid"_s, oldPid}});
+        conn.exec(
+            u"insert into djm (pid, djtype, djno, djdate, sellerno, psn_dj, membercode, hjje, skje, zlje, "
+            "score, mm) "
+            "select :newpid, djtype, :djno, :djdate, sellerno, psn_dj, membercode, 0 - coalesce(hjje, 0), "
+            "0 - coalesce(skje, 0), zlje, score, mm from djm where pid = :oldpid"_s,
+            {{u":newpid"_s, newPid},
+             {u":djno"_s, newNo},
+             {u":djdate"_s, Clock::today()},
+             {u":oldpid"_s, oldPid}});
+        conn.exec(
+            u"insert into djd (pid, xh, spno, sl, price, je, price1, zkd, opertype, cbje, outsl, inprice, "
+            "pccode) "
+            "select :newpid, xh, spno, 0 - coalesce(sl, 0), price, 0 - coalesce(je, 0), price1, zkd, "
+            "opertype, 0 - coalesce(cbje, 0), outsl, inprice, pccode from djd where pid = :oldpid "
+            "order by xh"_s,
+            {{u":newpid"_s, newPid}, {u":oldpid"_s, oldPid}});
 
         Query params(conn);
         params.exec(u"select prefix from djparams where djtype = :djtype"_s, {{u":djtype"_s, djtype}});

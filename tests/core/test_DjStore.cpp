@@ -59,36 +59,38 @@ protected:
 
     void addMaster(const QString& table, const Master& m)
     {
-        conn().exec(u"insert into "_s + table +
-                        u" (pid, djtype, djno, djdate, sellerno, psn_dj, membercode, hjje, skje, zlje, score, mm) "
-                        "values (:pid, :djtype, :djno, :djdate, :sellerno, :psn, :member, :hjje, :skje, :zlje, "
-                        ":score, :mm)"_s,
-                    {{u":pid"_s, m.pid},
-                     {u":djtype"_s, m.djtype},
-                     {u":djno"_s, m.djno},
-                     {u":djdate"_s, m.djdate},
-                     {u":sellerno"_s, m.sellerno},
-                     {u":psn"_s, m.psn_dj},
-                     {u":member"_s, m.membercode},
-                     {u":hjje"_s, m.hjje},
-                     {u":skje"_s, m.skje},
-                     {u":zlje"_s, m.zlje},
-                     {u":score"_s, m.score},
-                     {u":mm"_s, m.mm}});
+        conn().exec(
+            u"insert into "_s + table +
+                u" (pid, djtype, djno, djdate, sellerno, psn_dj, membercode, hjje, skje, zlje, score, mm) "
+                "values (:pid, :djtype, :djno, :djdate, :sellerno, :psn, :member, :hjje, :skje, :zlje, "
+                ":score, :mm)"_s,
+            {{u":pid"_s, m.pid},
+             {u":djtype"_s, m.djtype},
+             {u":djno"_s, m.djno},
+             {u":djdate"_s, m.djdate},
+             {u":sellerno"_s, m.sellerno},
+             {u":psn"_s, m.psn_dj},
+             {u":member"_s, m.membercode},
+             {u":hjje"_s, m.hjje},
+             {u":skje"_s, m.skje},
+             {u":zlje"_s, m.zlje},
+             {u":score"_s, m.score},
+             {u":mm"_s, m.mm}});
     }
 
     void addLine(const QString& table, int pid, int xh, const QVariant& spno, const QVariant& sl,
                  const QVariant& je = {}, const QVariant& cbje = {})
     {
-        conn().exec(u"insert into "_s + table +
-                        u" (pid, xh, spno, sl, price, je, price1, zkd, opertype, cbje, outsl, inprice, pccode) "
-                        "values (:pid, :xh, :spno, :sl, 12.5, :je, 20, 0.9, '销售', :cbje, 1.5, 11, 'P1')"_s,
-                    {{u":pid"_s, pid},
-                     {u":xh"_s, xh},
-                     {u":spno"_s, spno},
-                     {u":sl"_s, sl},
-                     {u":je"_s, je},
-                     {u":cbje"_s, cbje}});
+        conn().exec(
+            u"insert into "_s + table +
+                u" (pid, xh, spno, sl, price, je, price1, zkd, opertype, cbje, outsl, inprice, pccode) "
+                "values (:pid, :xh, :spno, :sl, 12.5, :je, 20, 0.9, '销售', :cbje, 1.5, 11, 'P1')"_s,
+            {{u":pid"_s, pid},
+             {u":xh"_s, xh},
+             {u":spno"_s, spno},
+             {u":sl"_s, sl},
+             {u":je"_s, je},
+             {u":cbje"_s, cbje}});
     }
 
     // A current document with quantities only.
@@ -125,10 +127,7 @@ protected:
         return v && !v->isNull() ? v->toDouble() : 0.0;
     }
 
-    int count(const QString& table)
-    {
-        return conn().scalar(u"select count(*) from "_s + table).toInt();
-    }
+    int count(const QString& table) { return conn().scalar(u"select count(*) from "_s + table).toInt(); }
 
     // Every row of a table as text, in key order: compares a table before and after.
     QStringList snapshot(const QString& table)
@@ -156,7 +155,8 @@ protected:
         return all;
     }
 
-    void setDjParams(const QString& djtype, const QVariant& prefix, const QVariant& len, const QVariant& maxno)
+    void setDjParams(const QString& djtype, const QVariant& prefix, const QVariant& len,
+                     const QVariant& maxno)
     {
         conn().exec(u"delete from djparams where djtype = :t"_s, {{u":t"_s, djtype}});
         conn().exec(u"insert into djparams (djtype, prefix, len, maxno) values (:t, :p, :l, :m)"_s,
@@ -181,8 +181,8 @@ TEST(DjStorePostingTable, ColumnOfEachType)
         QString djtype;
         QString column;
     } cases[] = {
-        {u"101"_s, u"grsl"_s}, {u"102"_s, u"fgsl"_s}, {u"201"_s, u"xssl"_s}, {u"202"_s, u"fxsl"_s},
-        {u"203"_s, u"lssl"_s}, {u"302"_s, u"pdsl"_s}, {u"301"_s, QString()},  {u"501"_s, QString()},
+        {u"101"_s, u"grsl"_s},  {u"102"_s, u"fgsl"_s},  {u"201"_s, u"xssl"_s}, {u"202"_s, u"fxsl"_s},
+        {u"203"_s, u"lssl"_s},  {u"302"_s, u"pdsl"_s},  {u"301"_s, QString()}, {u"501"_s, QString()},
         {QString(), QString()}, {u"101 "_s, QString()},
     };
     for (const auto& c : cases) {
@@ -201,11 +201,8 @@ TEST_F(DjStoreTest, NewPidCountsPastCurrentAndVoidedDocuments)
         std::vector<int> djm3;
         int expected;
     } cases[] = {
-        {{}, {}, {}, 1},
-        {{1, 2, 3, 4, 5}, {7}, {}, 8},
-        {{1, 2, 3, 9}, {4}, {}, 10},
-        {{}, {4}, {}, 5},
-        {{1, 2}, {}, {30}, 3},  // held bills have ids of their own
+        {{}, {}, {}, 1},  {{1, 2, 3, 4, 5}, {7}, {}, 8}, {{1, 2, 3, 9}, {4}, {}, 10},
+        {{}, {4}, {}, 5}, {{1, 2}, {}, {30}, 3},  // held bills have ids of their own
     };
     for (const auto& c : cases) {
         conn().exec(u"delete from djm"_s);
@@ -321,9 +318,9 @@ TEST_F(DjStoreTest, ACollidingIdFailsCleanly)
     addDoc(stale, u"101"_s, {{u"A"_s, 1}});
 
     Transaction b(other);
-    EXPECT_THROW(other.exec(u"insert into djm (pid, djtype, djno) values (:pid, '101', 'X')"_s,
-                            {{u":pid"_s, stale}}),
-                 DbError);
+    EXPECT_THROW(
+        other.exec(u"insert into djm (pid, djtype, djno) values (:pid, '101', 'X')"_s, {{u":pid"_s, stale}}),
+        DbError);
     b.rollback();
     EXPECT_EQ(snapshot(u"djm"_s).size(), 1);
     EXPECT_EQ(conn().scalar(u"select djno from djm"_s).toString(), u"N1"_s);
@@ -393,7 +390,8 @@ TEST_F(DjStoreTest, PostBalaSkipsLinesWithoutGoodsCodeAndReadsNullQuantityAsZero
     addLine(u"djd"_s, 1, 4, u"B"_s, -2);
 
     post(1, 2);
-    EXPECT_EQ(snapshot(u"bala"_s), QStringList{u"B|<null>|<null>|<null>|<null>|<null>|<null>|<null>|-2|<null>"_s});
+    EXPECT_EQ(snapshot(u"bala"_s),
+              QStringList{u"B|<null>|<null>|<null>|<null>|<null>|<null>|<null>|-2|<null>"_s});
 }
 
 TEST_F(DjStoreTest, PostBalaBindsGoodsCodes)
