@@ -42,9 +42,9 @@ void addPair(QStringList& out, const QString& a, const QString& b, int W)
 
 QString priceQtyAmount(const TicketLine& line)
 {
-    return PadText(FloatToFixed(line.price, 2), kBlank, kTicketPriceWidth, kRight)
-           + PadText(TicketQtyText(line.sl), kBlank, kTicketQtyWidth, kRight)
-           + PadText(FloatToFixed(line.je, 2), kBlank, kTicketAmountWidth, kRight);
+    return PadText(FloatToFixed(line.price, 2), kBlank, kTicketPriceWidth, kRight) +
+           PadText(TicketQtyText(line.sl), kBlank, kTicketQtyWidth, kRight) +
+           PadText(FloatToFixed(line.je, 2), kBlank, kTicketAmountWidth, kRight);
 }
 
 // A field of the record set, calculated ones included; nullopt when the record
@@ -87,10 +87,10 @@ QStringList BuildTicket(int W, const TicketBill& bill, const TicketTexts& texts,
 
     const bool twoLines = settings.Temp == QStringLiteral("1");
 
-    out << PadText(QStringLiteral("商品"), kBlank, nameWidth, kCentre)
-               + PadText(QStringLiteral("单价"), kBlank, kTicketPriceWidth, kCentre)
-               + PadText(QStringLiteral("数量"), kBlank, kTicketQtyWidth, kCentre)
-               + PadText(QStringLiteral("金额"), kBlank, kTicketAmountWidth, kCentre);
+    out << PadText(QStringLiteral("商品"), kBlank, nameWidth, kCentre) +
+               PadText(QStringLiteral("单价"), kBlank, kTicketPriceWidth, kCentre) +
+               PadText(QStringLiteral("数量"), kBlank, kTicketQtyWidth, kCentre) +
+               PadText(QStringLiteral("金额"), kBlank, kTicketAmountWidth, kCentre);
     out << RepeatChar(kRule, W);
 
     for (const TicketLine& line : bill.lines) {
@@ -198,8 +198,7 @@ QStringList ReadGbkLines(const QString& path)
 }
 
 TicketBill TicketBillFromRecordSets(const RecordSet& master, const RecordSet& lines,
-                                    const RecordSet& payments, const QString& qtyText,
-                                    const QString& amtText)
+                                    const RecordSet& payments, const QString& qtyText, const QString& amtText)
 {
     TicketBill bill;
     const int m = master.recNo();

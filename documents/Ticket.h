@@ -27,13 +27,13 @@ struct TicketMaster {
 // One bill line (djd). Printed: the goods name, price, quantity and amount.
 struct TicketLine {
     QString spno;
-    QString spname;          // the goods name (_spname of the sale screen)
-    double sl = 0;           // quantity
-    double price1 = 0;       // list price
-    double zkd = 1;          // discount rate
-    double price = 0;        // unit price
-    double je = 0;           // amount
-    QString opertype;        // "销售", "赠送", "退货"
+    QString spname;     // the goods name (_spname of the sale screen)
+    double sl = 0;      // quantity
+    double price1 = 0;  // list price
+    double zkd = 1;     // discount rate
+    double price = 0;   // unit price
+    double je = 0;      // amount
+    QString opertype;   // "销售", "赠送", "退货"
 };
 
 // One payment (djsk, or a row of the checkout's paid list). Printed: name and amount.

@@ -1,6 +1,7 @@
 #include "TfrmPreview.h"
 
 #include "TicketPrint.h"
+#include "widgets/ShopApplication.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -79,7 +80,14 @@ QStringList TfrmPreview::lines() const
 void TfrmPreview::btnOkClick()
 {
     if (FPrinter) {
-        PrintTicketLines(*FPrinter, lines(), FFont);
+        try {
+            PrintTicketLines(*FPrinter, lines(), FFont);
+        } catch (const std::exception& e) {
+            // Nobody above a button's click can catch it; show it as the
+            // application-wide handler would and leave the preview open.
+            HandleUncaughtError(e);
+            return;
+        }
     }
     accept();
 }

@@ -118,7 +118,9 @@ void PrintTicketLines(QPrinter& printer, const QStringList& lines, const QFont& 
     printer.setDocName(QString());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        throw PrintError(QStringLiteral("Printing could not be started on ") + printer.printerName());
+        const QString name = printer.printerName();
+        throw PrintError(QStringLiteral("Printing could not be started") +
+                         (name.isEmpty() ? QString() : QStringLiteral(" on ") + name));
     }
     painter.setFont(font);
     const QFontMetrics fm(font, &printer);

@@ -16,10 +16,11 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ TicketBill saleBill()
     b.master.skje = 500;
     b.master.zlje = 22;
     b.lines = {
-        {QStringLiteral("100101"), QStringLiteral("加绒加厚纯棉卫衣男"), 2, 159, 1, 159, 318, QStringLiteral("销售")},
+        {QStringLiteral("100101"), QStringLiteral("加绒加厚纯棉卫衣男"), 2, 159, 1, 159, 318,
+         QStringLiteral("销售")},
         {QStringLiteral("200305"), QStringLiteral("牛仔裤"), 1, 200, 0.85, 170, 170, QStringLiteral("销售")},
         {QStringLiteral("300001"), QStringLiteral("袜子"), -1, 10, 1, 10, -10, QStringLiteral("退货")},
     };
@@ -68,7 +70,8 @@ TicketBill narrowBill()
     b.master.psn_dj = QStringLiteral("张三");
     b.master.skje = 1000;
     b.master.zlje = 5.05;
-    b.lines = {{QStringLiteral("1"), QStringLiteral("T恤"), 100.5, 9.9, 1, 9.9, 994.95, QStringLiteral("销售")}};
+    b.lines = {
+        {QStringLiteral("1"), QStringLiteral("T恤"), 100.5, 9.9, 1, 9.9, 994.95, QStringLiteral("销售")}};
     b.payments = {
         {QStringLiteral("BANK"), QStringLiteral("银行卡"), 1000, QString()},
         {QStringLiteral("CASH"), QStringLiteral("现金"), -5.05, QStringLiteral("找零")},
@@ -160,7 +163,10 @@ TEST_F(TicketTest, LayoutsByWidthAndItemStyle)
         QStringList expected;
     };
     const QList<Case> cases = {
-        {"two lines per goods line, no header or footer files", 32, QStringLiteral("1"), saleBill(),
+        {"two lines per goods line, no header or footer files",
+         32,
+         QStringLiteral("1"),
+         saleBill(),
          {
              QStringLiteral("操作员:admin                    "),
              QStringLiteral("日期:2024-03-05 14:07:09        "),
@@ -184,7 +190,10 @@ TEST_F(TicketTest, LayoutsByWidthAndItemStyle)
         // Width 20 leaves one byte for the name: "商品" and "T恤" lose what does
         // not fit; the quantity 100.5 is cut to 4 bytes; the date is cut; both
         // pairs of totals are too wide for one line; the change row keeps its sign.
-        {"narrow receipt", 20, QStringLiteral("0"), narrowBill(),
+        {"narrow receipt",
+         20,
+         QStringLiteral("0"),
+         narrowBill(),
          {
              QStringLiteral("操作员:张三         "),
              QStringLiteral("日期:2024-03-05 14:0"),
@@ -226,7 +235,7 @@ TEST(TicketLayout, QuantityIsThePlainNumber)
 TEST_F(TicketTest, HeaderAndFooterFilesAreReadAsGbkLines)
 {
     QByteArray bytes = gbk(QStringLiteral("衣尚\r\n\r\n"));
-    bytes += "A\xff" "B\n";  // 0xFF is no GBK byte
+    bytes += QByteArray("A") + char(0xFF) + "B\n";  // 0xFF is no GBK byte
     bytes += "cr\rlast\x81";  // a bare CR ends a line; the file ends in half a character
     writeFile(QStringLiteral("票头.txt"), bytes);
     writeFile(QStringLiteral("票尾.txt"), QByteArray());
@@ -261,7 +270,8 @@ TEST_F(TicketTest, PrintSettingsComeFromTheIniWithDefaults)
         EXPECT_EQ(s.Preview, QStringLiteral("0"));
         EXPECT_EQ(s.Temp, QStringLiteral("0"));
     }
-    writeIni(QStringLiteral("[System]\r\nGroupIndex=2\r\n[Print]\r\nMode=1\r\nSize=\r\nTemp=1\r\nPrinter=2\r\n"));
+    writeIni(
+        QStringLiteral("[System]\r\nGroupIndex=2\r\n[Print]\r\nMode=1\r\nSize=\r\nTemp=1\r\nPrinter=2\r\n"));
     const TicketSettings s = LoadTicketSettings();
     EXPECT_EQ(s.Mode, QStringLiteral("1"));
     EXPECT_EQ(s.Size, QString());  // present but empty is not the default
@@ -346,7 +356,8 @@ TEST_F(TicketTest, BillFromRecordSetsGivesTheSameReceipt)
     EXPECT_EQ(d.recNo(), 1);  // the caller's current line stays where it was
 
     writeHeaderAndFooter();
-    EXPECT_EQ(TicketText(BuildTicket(32, got, LoadTicketTexts(), TicketSettings())), TicketText(kSaleReceipt32));
+    EXPECT_EQ(TicketText(BuildTicket(32, got, LoadTicketTexts(), TicketSettings())),
+              TicketText(kSaleReceipt32));
 }
 
 TEST(TicketPrinter, PrinterChosenByIndexInTheSystemList)
@@ -362,9 +373,9 @@ TEST(TicketPrinter, PrinterChosenByIndexInTheSystemList)
         int index;
     };
     const QList<Bad> bad = {
-        {{}, QString(), -1},           // no printer installed
-        {{}, QString(), 0},            // no printer installed, first one asked for
-        {two, QString(), -1},          // printers but no default
+        {{}, QString(), -1},   // no printer installed
+        {{}, QString(), 0},    // no printer installed, first one asked for
+        {two, QString(), -1},  // printers but no default
         {two, QStringLiteral("Office"), 2},
         {two, QStringLiteral("Office"), -2},
     };
@@ -429,8 +440,8 @@ struct Word {
 
 QList<Word> pdfWords(const QString& file)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"re(<word xMin="([-\d.]+)" yMin="[-\d.]+" xMax="([-\d.]+)" yMax="[-\d.]+">(.*?)</word>)re"));
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="[-\d.]+" xMax="([-\d.]+)" yMax="[-\d.]+">(.*?)</word>)re"));
     QList<Word> words;
     const QString xml = runPdfToText({QStringLiteral("-bbox"), file, QStringLiteral("-")});
     for (auto it = re.globalMatch(xml); it.hasNext();) {
@@ -652,6 +663,26 @@ TEST_F(TicketPrintTest, PreviewShowsTheReceiptAndPrintsItOnItsButton)
         EXPECT_EQ(child<QPushButton>(dlg, QStringLiteral("btnOk"))->text(), QStringLiteral("打印(Enter)"));
         EXPECT_EQ(child<QPushButton>(dlg, QStringLiteral("btnCancel"))->text(), QStringLiteral("取消(Esc)"));
         EXPECT_TRUE(pdf->files.isEmpty() || !QFileInfo::exists(pdf->files[0]));  // nothing printed yet
+        // Every line fits the form, and the columns line up on screen: the ends of
+        // the rule line and of the goods lines (all W bytes) are at one x.
+        EXPECT_LE(edit->document()->idealWidth(), edit->viewport()->width());
+        int W = 0;
+        for (const QString& line : want) {
+            W = qMax(W, GbkLength(line));
+        }
+        QTextCursor c(edit->document());
+        QList<int> ends;
+        for (int i = 0; i < want.size(); ++i) {
+            c.movePosition(QTextCursor::EndOfBlock);
+            if (GbkLength(want[i]) == W) {
+                ends << edit->cursorRect(c).x();
+            }
+            c.movePosition(QTextCursor::NextBlock);
+        }
+        ASSERT_GE(ends.size(), 8);
+        for (int x : ends) {
+            EXPECT_NEAR(x, ends[0], 1);
+        }
         child<QPushButton>(dlg, QStringLiteral("btnOk"))->click();
     });
     PrintTicket(saleBill());
@@ -671,7 +702,7 @@ TEST_F(TicketPrintTest, PreviewKeysAndCancel)
 
     whenModal([](QWidget* dlg) { sendKey(dlg, Qt::Key_Escape); });
     PreviewTicket(saleBill());
-    ASSERT_EQ(pdf->files.size(), 1);  // the printer was chosen ...
+    ASSERT_EQ(pdf->files.size(), 1);                 // the printer was chosen ...
     EXPECT_FALSE(QFileInfo::exists(pdf->files[0]));  // ... but nothing printed
 
     QString shown;
@@ -702,6 +733,29 @@ TEST_F(TicketTest, PrinterFailuresReachTheCaller)
     EXPECT_THROW(PrintTicket(saleBill()), ConvertError);
     EXPECT_THROW(PrintPlainText(99, 10, {QStringLiteral("x")}), PrintError);
     EXPECT_TRUE(prompts.entries().isEmpty());
+}
+
+// A job that cannot start (here: a PDF in a folder that does not exist) reaches
+// the caller when printing at once; from the preview's button it is shown as the
+// application-wide handler shows errors, and the preview stays open.
+TEST_F(TicketTest, JobThatCannotStartIsReported)
+{
+    PdfPrinters nowhere(tmp.filePath(QStringLiteral("missing/folder")));
+    TestPrompter prompts;
+    writeIni(QStringLiteral("[Print]\r\nMode=1\r\n"));
+    EXPECT_THROW(PrintTicket(saleBill()), PrintError);
+
+    bool stillOpen = false;
+    whenModal([&](QWidget* dlg) {
+        child<QPushButton>(dlg, QStringLiteral("btnOk"))->click();
+        stillOpen = dlg->isVisible();
+        dlg->close();
+    });
+    PreviewTicket(saleBill());
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(prompts.entries().size(), 1);
+    EXPECT_EQ(prompts.entries()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(prompts.entries()[0].text, QStringLiteral("Printing could not be started"));
 }
 
 }  // namespace
