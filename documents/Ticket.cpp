@@ -197,21 +197,25 @@ QStringList ReadGbkLines(const QString& path)
     return lines;
 }
 
-TicketBill TicketBillFromRecordSets(const RecordSet& master, const RecordSet& lines,
-                                    const RecordSet& payments, const QString& qtyText, const QString& amtText)
+TicketMaster TicketMasterFromRecord(const RecordSet& master)
 {
-    TicketBill bill;
+    TicketMaster t;
     const int m = master.recNo();
-    bill.master.djno = textAt(master, m, "djno");
+    t.djno = textAt(master, m, "djno");
     if (const auto d = field(master, m, "djdate")) {
-        bill.master.djdate = DateTimeText::toDateTime(*d);
+        t.djdate = DateTimeText::toDateTime(*d);
     }
-    bill.master.psn_dj = textAt(master, m, "psn_dj");
-    bill.master.membercode = textAt(master, m, "membercode");
-    bill.master.hjje = floatAt(master, m, "hjje");
-    bill.master.skje = floatAt(master, m, "skje");
-    bill.master.zlje = floatAt(master, m, "zlje");
+    t.psn_dj = textAt(master, m, "psn_dj");
+    t.membercode = textAt(master, m, "membercode");
+    t.hjje = floatAt(master, m, "hjje");
+    t.skje = floatAt(master, m, "skje");
+    t.zlje = floatAt(master, m, "zlje");
+    return t;
+}
 
+QList<TicketLine> TicketLinesFromRecordSet(const RecordSet& lines)
+{
+    QList<TicketLine> out;
     const char* nameField = field(lines, -1, "_spname") ? "_spname" : "spname";
     lines.forEachRow([&](int row) {
         TicketLine l;
@@ -223,18 +227,32 @@ TicketBill TicketBillFromRecordSets(const RecordSet& master, const RecordSet& li
         l.price = floatAt(lines, row, "price");
         l.je = floatAt(lines, row, "je");
         l.opertype = textAt(lines, row, "opertype");
-        bill.lines << l;
+        out << l;
     });
+    return out;
+}
 
+QList<TicketPayment> TicketPaymentsFromRecordSet(const RecordSet& payments)
+{
+    QList<TicketPayment> out;
     payments.forEachRow([&](int row) {
         TicketPayment p;
         p.skno = textAt(payments, row, "skno");
         p.skname = textAt(payments, row, "skname");
         p.skje = floatAt(payments, row, "skje");
         p.mm = textAt(payments, row, "mm");
-        bill.payments << p;
+        out << p;
     });
+    return out;
+}
 
+TicketBill TicketBillFromRecordSets(const RecordSet& master, const RecordSet& lines,
+                                    const RecordSet& payments, const QString& qtyText, const QString& amtText)
+{
+    TicketBill bill;
+    bill.master = TicketMasterFromRecord(master);
+    bill.lines = TicketLinesFromRecordSet(lines);
+    bill.payments = TicketPaymentsFromRecordSet(payments);
     bill.qtyText = qtyText;
     bill.amtText = amtText;
     return bill;

@@ -101,10 +101,16 @@ TicketTexts LoadTicketTexts();
 // U+FFFD. A missing or unreadable file gives no lines.
 QStringList ReadGbkLines(const QString& path);
 
-// Fills a bill from the sale screen's or the receipt look-up's record sets:
-// the master's current row (psn_dj, djdate, skje, zlje and the other master
-// fields when present), every row of the lines (_spname, or spname when there is
-// no _spname) and of the payments, in their order. The record sets are not moved.
+// Pieces of a bill from record sets (the sale screen's qryM/qryD, the receipt
+// look-up's bill, lines and djsk rows). None of them moves a record set.
+// The master's current row: djno, djdate, psn_dj, membercode, hjje, skje, zlje
+// (each where the record set has it).
+TicketMaster TicketMasterFromRecord(const RecordSet& master);
+// Every row in order; the name from _spname, or spname where there is no _spname.
+QList<TicketLine> TicketLinesFromRecordSet(const RecordSet& lines);
+// Every row in order: skno, skname, skje, mm.
+QList<TicketPayment> TicketPaymentsFromRecordSet(const RecordSet& payments);
+// The three above together with the footer texts.
 TicketBill TicketBillFromRecordSets(const RecordSet& master, const RecordSet& lines,
                                     const RecordSet& payments, const QString& qtyText,
                                     const QString& amtText);

@@ -211,6 +211,29 @@ TEST_F(TicketTest, LayoutsByWidthAndItemStyle)
              QStringLiteral("收款:1000.00"),
              QStringLiteral("找零:5.05"),
          }},
+        // A big face on narrow paper: nothing is left for the name, so the goods
+        // and title lines run past W; the date loses its cut-off blank.
+        {"narrower than the fixed columns",
+         16,
+         QStringLiteral("0"),
+         narrowBill(),
+         {
+             QStringLiteral("操作员:张三     "),
+             QStringLiteral("日期:2024-03-05 "),
+             QStringLiteral(""),
+             QStringLiteral(" 单价  数量  金额  "),
+             QStringLiteral("================"),
+             QStringLiteral("   9.90100.  994.95"),
+             QStringLiteral("======合计======"),
+             QStringLiteral("数量:100.5"),
+             QStringLiteral("金额:994.95"),
+             QStringLiteral("====收款列表===="),
+             QStringLiteral("银行卡:1000.00"),
+             QStringLiteral("现金:-5.05"),
+             QStringLiteral("================"),
+             QStringLiteral("收款:1000.00"),
+             QStringLiteral("找零:5.05"),
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +242,9 @@ TEST_F(TicketTest, LayoutsByWidthAndItemStyle)
         const QStringList lines = BuildTicket(c.W, c.bill, LoadTicketTexts(), settings);
         EXPECT_EQ(TicketText(lines), TicketText(c.expected));
         for (const QString& line : c.expected) {
-            EXPECT_LE(gbk(line).size(), c.W) << line.toStdString();
+            if (c.W >= kTicketFixedColumns) {
+                EXPECT_LE(gbk(line).size(), c.W) << line.toStdString();
+            }
         }
     }
 }
