@@ -412,6 +412,8 @@ create table rolelist2 (
 
 -- A barcode is optional but, when given, belongs to one goods item only.
 create unique index ux_goods_barcode on goods (barcode) where barcode is not null and barcode <> '';
+-- The unique index above is partial, so a look-up by a bound barcode cannot use it.
+create index ix_goods_barcode on goods (barcode);
 
 create index ix_goods_spmodal on goods (spmodal);
 
