@@ -24,6 +24,8 @@ Pager::Pager(QWidget* parent) : QTabWidget(parent)
     m_listButton->setAutoRaise(true);
     m_listButton->setPopupMode(QToolButton::InstantPopup);
     m_listButton->setMenu(m_listMenu);
+    // The arrow is the button's picture; the extra menu mark would draw a second one.
+    m_listButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     setCornerWidget(m_listButton, Qt::TopRightCorner);
     connect(m_listMenu, &QMenu::aboutToShow, this, &Pager::fillPageListMenu);
 
