@@ -3,6 +3,7 @@
 #include "SpecialActions.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/DbProc.h"
 #include "core/MainDM.h"
 #include "core/MyFun.h"
 #include "widgets/FormRegistry.h"
@@ -377,12 +378,19 @@ void TfrmMain::StoreGroupIndex()
 
 void TfrmMain::ApplyQuickButtonRights()
 {
+    if (OperNo == kAdmin) {
+        return;
+    }
+    for (QToolButton* b : {imgKc, imgPos, imgCg, imgLs, imgCb, imgLr}) {
+        b->setEnabled(HasMenuRight(dmMain->conn, b->property("Tag").toInt()));
+    }
 }
 
 void TfrmMain::FillStatusBar()
 {
     StatusPanels[0]->setText(QStringLiteral("操作员：") + OperName);
     StatusPanels[1]->setText(QStringLiteral("业务日期：") + Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+    StatusPanels[2]->setText(QStringLiteral("使用单位：") + GetParam(dmMain->conn, QStringLiteral("DW")));
 }
 
 void TfrmMain::NavItemClick(int position)
