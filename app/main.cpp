@@ -5,6 +5,8 @@
 #include "widgets/FormRegistry.h"
 #include "widgets/ShopApplication.h"
 
+#include <QScreen>
+
 int main(int argc, char** argv)
 {
     ShopApplication app(argc, argv);
@@ -21,6 +23,10 @@ int main(int argc, char** argv)
     // Declared after the data module: its pages are freed while the connection
     // is still open.
     TfrmMain frmMain;
+    // The screen's working area first, for desktops that ignore "maximised".
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        frmMain.setGeometry(screen->availableGeometry());
+    }
     frmMain.showMaximized();
     return app.exec();
 }
