@@ -9,5 +9,5 @@ struct TMyItemObject {
     QString classname;  // a registered form class, or the name of a special action
     QString showtype;   // "IN" a page of the pager, "MD" a modal dialog
     int imageindex = 0;
-    QString menutype;   // "T": a special action chosen by classname
+    QString menutype;  // "T": a special action chosen by classname
 };

@@ -241,8 +241,8 @@ QWidget* TfrmMain::CreateHomePage()
     };
     int at = 0;
     for (const Quick& q : quick) {
-        QToolButton* b = pictureButton(pnlBk, QString::fromLatin1(q.name), q.label, tileIcon(q.colour, q.glyph, 64),
-                                       64);
+        QToolButton* b =
+            pictureButton(pnlBk, QString::fromLatin1(q.name), q.label, tileIcon(q.colour, q.glyph, 64), 64);
         b->setProperty("Tag", q.tag);
         b->setMinimumSize(130, 110);
         connect(b, &QToolButton::clicked, this, q.click);
@@ -354,7 +354,8 @@ int TfrmMain::ReadGroupIndex() const
     // A value that is not a whole number (an empty one included) counts as the
     // default, so a damaged settings file never stops the window from opening.
     constexpr int kDefault = 1;
-    const QString text = ReadIniStr(QStringLiteral("System"), QStringLiteral("GroupIndex"), QStringLiteral("1"));
+    const QString text =
+        ReadIniStr(QStringLiteral("System"), QStringLiteral("GroupIndex"), QStringLiteral("1"));
     if (text.trimmed().isEmpty()) {
         return kDefault;
     }
@@ -389,7 +390,8 @@ void TfrmMain::ApplyQuickButtonRights()
 void TfrmMain::FillStatusBar()
 {
     StatusPanels[0]->setText(QStringLiteral("操作员：") + OperName);
-    StatusPanels[1]->setText(QStringLiteral("业务日期：") + Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+    StatusPanels[1]->setText(QStringLiteral("业务日期：") +
+                             Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
     StatusPanels[2]->setText(QStringLiteral("使用单位：") + GetParam(dmMain->conn, QStringLiteral("DW")));
 }
 

@@ -96,7 +96,8 @@ int NavBar::addItem(int group, const QString& caption, int imageIndex)
 
 QString NavBar::groupCaption(int group) const
 {
-    return group >= 0 && group < groupCount() ? m_groups[static_cast<size_t>(group)].header->text() : QString();
+    return group >= 0 && group < groupCount() ? m_groups[static_cast<size_t>(group)].header->text()
+                                              : QString();
 }
 
 int NavBar::groupItemCount(int group) const

@@ -100,10 +100,12 @@ protected:
     // A module of test items placed before every other group.
     void addTestMenus(const QList<std::tuple<int, QString, QString, QString, QString>>& rows)
     {
-        conn().exec(QStringLiteral("insert into modules (moduleid, modulename, imageindex) values (1, '测试', 0)"));
+        conn().exec(
+            QStringLiteral("insert into modules (moduleid, modulename, imageindex) values (1, '测试', 0)"));
         for (const auto& [id, name, cls, show, type] : rows) {
-            conn().exec(QStringLiteral("insert into menus (menuid, moduleid, menuname, classname, showtype, "
-                                       "menutype, imageindex, flag) values (:id, 1, :name, :cls, :show, :type, 0, 0)"),
+            conn().exec(QStringLiteral(
+                            "insert into menus (menuid, moduleid, menuname, classname, showtype, "
+                            "menutype, imageindex, flag) values (:id, 1, :name, :cls, :show, :type, 0, 0)"),
                         {{QStringLiteral(":id"), id},
                          {QStringLiteral(":name"), name},
                          {QStringLiteral(":cls"), cls},
@@ -183,8 +185,9 @@ TEST_F(MainWindowTest, RightsFilterItemsAndHideEmptyGroups)
         auto w = makeMain();
         NavBar* nav = w->nav;
         ASSERT_EQ(nav->groupCount(), 6);
-        const QStringList groups{QStringLiteral("基础资料"), QStringLiteral("业务单据"), QStringLiteral("库存成本"),
-                                 QStringLiteral("查询报表"), QStringLiteral("系统管理"), QStringLiteral("系统帮助")};
+        const QStringList groups{QStringLiteral("基础资料"), QStringLiteral("业务单据"),
+                                 QStringLiteral("库存成本"), QStringLiteral("查询报表"),
+                                 QStringLiteral("系统管理"), QStringLiteral("系统帮助")};
         const bool visible[] = {false, true, false, true, false, true};
         for (int g = 0; g < 6; ++g) {
             EXPECT_EQ(nav->groupCaption(g), groups[g]);
@@ -215,9 +218,10 @@ TEST_F(MainWindowTest, AdministratorSeesEveryItemShownByFlag)
     int position = 0;
     for (int g = 0; g < 5; ++g) {
         Query q(conn());
-        q.exec(QStringLiteral("select menuid, menuname from menus where moduleid=(select moduleid from modules "
-                              "where modulename=:name) and flag=0 order by menuid"),
-               {{QStringLiteral(":name"), nav->groupCaption(g)}});
+        q.exec(
+            QStringLiteral("select menuid, menuname from menus where moduleid=(select moduleid from modules "
+                           "where modulename=:name) and flag=0 order by menuid"),
+            {{QStringLiteral(":name"), nav->groupCaption(g)}});
         QStringList expected;
         while (q.next()) {
             expected << q.str(QStringLiteral("menuname"));
@@ -237,11 +241,13 @@ TEST_F(MainWindowTest, AdministratorSeesEveryItemShownByFlag)
 
 TEST_F(MainWindowTest, ItemsBeyondTheBarsCapacityAreLeftOut)
 {
-    conn().exec(QStringLiteral("insert into modules (moduleid, modulename, imageindex) values (1, '测试', 0)"));
+    conn().exec(
+        QStringLiteral("insert into modules (moduleid, modulename, imageindex) values (1, '测试', 0)"));
     for (int i = 0; i < 250; ++i) {
-        conn().exec(QStringLiteral("insert into menus (menuid, moduleid, menuname, classname, showtype, menutype, "
-                                   "imageindex, flag) values (:id, 1, :name, 'TfrmTestPage', 'IN', 'F', 0, 0)"),
-                    {{QStringLiteral(":id"), 100 + i}, {QStringLiteral(":name"), QStringLiteral("项%1").arg(i)}});
+        conn().exec(
+            QStringLiteral("insert into menus (menuid, moduleid, menuname, classname, showtype, menutype, "
+                           "imageindex, flag) values (:id, 1, :name, 'TfrmTestPage', 'IN', 'F', 0, 0)"),
+            {{QStringLiteral(":id"), 100 + i}, {QStringLiteral(":name"), QStringLiteral("项%1").arg(i)}});
     }
     auto w = makeMain();
     EXPECT_EQ(w->nav->itemCount(), TfrmMain::MaxItems);
@@ -403,16 +409,24 @@ TEST_F(MainWindowTest, QuickButtonsOpenTheirForms)
 TEST_F(MainWindowTest, ItemsOpenPagesDialogsOrNothing)
 {
     addTestMenus({
-        {101, QStringLiteral("页一"), QStringLiteral("TfrmTestPage"), QStringLiteral("IN"), QStringLiteral("F")},
-        {102, QStringLiteral("对话"), QStringLiteral("TfrmTestDialog"), QStringLiteral("MD"), QStringLiteral("F")},
-        {103, QStringLiteral("未注册"), QStringLiteral("TfrmNobody"), QStringLiteral("IN"), QStringLiteral("F")},
-        {104, QStringLiteral("别的方式"), QStringLiteral("TfrmTestPage"), QStringLiteral("XX"), QStringLiteral("F")},
-        {105, QStringLiteral("小写"), QStringLiteral("TfrmTestPage"), QStringLiteral("in"), QStringLiteral("F")},
+        {101, QStringLiteral("页一"), QStringLiteral("TfrmTestPage"), QStringLiteral("IN"),
+         QStringLiteral("F")},
+        {102, QStringLiteral("对话"), QStringLiteral("TfrmTestDialog"), QStringLiteral("MD"),
+         QStringLiteral("F")},
+        {103, QStringLiteral("未注册"), QStringLiteral("TfrmNobody"), QStringLiteral("IN"),
+         QStringLiteral("F")},
+        {104, QStringLiteral("别的方式"), QStringLiteral("TfrmTestPage"), QStringLiteral("XX"),
+         QStringLiteral("F")},
+        {105, QStringLiteral("小写"), QStringLiteral("TfrmTestPage"), QStringLiteral("in"),
+         QStringLiteral("F")},
         // "T" is tested first: a special name it does not know does nothing,
         // even though the class is registered and showtype says "IN".
-        {106, QStringLiteral("特殊"), QStringLiteral("TfrmTestPage"), QStringLiteral("IN"), QStringLiteral("T")},
-        {107, QStringLiteral("同名"), QStringLiteral("TfrmTestPage"), QStringLiteral("IN"), QStringLiteral("F")},
-        {108, QStringLiteral("同名"), QStringLiteral("TfrmTestOther"), QStringLiteral("IN"), QStringLiteral("F")},
+        {106, QStringLiteral("特殊"), QStringLiteral("TfrmTestPage"), QStringLiteral("IN"),
+         QStringLiteral("T")},
+        {107, QStringLiteral("同名"), QStringLiteral("TfrmTestPage"), QStringLiteral("IN"),
+         QStringLiteral("F")},
+        {108, QStringLiteral("同名"), QStringLiteral("TfrmTestOther"), QStringLiteral("IN"),
+         QStringLiteral("F")},
     });
     auto w = makeMain();
     Pager* pager = w->pager1;
@@ -504,7 +518,8 @@ TEST_F(MainWindowTest, ClosingPages)
     // Closing the last of three pages activates the one before; the form is freed.
     Q_EMIT pager->tabCloseRequested(3);
     EXPECT_EQ(pageLog.asked, 3);
-    EXPECT_EQ(tabs(*pager), (QStringList{QStringLiteral("系统首页"), QStringLiteral("甲"), QStringLiteral("乙")}));
+    EXPECT_EQ(tabs(*pager),
+              (QStringList{QStringLiteral("系统首页"), QStringLiteral("甲"), QStringLiteral("乙")}));
     EXPECT_EQ(pager->currentIndex(), 2);
     flushDeletes();
     EXPECT_TRUE(c.isNull());
@@ -592,13 +607,15 @@ TEST_F(MainWindowTest, ExitQuestionStoresTheGroupEitherWay)
     ASSERT_EQ(prompts.entries().size(), 1);
     EXPECT_EQ(prompts.entries()[0].caption, QStringLiteral("询问"));
     EXPECT_EQ(prompts.last(), QStringLiteral("确认要退出吗？"));
-    EXPECT_EQ(ReadIniStr(QStringLiteral("System"), QStringLiteral("GroupIndex"), QString()), QStringLiteral("3"));
+    EXPECT_EQ(ReadIniStr(QStringLiteral("System"), QStringLiteral("GroupIndex"), QString()),
+              QStringLiteral("3"));
 
     w->nav->collapseAll();
     prompts.answer(Answer::Yes);
     w->imgExit->click();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(ReadIniStr(QStringLiteral("System"), QStringLiteral("GroupIndex"), QString()), QStringLiteral("-1"));
+    EXPECT_EQ(ReadIniStr(QStringLiteral("System"), QStringLiteral("GroupIndex"), QString()),
+              QStringLiteral("-1"));
     EXPECT_EQ(prompts.pendingAnswers(), 0);
 }
 
