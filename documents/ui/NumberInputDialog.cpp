@@ -139,7 +139,8 @@ bool NumberInputDialog::formKeyDown(QKeyEvent* ev)
 
 bool NumberInputDialog::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (ev->type() == QEvent::KeyPress && obj->isWidgetType() && static_cast<QWidget*>(obj)->window() == this) {
+    if (ev->type() == QEvent::KeyPress && obj->isWidgetType() &&
+        static_cast<QWidget*>(obj)->window() == this) {
         if (formKeyDown(static_cast<QKeyEvent*>(ev))) {
             return true;
         }

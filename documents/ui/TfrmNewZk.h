@@ -9,7 +9,7 @@ class TfrmNewZk : public NumberInputDialog {
 public:
     explicit TfrmNewZk(QWidget* parent = nullptr);
 
-    int FKind = 0;      // tag of the confirming button: 1 单项折扣, 2 全部折扣, 3 单项折上折, 4 全部折上折
+    int FKind = 0;  // tag of the confirming button: 1 单项折扣, 2 全部折扣, 3 单项折上折, 4 全部折上折
     double FValue = 0;  // the rate entered
 
 protected:

@@ -25,9 +25,10 @@ protected:
     void SetUp() override
     {
         LoggedInTest::SetUp();
-        conn().exec(QStringLiteral(
-            "insert into goods (spno, spname, lsprice, vipprice, xsprice, score) values "
-            "('A01', '衬衫', 100, 90, 80, 0), ('B01', '长裤', 50, 45, 40, 0), ('C01', '袜子', 33.33, 30, 20, 0)"));
+        conn().exec(
+            QStringLiteral("insert into goods (spno, spname, lsprice, vipprice, xsprice, score) values "
+                           "('A01', '衬衫', 100, 90, 80, 0), ('B01', '长裤', 50, 45, 40, 0), ('C01', '袜子', "
+                           "33.33, 30, 20, 0)"));
         bill = std::make_unique<RetailBill>(conn());
         bill->NewDj();
     }
@@ -38,7 +39,10 @@ protected:
     }
 
     static QLineEdit* editor(QWidget* dlg) { return child<QLineEdit>(dlg, QStringLiteral("edtInput")); }
-    static QPushButton* button(QWidget* dlg, int n) { return child<QPushButton>(dlg, QStringLiteral("btn%1").arg(n)); }
+    static QPushButton* button(QWidget* dlg, int n)
+    {
+        return child<QPushButton>(dlg, QStringLiteral("btn%1").arg(n));
+    }
 
     // Types a number into the editor and confirms with a key sent to the editor.
     static void enter(QWidget* dlg, const QString& text, int key)
@@ -74,11 +78,18 @@ TEST_F(LineDialogsTest, DialogsShowTheirCaptionsLabelsAndButtons)
         QStringList buttons;  // btn1.. in order, btn5 last
     };
     const Case cases[] = {
-        {[] { return new TfrmNewZk; }, "请输入折扣值", "折扣值",
+        {[] { return new TfrmNewZk; },
+         "请输入折扣值",
+         "折扣值",
          {"单项折扣F1", "全部折扣F2", "单项折上折F3", "全部折上折F4", "关闭ESC"}},
-        {[] { return new TfrmNewSl; }, "请输入数量值", "数量值",
+        {[] { return new TfrmNewSl; },
+         "请输入数量值",
+         "数量值",
          {"单项数量F1", "全部数量F2", "单项倍数F3", "全部倍数F4", "关闭ESC"}},
-        {[] { return new TfrmNewDis; }, "请输入优惠金额", "优惠金额", {"单项优惠F1", "合计优惠F2", "关闭ESC"}},
+        {[] { return new TfrmNewDis; },
+         "请输入优惠金额",
+         "优惠金额",
+         {"单项优惠F1", "合计优惠F2", "关闭ESC"}},
         {[] { return new TfrmNewPrice; }, "请输入新价格", "新价格", {"确定Enter", "关闭ESC"}},
     };
     for (const Case& c : cases) {
