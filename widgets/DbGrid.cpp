@@ -757,13 +757,13 @@ void DbGridModel::onRowChanged(int row)
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("grid"));
+    m_footer = new DbGridFooter(this);
+    m_footer->hide();
+    m_delegate = new DbGridDelegate(this);
     m_model = new DbGridModel(this);
     setHorizontalHeader(new DbGridHeader(this));
     setModel(m_model);
-    m_delegate = new DbGridDelegate(this);
     setItemDelegate(m_delegate);
-    m_footer = new DbGridFooter(this);
-    m_footer->hide();
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setSelectionMode(QAbstractItemView::SingleSelection);

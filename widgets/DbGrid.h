@@ -204,8 +204,11 @@ public:
     void recalcFooters();
 
     // ---- look and behaviour
+    // Height of every row (0: from the font).
     void setRowHeight(int h);
     int rowHeight() const { return m_rowHeight; }
+    using QTableView::rowHeight;
+    using QTableView::setRowHeight;
     void setReadOnly(bool ro);
     bool readOnly() const { return m_readOnly; }
     void setRowSelect(bool on);  // whole rows are selected
