@@ -1030,6 +1030,11 @@ void DbGrid::setRowSelect(bool on)
 {
     m_rowSelect = on;
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && selectionModel() != nullptr) {
+        selectionModel()->select(cur, QItemSelectionModel::ClearAndSelect |
+                                          (on ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+    }
 }
 
 void DbGrid::setAlwaysShowEditor(bool on)

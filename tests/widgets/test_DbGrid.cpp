@@ -258,6 +258,13 @@ TEST_F(GridTest, CurrentRowFollowsBothWays)
     rs.remove();
     EXPECT_EQ(grid.currentIndex().row(), 3);
     EXPECT_EQ(rs.recNo(), 3);
+
+    // Whole-row selection follows the record set as well.
+    grid.setRowSelect(true);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(3, QModelIndex()));
+    rs.moveTo(0);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_FALSE(grid.selectionModel()->isRowSelected(3, QModelIndex()));
 }
 
 TEST_F(GridTest, LeavingAnEditedRowPostsItAndARefusalKeepsIt)
