@@ -579,6 +579,16 @@ QVariant DbGridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_rows || index.column() >= m_grid->columnCount()) {
         return QVariant();
     }
+    // Painting must not throw: a value that cannot be had shows as empty.
+    try {
+        return cellData(index, role);
+    } catch (const std::exception&) {
+        return QVariant();
+    }
+}
+
+QVariant DbGridModel::cellData(const QModelIndex& index, int role) const
+{
     switch (role) {
         case Qt::DisplayRole:
             return m_grid->cellText(index.row(), index.column());

@@ -156,6 +156,7 @@ public:
 
 private:
     friend class DbGrid;
+    QVariant cellData(const QModelIndex& index, int role) const;
     void onRowInserted(int row);
     void onRowRemoved(int row);
     void onRowChanged(int row);

@@ -32,7 +32,6 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QDialog(parent)
     QPalette pal = lstCols->palette();
     pal.setColor(QPalette::Text, Qt::blue);
     lstCols->setPalette(pal);
-    lstCols->installEventFilter(this);
     lstCols->viewport()->installEventFilter(this);
 
     auto* inner = new QVBoxLayout(GroupBox1);
@@ -116,7 +115,8 @@ bool TfrmSetup::eventFilter(QObject* obj, QEvent* ev)
     if (obj == lstCols->viewport() && ev->type() == QEvent::MouseButtonPress) {
         m_pressStates = checkStates();
     }
-    if (obj == lstCols && ev->type() == QEvent::Resize) {
+    if (obj == lstCols->viewport() && ev->type() == QEvent::Resize) {
+        // Two columns, each half of the visible width.
         const int w = qMax(40, lstCols->viewport()->width() / 2 - 2);
         lstCols->setGridSize(QSize(w, lstCols->fontMetrics().height() + 8));
     }
