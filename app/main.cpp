@@ -1,15 +1,17 @@
+#include "app/RegisterForms.h"
 #include "app/Startup.h"
+#include "app/TfrmMain.h"
 #include "core/MainDM.h"
+#include "widgets/FormRegistry.h"
 #include "widgets/ShopApplication.h"
 
-#include <QLabel>
-#include <QMainWindow>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
     ShopApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellora进销存管理系统"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vellora进销存管理系统"));
+    RegisterForms(formRegistry());
 
     TdmMain dm;
     // A failed connection or a cancelled log-in ends the program before any main
@@ -18,10 +20,13 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Vellora服装进销存管理系统【V9.1.2】（Build 20141201）"));
-    w.setCentralWidget(new QLabel(QStringLiteral("操作员：") + OperName, &w));
-    w.resize(1024, 700);
-    w.show();
+    // Declared after the data module: its pages are freed while the connection
+    // is still open.
+    TfrmMain frmMain;
+    // The screen's working area first, for desktops that ignore "maximised".
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        frmMain.setGeometry(screen->availableGeometry());
+    }
+    frmMain.showMaximized();
     return app.exec();
 }

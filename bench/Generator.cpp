@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "core/DbSetup.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -23,10 +24,9 @@ QString goodsCode(int style, int colour, int size)
 QString barcodeOf(int style, int colour, int size)
 {
     // 13 digits: 69 + style(6) + colour(2) + size(2) + check digit 0.
-    return QStringLiteral("69%1%2%30")
-        .arg(style, 6, 10, QLatin1Char('0'))
-        .arg(colour, 2, 10, QLatin1Char('0'))
-        .arg(size, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("69") + QStringLiteral("%1").arg(style, 6, 10, QLatin1Char('0')) +
+           QStringLiteral("%1").arg(colour, 2, 10, QLatin1Char('0')) +
+           QStringLiteral("%1").arg(size, 2, 10, QLatin1Char('0')) + QStringLiteral("0");
 }
 
 void fill(Connection& conn, const GeneratorSizes& sz)
@@ -161,7 +161,10 @@ QString ensureDatabase(const GeneratorSizes& sz)
                             .arg(sz.receiptsPerMonth).arg(sz.salesPerDay);
     const QString dir = QDir::tempPath() + QStringLiteral("/jxc_bench");
     QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/gen_") + tag + QStringLiteral(".mdb");
+    // The file name carries the schema's hash, so a changed schema never reuses an old file.
+    const QString schema = QString::fromLatin1(
+        QCryptographicHash::hash(DbSetup::schemaScript().toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+    const QString path = dir + QStringLiteral("/gen_") + tag + QLatin1Char('_') + schema + QStringLiteral(".mdb");
     if (QFile::exists(path)) {
         return path;
     }

@@ -56,7 +56,8 @@ public:
     // ---- fields
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString& name) const;  // -1 when missing (case-insensitive)
-    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    // True for stored and calculated fields.
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0 || calcIndex(name) >= 0; }
     QMetaType::Type fieldType(const QString& name) const;
 
     // ---- navigation

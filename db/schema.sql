@@ -412,6 +412,8 @@ create table rolelist2 (
 
 -- A barcode is optional but, when given, belongs to one goods item only.
 create unique index ux_goods_barcode on goods (barcode) where barcode is not null and barcode <> '';
+-- The unique index above is partial, so a look-up by a bound barcode cannot use it.
+create index ix_goods_barcode on goods (barcode);
 
 create index ix_goods_spmodal on goods (spmodal);
 
@@ -466,3 +468,18 @@ create index ix_djsk2_skno on djsk2 (skno);
 create index ix_djmfee_psn_dj on djmfee (psn_dj);
 
 create index ix_djmfee2_psn_dj on djmfee2 (psn_dj);
+
+-- Look-ups of goods by any part of the code, name, style number, barcode or search code
+-- (every scan at the till) are narrowed by this trigram index of the five columns. It reads
+-- its texts from goods; the triggers below keep it in step with every insert, change and
+-- deletion. Each trigger body stays on one line so that no line inside it ends with a semicolon.
+create virtual table goods_fts using fts5 (spno, spname, spmodal, barcode, hlpcode, content = 'goods', tokenize = 'trigram');
+
+create trigger goods_fts_ai after insert on goods begin
+    insert into goods_fts (rowid, spno, spname, spmodal, barcode, hlpcode) values (new.rowid, new.spno, new.spname, new.spmodal, new.barcode, new.hlpcode); end;
+
+create trigger goods_fts_ad after delete on goods begin
+    insert into goods_fts (goods_fts, rowid, spno, spname, spmodal, barcode, hlpcode) values ('delete', old.rowid, old.spno, old.spname, old.spmodal, old.barcode, old.hlpcode); end;
+
+create trigger goods_fts_au after update of spno, spname, spmodal, barcode, hlpcode on goods begin
+    insert into goods_fts (goods_fts, rowid, spno, spname, spmodal, barcode, hlpcode) values ('delete', old.rowid, old.spno, old.spname, old.spmodal, old.barcode, old.hlpcode); insert into goods_fts (rowid, spno, spname, spmodal, barcode, hlpcode) values (new.rowid, new.spno, new.spname, new.spmodal, new.barcode, new.hlpcode); end;

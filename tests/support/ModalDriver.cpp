@@ -54,7 +54,7 @@ void showActive(QWidget* w)
     w->raise();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
     QApplication::setActiveWindow(w);
-    QTest::qWaitForWindowActive(w, 1000);
+    (void)QTest::qWaitForWindowActive(w, 1000);
 }
 
 void sendKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text)

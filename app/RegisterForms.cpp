@@ -1,0 +1,9 @@
+#include "RegisterForms.h"
+
+#include "system/ui/SystemForms.h"
+#include "widgets/FormRegistry.h"
+
+void RegisterForms(FormRegistry& registry)
+{
+    registerSystemForms(registry);
+}

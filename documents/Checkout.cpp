@@ -1,0 +1,212 @@
+#include "Checkout.h"
+
+#include "RetailBill.h"
+#include "core/Db.h"
+#include "core/DjStore.h"
+#include "core/MyFun.h"
+
+#include <cmath>
+
+QList<PaymentKind> CheckoutPayments::LoadSkTypes(Connection& conn)
+{
+    QList<PaymentKind> kinds;
+    Query q(conn);
+    q.exec(QStringLiteral("select * from sktype where coalesce(stopflag,'') <> 'T' and btnflag = 'T' order by xh"));
+    while (q.next()) {
+        kinds.append({q.str(QStringLiteral("skno")), q.str(QStringLiteral("skname")), q.str(QStringLiteral("hotkey")),
+                      q.str(QStringLiteral("shift")), q.str(QStringLiteral("jfflag")),
+                      q.str(QStringLiteral("zlflag"))});
+    }
+    q.exec(QStringLiteral("select skname, jfflag from sktype where skno = 'CASH'"));
+    FCashName.clear();
+    FCashJfFlag.clear();
+    if (q.next()) {
+        FCashName = q.str(QStringLiteral("skname"));
+        FCashJfFlag = q.str(QStringLiteral("jfflag"));
+    }
+    return kinds;
+}
+
+void CheckoutPayments::setRow(bool edit, const PaymentRow& row)
+{
+    if (edit && current >= 0 && current < rows.size()) {
+        rows[current] = row;
+    } else {
+        rows.append(row);
+        current = static_cast<int>(rows.size()) - 1;
+    }
+}
+
+void CheckoutPayments::UpdateSums()
+{
+    double sum = 0;
+    for (const PaymentRow& r : rows) {
+        sum += r.skje;
+    }
+    FReceived = SafeStrToFloat(FloatToFixed(sum, 2));
+    FChange = FReceived - FDue;
+}
+
+bool CheckoutPayments::AddPayment(const PaymentKind& kind, double amount)
+{
+    if (std::abs(FDue) > 0.00001 && std::abs(amount) < 0.00001) {
+        return false;
+    }
+    setRow(false, {kind.skno, kind.skname, amount, QString(), QString(), kind.jfflag});
+    UpdateSums();
+    if (FChange > 0.00001) {
+        if (kind.zlflag == QLatin1String("T")) {
+            FChange = 0;
+        } else {
+            setRow(false, {QStringLiteral("CASH"), FCashName, -FChange, QString(), QStringLiteral("找零"),
+                           FCashJfFlag});
+        }
+    }
+    return true;
+}
+
+void CheckoutPayments::AddCash(double cash)
+{
+    if (std::abs(FDue) > 0.00001 && std::abs(cash) < 0.00001) {
+        return;
+    }
+    auto firstCash = [this] {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].skno == QLatin1String("CASH")) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    const int at = firstCash();
+    const PaymentRow row{QStringLiteral("CASH"), FCashName, cash, QString(), QString(), FCashJfFlag};
+    if (at >= 0) {
+        current = at;
+        setRow(true, row);
+    } else {
+        setRow(false, row);
+    }
+    UpdateSums();
+    if (FChange > 0.00001) {
+        rows[firstCash()].skje -= FChange;
+    }
+}
+
+void CheckoutPayments::DeleteCurrent()
+{
+    if (rows.isEmpty()) {
+        return;
+    }
+    if (current < 0 || current >= rows.size()) {
+        current = static_cast<int>(rows.size()) - 1;
+    }
+    rows.removeAt(current);
+    if (current >= rows.size()) {
+        current = static_cast<int>(rows.size()) - 1;
+    }
+    UpdateSums();
+}
+
+double CheckoutPayments::pointsBase() const
+{
+    double s = 0;
+    for (const PaymentRow& r : rows) {
+        if (r.jfflag != QLatin1String("T")) {
+            s += r.skje;
+        }
+    }
+    return s;
+}
+
+double BillPoints(const QString& jftype, double jfrate, double pointsBase, double hjje, double goodsPoints)
+{
+    // Whole points; a half goes to the even number.
+    if (jftype == QLatin1String("JE")) {
+        const double s = std::min(pointsBase, hjje);
+        return jfrate != 0 ? std::nearbyint(s / jfrate) : 0.0;
+    }
+    if (jftype == QLatin1String("SP")) {
+        return std::nearbyint(goodsPoints);
+    }
+    return 0;
+}
+
+void SaveRetailBill(RetailBill& bill, const CheckoutPayments& pay)
+{
+    Connection& conn = bill.connection();
+    RecordSet& m = bill.qryM;
+    RecordSet& d = bill.qryD;
+    auto editMaster = [&m] {
+        if (m.state() == RecordSet::State::Browse) {
+            m.edit();
+        }
+    };
+
+    Transaction tx(conn);
+    // Final id and number, drawn inside the transaction.
+    const int pid = NewPid(tx);
+    const QString djno = GetNextBillNo(tx, QStringLiteral("203"));
+    bill.FBusy = true;
+    try {
+        const int keep = d.recNo();
+        for (int row = 0; row < d.recordCount(); ++row) {
+            d.moveTo(row);
+            d.edit();
+            d.setValue(QStringLiteral("pid"), pid);
+            d.post();
+        }
+        d.moveTo(keep);
+    } catch (...) {
+        bill.FBusy = false;
+        throw;
+    }
+    bill.FBusy = false;
+    editMaster();
+    m.setValue(QStringLiteral("pid"), pid);
+    m.setValue(QStringLiteral("djno"), djno);
+
+    // Payments, then the member's points and spending.
+    int xh = 0;
+    for (const PaymentRow& r : pay.rows) {
+        conn.exec(QStringLiteral("insert into djsk (pid, xh, skno, skname, skje, skcode, mm) "
+                                 "values (:pid, :xh, :skno, :skname, :skje, :skcode, :mm)"),
+                  {{QStringLiteral(":pid"), pid},
+                   {QStringLiteral(":xh"), ++xh},
+                   {QStringLiteral(":skno"), r.skno},
+                   {QStringLiteral(":skname"), r.skname},
+                   {QStringLiteral(":skje"), r.skje},
+                   {QStringLiteral(":skcode"), r.skcode},
+                   {QStringLiteral(":mm"), r.mm}});
+    }
+    const QString memberCode = bill.member.code;
+    const double hjje = m.asFloat(QStringLiteral("hjje"));
+    if (!memberCode.isEmpty() && !bill.FJfType.isEmpty() && bill.FJfType != QLatin1String("NOT")) {
+        const double points = BillPoints(bill.FJfType, bill.FJfRate, pay.pointsBase(), hjje, bill.totalPoints());
+        conn.exec(QStringLiteral("update member set hjscore = coalesce(hjscore, 0) + :score, "
+                                 "hjje = coalesce(hjje, 0) + :je where membercode = :membercode"),
+                  {{QStringLiteral(":score"), points},
+                   {QStringLiteral(":je"), hjje},
+                   {QStringLiteral(":membercode"), memberCode}});
+        m.setValue(QStringLiteral("score"), points);
+    } else {
+        m.setValue(QStringLiteral("score"), QVariant());
+    }
+
+    // The master, then the numbering row of "203".
+    m.setValue(QStringLiteral("skje"), pay.FReceived);
+    m.setValue(QStringLiteral("zlje"), pay.FChange);
+    m.applyUpdates(tx);
+    Query p(conn);
+    p.exec(QStringLiteral("select prefix from djparams where djtype = '203'"));
+    if (p.next()) {
+        const QString prefix = p.str(QStringLiteral("prefix"));
+        p.close();
+        conn.exec(QStringLiteral("update djparams set maxno = :n where djtype = '203'"),
+                  {{QStringLiteral(":n"), NumAfterPrefix(djno, prefix)}});
+    }
+    p.close();
+
+    d.applyUpdates(tx);
+    PostBala(tx, pid, 2);
+    tx.commit();
+}

@@ -1,0 +1,493 @@
+#include "RetailBill.h"
+
+#include "core/Clock.h"
+#include "core/DjStore.h"
+#include "core/MainDM.h"
+#include "core/MyFun.h"
+
+#include <cmath>
+
+namespace {
+const QString F_SPNO = QStringLiteral("spno");
+const QString F_SL = QStringLiteral("sl");
+const QString F_PRICE = QStringLiteral("price");
+const QString F_PRICE1 = QStringLiteral("price1");
+const QString F_ZKD = QStringLiteral("zkd");
+const QString F_JE = QStringLiteral("je");
+const QString F_XH = QStringLiteral("xh");
+const QString F_OPERTYPE = QStringLiteral("opertype");
+
+double r2(double v)
+{
+    return RoundFloat(v, 2);
+}
+}  // namespace
+
+RetailBill::RetailBill(Connection& conn, QObject* parent)
+    : QObject(parent), qryM(&conn), qryD(&conn), m_conn(&conn)
+{
+    qryM.setSql(QStringLiteral("select * from djm where 1=0"));
+    qryM.setUpdateTable(QStringLiteral("djm"), {QStringLiteral("pid")});
+    qryD.setSql(QStringLiteral("select * from djd where 1=0"));
+    qryD.setUpdateTable(QStringLiteral("djd"), {QStringLiteral("pid"), QStringLiteral("xh")});
+    defineLines();
+}
+
+void RetailBill::defineLines()
+{
+    auto goodsText = [this](const char* which) {
+        const QString field = QString::fromLatin1(which);
+        return [this, field](const RecordSet& rs, int row) -> QVariant {
+            const QString spno = rs.valueAt(row, F_SPNO).toString();
+            if (spno.isEmpty()) {
+                return QVariant();
+            }
+            const GoodsView& g = goodsOf(spno);
+            if (field == QLatin1String("spname")) {
+                return g.spname;
+            }
+            if (field == QLatin1String("spmodal")) {
+                return g.spmodal;
+            }
+            if (field == QLatin1String("spdw")) {
+                return g.spdw;
+            }
+            if (field == QLatin1String("colorname")) {
+                return g.colorname;
+            }
+            if (field == QLatin1String("sizename")) {
+                return g.sizename;
+            }
+            if (field == QLatin1String("kc")) {
+                return g.kc;
+            }
+            return g.score;
+        };
+    };
+    qryD.addCalcField(QStringLiteral("_spname"), goodsText("spname"));
+    qryD.addCalcField(QStringLiteral("_spmodal"), goodsText("spmodal"));
+    qryD.addCalcField(QStringLiteral("_spdw"), goodsText("spdw"));
+    qryD.addCalcField(QStringLiteral("_colorname"), goodsText("colorname"));
+    qryD.addCalcField(QStringLiteral("_sizename"), goodsText("sizename"));
+    qryD.addCalcField(QStringLiteral("_kc"), goodsText("kc"));
+    qryD.addCalcField(QStringLiteral("_score"), goodsText("score"));
+    qryD.addCalcField(QStringLiteral("_je1"), [](const RecordSet& rs, int row) -> QVariant {
+        if (rs.valueAt(row, F_SPNO).toString().isEmpty()) {
+            return QVariant();
+        }
+        return r2(rs.valueAt(row, F_SL).toDouble() * rs.valueAt(row, F_PRICE1).toDouble());
+    });
+    qryD.addCalcField(QStringLiteral("_zscore"), [this](const RecordSet& rs, int row) -> QVariant {
+        const QString spno = rs.valueAt(row, F_SPNO).toString();
+        if (spno.isEmpty()) {
+            return QVariant();
+        }
+        return r2(rs.valueAt(row, F_SL).toDouble() * goodsOf(spno).score);
+    });
+
+    qryD.onNewRecord = [this](RecordSet& rs) {
+        rs.setValue(F_XH, FNextXh);
+        rs.setValue(F_OPERTYPE, kSale);
+    };
+    qryD.beforePost = [this](RecordSet& rs) {
+        if (rs.state() == RecordSet::State::Insert && !FBusy) {
+            ++FNextXh;
+        }
+    };
+    qryD.afterPost = [this](RecordSet&) {
+        if (!FBusy) {
+            UpdateTotals();
+        }
+    };
+}
+
+const GoodsView& RetailBill::goodsOf(const QString& spno) const
+{
+    static const GoodsView none;
+    auto it = m_goods.constFind(spno);
+    return it == m_goods.constEnd() ? none : *it;
+}
+
+void RetailBill::loadGoods(const QString& spno)
+{
+    GoodsView g;
+    Query q(*m_conn);
+    q.exec(QStringLiteral("select g.spname, g.spmodal, g.spdw, g.score, g.lsprice, g.vipprice, g.xsprice, "
+                          "c.colorname, s.sizename from goods g "
+                          "left join colors c on g.colorno = c.colorno "
+                          "left join sizes s on g.sizeno = s.sizeno where g.spno = :spno"),
+           {{QStringLiteral(":spno"), spno}});
+    if (q.next()) {
+        g.spname = q.str(QStringLiteral("spname"));
+        g.spmodal = q.str(QStringLiteral("spmodal"));
+        g.spdw = q.str(QStringLiteral("spdw"));
+        g.score = q.num(QStringLiteral("score"));
+        g.lsprice = q.num(QStringLiteral("lsprice"));
+        g.vipprice = q.num(QStringLiteral("vipprice"));
+        g.xsprice = q.num(QStringLiteral("xsprice"));
+        g.colorname = q.str(QStringLiteral("colorname"));
+        g.sizename = q.str(QStringLiteral("sizename"));
+    }
+    q.close();
+    g.kc = GetStockQty(*m_conn, spno);
+    m_goods.insert(spno, g);
+}
+
+// ---------------------------------------------------------------- the bill
+
+void RetailBill::setMaster(const QString& field, const QVariant& value)
+{
+    // The master stays in an editing state until the bill is saved; a failed save
+    // leaves it posted in memory, so editing resumes from there.
+    if (qryM.state() == RecordSet::State::Browse) {
+        qryM.edit();
+    }
+    qryM.setValue(field, value);
+}
+
+void RetailBill::NewDj()
+{
+    qryM.close();
+    qryM.open();
+    qryM.append();
+    qryM.setValue(QStringLiteral("djtype"), QStringLiteral("203"));
+    qryM.setValue(QStringLiteral("djno"), GetNextBillNo(*m_conn, QStringLiteral("203")));
+    qryM.setValue(QStringLiteral("djdate"), Clock::now());
+    qryM.setValue(QStringLiteral("psn_dj"), OperName);
+    qryM.setValue(QStringLiteral("hjje"), 0.0);
+
+    qryD.close();
+    m_goods.clear();
+    qryD.open();
+    FNextXh = 1;
+    UpdateTotals();
+    ClearMember();
+    Q_EMIT billStarted();
+}
+
+void RetailBill::AddGoods(const QString& spno)
+{
+    // The bill is dated by its first line, not by the moment the empty bill was
+    // prepared (which may have been the evening before).
+    if (qryD.isEmpty()) {
+        setMaster(QStringLiteral("djdate"), Clock::now());
+    }
+    if (!m_goods.contains(spno)) {
+        loadGoods(spno);
+    }
+    qryD.append();
+    qryD.setValue(F_SPNO, spno);
+    setLineQty(1);
+    SetItemPrice();
+    qryD.post();
+}
+
+bool RetailBill::DeleteLine()
+{
+    if (qryD.isEmpty()) {
+        return false;
+    }
+    qryD.remove();
+    UpdateTotals();
+    qryD.last();
+    FNextXh = qryD.isEmpty() ? 1 : static_cast<int>(qryD.asInteger(F_XH)) + 1;
+    return true;
+}
+
+void RetailBill::setLineQty(double sl)
+{
+    qryD.setValue(F_SL, sl);
+    qryD.setValue(F_JE, r2(sl * qryD.asFloat(F_PRICE)));
+}
+
+void RetailBill::setLinePrice(double price)
+{
+    qryD.setValue(F_PRICE, price);
+    qryD.setValue(F_JE, r2(qryD.asFloat(F_SL) * price));
+}
+
+// ---------------------------------------------------------------- member and prices
+
+void RetailBill::SetItemPrice()
+{
+    const GoodsView& g = goodsOf(qryD.asString(F_SPNO));
+    double price1 = g.lsprice;
+    double zkd = 1;
+    double price = g.lsprice;
+    if (hasMember()) {
+        if (FZkType == QLatin1String("ZK")) {
+            zkd = FZkd;
+            price = g.lsprice * FZkd;
+        } else if (FZkType == QLatin1String("VIP")) {
+            price1 = price = g.vipprice;
+        } else if (FZkType == QLatin1String("XS")) {
+            price1 = price = g.xsprice;
+        }
+        // "LS", a missing type or an unknown rule: the retail price, never 0.
+    }
+    qryD.setValue(F_PRICE1, price1);
+    qryD.setValue(F_ZKD, zkd);
+    // A gift stays free whatever the member's rule.
+    setLinePrice(qryD.asString(F_OPERTYPE) == kGift ? 0.0 : r2(price));
+}
+
+void RetailBill::LoadMemberType(const QString& typeno)
+{
+    Query q(*m_conn);
+    q.exec(QStringLiteral("select zktype, zkd, jftype, jfrate from membertype where typeno = :t"),
+           {{QStringLiteral(":t"), typeno}});
+    if (q.next()) {
+        FZkType = q.str(QStringLiteral("zktype"));
+        FZkd = q.num(QStringLiteral("zkd"));
+        FJfType = q.str(QStringLiteral("jftype"));
+        FJfRate = q.num(QStringLiteral("jfrate"));
+    }
+}
+
+void RetailBill::ClearMember()
+{
+    member = BillMember();
+    if (qryM.isActive() && !qryM.isEmpty()) {
+        setMaster(QStringLiteral("membercode"), QString());
+    }
+    FZkType.clear();
+    FZkd = 1.0;
+    FJfType.clear();
+    FJfRate = 0;
+    Q_EMIT memberChanged();
+}
+
+void RetailBill::SetMember(const BillMember& m, const QString& typeno)
+{
+    member = m;
+    setMaster(QStringLiteral("membercode"), m.code);
+    LoadMemberType(typeno);
+    RepriceAll();
+    Q_EMIT memberChanged();
+}
+
+void RetailBill::forAllLines(const std::function<void()>& fn)
+{
+    if (qryD.isEmpty()) {
+        return;
+    }
+    const int keep = qryD.recNo();
+    qryD.first();
+    for (int row = 0; row < qryD.recordCount(); ++row) {
+        qryD.moveTo(row);
+        fn();
+    }
+    qryD.moveTo(keep);
+}
+
+void RetailBill::RepriceAll()
+{
+    forAllLines([this] {
+        qryD.edit();
+        SetItemPrice();
+        qryD.post();
+    });
+}
+
+void RetailBill::ResetLinesToRetail()
+{
+    forAllLines([this] {
+        const GoodsView& g = goodsOf(qryD.asString(F_SPNO));
+        qryD.edit();
+        qryD.setValue(F_PRICE1, g.lsprice);
+        qryD.setValue(F_ZKD, 1.0);
+        setLinePrice(qryD.asString(F_OPERTYPE) == kGift ? 0.0 : g.lsprice);
+        qryD.post();
+    });
+}
+
+// ---------------------------------------------------------------- line functions
+
+void RetailBill::SetDiscount(int kind, double v)
+{
+    if (qryD.isEmpty()) {
+        return;
+    }
+    auto apply = [this](double zkd, bool keepGiftFree) {
+        qryD.edit();
+        qryD.setValue(F_ZKD, zkd);
+        if (!(keepGiftFree && qryD.asString(F_OPERTYPE) == kGift)) {
+            setLinePrice(r2(qryD.asFloat(F_PRICE1) * zkd));
+        }
+        qryD.post();
+    };
+    switch (kind) {
+    case 1:
+        apply(v, false);
+        break;
+    case 3:
+        apply(r2(qryD.asFloat(F_ZKD) * v), false);
+        break;
+    case 2:
+        forAllLines([&] { apply(v, true); });
+        break;
+    case 4:
+        forAllLines([&] { apply(r2(qryD.asFloat(F_ZKD) * v), true); });
+        break;
+    default:
+        break;
+    }
+}
+
+void RetailBill::SetQuantity(int kind, double v)
+{
+    if (qryD.isEmpty()) {
+        return;
+    }
+    auto apply = [this](double sl) {
+        // A return line stays a return: its quantity keeps the minus sign.
+        if (qryD.asString(F_OPERTYPE) == kReturn) {
+            sl = -std::abs(sl);
+        }
+        qryD.edit();
+        setLineQty(sl);
+        qryD.post();
+    };
+    switch (kind) {
+    case 1:
+        apply(v);
+        break;
+    case 3:
+        apply(r2(qryD.asFloat(F_SL) * v));
+        break;
+    case 2:
+        forAllLines([&] { apply(v); });
+        break;
+    case 4:
+        forAllLines([&] { apply(r2(qryD.asFloat(F_SL) * v)); });
+        break;
+    default:
+        break;
+    }
+}
+
+void RetailBill::SetAllowance(int kind, double v)
+{
+    if (qryD.isEmpty()) {
+        return;
+    }
+    if (v < 0) {
+        throw Refused(QStringLiteral("优惠金额不能小于0"));
+    }
+    if (kind == 1) {
+        const double sl = qryD.asFloat(F_SL);
+        const double je = qryD.asFloat(F_JE);
+        qryD.edit();
+        if (sl != 0) {
+            setLinePrice(r2((je - v) / sl));
+        }
+        const double price1 = qryD.asFloat(F_PRICE1);
+        if (price1 != 0) {
+            qryD.setValue(F_ZKD, r2(qryD.asFloat(F_PRICE) / price1));
+        }
+        qryD.post();
+    } else if (kind == 2) {
+        const double total = qryM.asFloat(QStringLiteral("hjje"));
+        const double list = totalListAmount();
+        const double rate = list != 0 ? r2((total - v) / list) : 0;
+        forAllLines([&] {
+            if (qryD.asString(F_OPERTYPE) == kGift) {
+                return;  // a gift stays free and outside the list amount
+            }
+            qryD.edit();
+            qryD.setValue(F_ZKD, rate);
+            setLinePrice(r2(qryD.asFloat(F_PRICE1) * rate));
+            qryD.post();
+        });
+    }
+}
+
+void RetailBill::SetPrice(double v)
+{
+    if (qryD.isEmpty()) {
+        return;
+    }
+    qryD.edit();
+    setLinePrice(v);
+    const double price1 = qryD.asFloat(F_PRICE1);
+    if (std::abs(price1) > 0.00001) {
+        qryD.setValue(F_ZKD, r2(v / price1));
+    }
+    qryD.post();
+}
+
+void RetailBill::SetGift()
+{
+    if (qryD.isEmpty()) {
+        return;
+    }
+    qryD.edit();
+    qryD.setValue(F_OPERTYPE, kGift);
+    setLinePrice(0);
+    setLineQty(std::abs(qryD.asFloat(F_SL)));
+    qryD.post();
+}
+
+void RetailBill::SetReturn()
+{
+    if (qryD.isEmpty()) {
+        return;
+    }
+    const bool wasGift = qryD.asString(F_OPERTYPE) == kGift;
+    qryD.edit();
+    qryD.setValue(F_OPERTYPE, kReturn);
+    // A sold line keeps the price it was sold at, so the refund equals the sale;
+    // a gift gets its discounted list price back.
+    if (wasGift) {
+        setLinePrice(r2(qryD.asFloat(F_PRICE1) * qryD.asFloat(F_ZKD)));
+    }
+    setLineQty(-std::abs(qryD.asFloat(F_SL)));
+    qryD.post();
+}
+
+// ---------------------------------------------------------------- totals
+
+double RetailBill::totalQty() const
+{
+    double sum = 0;
+    qryD.forEachRow([&](int row) { sum += qryD.valueAt(row, F_SL).toDouble(); });
+    return sum;
+}
+
+double RetailBill::totalAmount() const
+{
+    double sum = 0;
+    qryD.forEachRow([&](int row) { sum += qryD.valueAt(row, F_JE).toDouble(); });
+    return SafeStrToFloat(FloatToFixed(sum, 2));
+}
+
+double RetailBill::totalListAmount() const
+{
+    double sum = 0;
+    qryD.forEachRow([&](int row) {
+        if (qryD.valueAt(row, F_OPERTYPE).toString() != kGift) {
+            sum += qryD.valueAt(row, QStringLiteral("_je1")).toDouble();
+        }
+    });
+    return sum;
+}
+
+double RetailBill::totalPoints() const
+{
+    double sum = 0;
+    qryD.forEachRow([&](int row) { sum += qryD.valueAt(row, QStringLiteral("_zscore")).toDouble(); });
+    return sum;
+}
+
+void RetailBill::UpdateTotals()
+{
+    if (qryM.isActive() && !qryM.isEmpty()) {
+        setMaster(QStringLiteral("hjje"), totalAmount());
+    }
+    Q_EMIT totalsChanged();
+}
+
+QString RetailBill::tipText() const
+{
+    return QString::asprintf("    总数量：%.2f  总金额：%.2f", totalQty(), totalAmount());
+}

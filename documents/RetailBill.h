@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/RecordSet.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class Connection;
+
+// What a sale line shows of its goods item, read once when the line is entered:
+// nothing is queried again when the grid repaints.
+struct GoodsView {
+    QString spname;
+    QString spmodal;
+    QString spdw;
+    QString colorname;
+    QString sizename;
+    double score = 0;
+    double lsprice = 0;
+    double vipprice = 0;
+    double xsprice = 0;
+    double kc = 0;  // stock on hand when the line was entered (not reduced by the open bill)
+};
+
+// The member chosen for a bill, as the screen shows it.
+struct BillMember {
+    QString code;
+    QString name;
+    QString typeName;
+    double score = 0;
+};
+
+// The open retail bill of the sale screen: the master row (qryM, a new djm row
+// held in insert state), the cached lines (qryD) and the member's price and
+// points rules. Nothing reaches the database until the bill is saved.
+class RetailBill : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kSale = QStringLiteral("销售");
+    static inline const QString kGift = QStringLiteral("赠送");
+    static inline const QString kReturn = QStringLiteral("退货");
+
+    explicit RetailBill(Connection& conn, QObject* parent = nullptr);
+
+    Connection& connection() const { return *m_conn; }
+
+    RecordSet qryM;
+    RecordSet qryD;
+
+    int FNextXh = 1;
+    bool FBusy = false;
+    QString FZkType;
+    double FZkd = 1.0;
+    QString FJfType;
+    double FJfRate = 0;
+    BillMember member;
+
+    // ---- the bill
+    void NewDj();
+    bool hasLines() const { return qryD.recordCount() > 0; }
+    bool hasMember() const { return !member.code.isEmpty(); }
+    // A new line of quantity 1 for the goods item, priced by the member rule.
+    void AddGoods(const QString& spno);
+    // Deletes the current line; false when the bill has no lines.
+    bool DeleteLine();
+
+    // ---- member and prices
+    void SetItemPrice();  // current line, in edit or insert state
+    void LoadMemberType(const QString& typeno);
+    void ClearMember();
+    // Takes the member (after a picker), loads its type's rules and reprices every line.
+    void SetMember(const BillMember& m, const QString& typeno);
+    // Every line back to the retail price, discount 1.
+    void ResetLinesToRetail();
+    void RepriceAll();
+
+    // ---- line functions
+    void SetDiscount(int kind, double v);
+    void SetQuantity(int kind, double v);
+    void SetAllowance(int kind, double v);
+    void SetPrice(double v);
+    void SetGift();
+    void SetReturn();
+
+    // ---- totals (as the grid's footers show them)
+    void UpdateTotals();
+    double totalQty() const;       // footer "数量": the plain sum
+    double totalAmount() const;    // footer "金额": the sum shown with two decimals
+    double totalListAmount() const;  // hidden footer "原价金额"
+    double totalPoints() const;    // hidden footer "商品积分"
+    QString tipText() const;
+
+    // Sets a field of the master row (kept editable until the save).
+    void setMaster(const QString& field, const QVariant& value);
+
+    // Goods shown by a line (cached at entry).
+    const GoodsView& goodsOf(const QString& spno) const;
+    // Setting a line's quantity or unit price recomputes its amount.
+    void setLineQty(double sl);
+    void setLinePrice(double price);
+
+Q_SIGNALS:
+    void totalsChanged();
+    void memberChanged();
+    void billStarted();
+
+private:
+    void defineLines();
+    void loadGoods(const QString& spno);
+    // Runs fn on every line (from the first), then returns to the line that was current.
+    void forAllLines(const std::function<void()>& fn);
+
+    Connection* m_conn;
+    QHash<QString, GoodsView> m_goods;  // key: spno as stored in the line
+};

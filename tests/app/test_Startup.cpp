@@ -1,0 +1,56 @@
+#include "app/Startup.h"
+#include "core/AppPaths.h"
+#include "core/MainDM.h"
+#include "system/ui/TfrmLogin.h"
+
+#include "support/Fixtures.h"
+#include "support/ModalDriver.h"
+#include "support/TestPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+TEST(Startup, MissingDatabaseReportsOnceAndCreatesNothing)
+{
+    QTemporaryDir tmp;
+    AppPaths::setProgramDir(tmp.path());
+    TestPrompter prompts;
+    TdmMain dm;
+    EXPECT_FALSE(DataModuleCreate(dm));  // no log-in dialog: none is driven, none may appear
+    ASSERT_EQ(prompts.entries().size(), 1);
+    EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("连接数据库库失败(")));
+    EXPECT_TRUE(prompts.last().endsWith(QStringLiteral(")")));
+    EXPECT_EQ(prompts.entries().first().caption, QStringLiteral("提示"));
+    EXPECT_FALSE(QFile::exists(AppPaths::databasePath()));
+    EXPECT_TRUE(OperNo.isEmpty());
+    AppPaths::setProgramDir(QString());
+}
+
+class StartupLogin : public DbTest {};
+
+TEST_F(StartupLogin, LoginDialogAcceptsAdministratorOrEndsOnCancel)
+{
+    dm.reset();
+    TdmMain real;
+    whenModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TfrmLogin*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->edtCode->setText(QStringLiteral("001"));
+        dlg->edtCodeExit();
+        dlg->btnOk->click();
+    });
+    EXPECT_TRUE(DataModuleCreate(real));
+    EXPECT_EQ(OperNo, QStringLiteral("001"));
+    EXPECT_EQ(OperName, QStringLiteral("admin"));
+
+    OperNo.clear();
+    whenModal([](QWidget* w) { qobject_cast<TfrmLogin*>(w)->btnCancel->click(); });
+    EXPECT_FALSE(DataModuleCreate(real));
+    EXPECT_TRUE(OperNo.isEmpty());
+}
+
+}  // namespace

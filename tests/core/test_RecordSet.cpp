@@ -1,0 +1,201 @@
+#include "core/RecordSet.h"
+
+#include "support/Fixtures.h"
+
+#include <QFile>
+
+namespace {
+
+class RecordSetTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', '黑色'), ('02', '白色')"));
+        rs = std::make_unique<RecordSet>(&conn());
+        rs->setSql(QStringLiteral("select * from colors order by colorno"));
+        rs->setUpdateTable(QStringLiteral("colors"), {QStringLiteral("colorno")});
+        rs->open();
+    }
+
+    QStringList stored()
+    {
+        QStringList out;
+        Query q(conn());
+        q.exec(QStringLiteral("select colorno, colorname from colors order by colorno"));
+        while (q.next()) {
+            out << q.str(QStringLiteral("colorno")) + QLatin1Char('=') + q.str(QStringLiteral("colorname"));
+        }
+        return out;
+    }
+
+    std::unique_ptr<RecordSet> rs;
+};
+
+TEST_F(RecordSetTest, StatesPostCancelAndOldValues)
+{
+    EXPECT_EQ(rs->state(), RecordSet::State::Browse);
+    EXPECT_EQ(rs->recordCount(), 2);
+    EXPECT_THROW(rs->setValue(QStringLiteral("colorname"), QStringLiteral("x")), DbError);
+
+    rs->edit();
+    EXPECT_EQ(rs->state(), RecordSet::State::Edit);
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("乌黑"));
+    EXPECT_EQ(rs->asString(QStringLiteral("COLORNAME")), QStringLiteral("乌黑"));  // names ignore case
+    EXPECT_EQ(rs->oldValue(QStringLiteral("colorname")).toString(), QStringLiteral("黑色"));
+    rs->cancel();
+    EXPECT_EQ(rs->asString(QStringLiteral("colorname")), QStringLiteral("黑色"));
+    EXPECT_FALSE(rs->updatesPending());
+
+    rs->append();
+    EXPECT_EQ(rs->state(), RecordSet::State::Insert);
+    EXPECT_EQ(rs->recordCount(), 3);
+    EXPECT_TRUE(rs->oldValue(QStringLiteral("colorno")).isNull());
+    rs->cancel();
+    EXPECT_EQ(rs->recordCount(), 2);
+    EXPECT_EQ(rs->recNo(), 1);
+
+    // Moving away from an edited row posts it.
+    rs->first();
+    rs->edit();
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("墨色"));
+    rs->next();
+    EXPECT_EQ(rs->state(), RecordSet::State::Browse);
+    EXPECT_EQ(rs->valueAt(0, QStringLiteral("colorname")).toString(), QStringLiteral("墨色"));
+    EXPECT_TRUE(rs->updatesPending());
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("01=黑色"), QStringLiteral("02=白色")}));
+}
+
+TEST_F(RecordSetTest, HooksDefaultsRefusalAndCalculatedFields)
+{
+    int afterPosts = 0;
+    rs->onNewRecord = [](RecordSet& r) { r.setValue(QStringLiteral("colorname"), QStringLiteral("新颜色")); };
+    rs->beforePost = [](RecordSet& r) {
+        if (r.asString(QStringLiteral("colorno")).isEmpty()) {
+            throw Refused(QStringLiteral("编码不能为空"));
+        }
+    };
+    rs->afterPost = [&](RecordSet&) { ++afterPosts; };
+    rs->addCalcField(QStringLiteral("label"), [](const RecordSet& r, int row) {
+        return QVariant(QLatin1Char('[') + r.valueAt(row, QStringLiteral("colorno")).toString() + QLatin1Char(']') +
+                        r.valueAt(row, QStringLiteral("colorname")).toString());
+    });
+
+    rs->append();
+    EXPECT_EQ(rs->asString(QStringLiteral("colorname")), QStringLiteral("新颜色"));
+    EXPECT_THROW(rs->post(), Refused);
+    EXPECT_EQ(rs->state(), RecordSet::State::Insert);  // a refused post keeps the edit
+    EXPECT_EQ(afterPosts, 0);
+    rs->setValue(QStringLiteral("colorno"), QStringLiteral("03"));
+    rs->post();
+    EXPECT_EQ(afterPosts, 1);
+    EXPECT_EQ(rs->asString(QStringLiteral("label")), QStringLiteral("[03]新颜色"));
+
+    // Walking the rows does not move the current row.
+    const int cur = rs->recNo();
+    QStringList labels;
+    rs->forEachRow([&](int row) { labels << rs->valueAt(row, QStringLiteral("label")).toString(); });
+    EXPECT_EQ(labels.size(), 3);
+    EXPECT_EQ(rs->recNo(), cur);
+}
+
+TEST_F(RecordSetTest, ApplyUpdatesWritesInsertsChangesAndDeletesOnCommit)
+{
+    rs->first();
+    rs->edit();
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("乌黑"));
+    rs->post();
+    rs->next();
+    rs->remove();
+    rs->append();
+    rs->setValue(QStringLiteral("colorno"), QStringLiteral("09"));
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("红色"));
+    rs->post();
+    {
+        Transaction tx(conn());
+        rs->applyUpdates(tx);
+        EXPECT_TRUE(rs->updatesPending());  // forgotten only on commit
+        tx.commit();
+    }
+    EXPECT_FALSE(rs->updatesPending());
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("01=乌黑"), QStringLiteral("09=红色")}));
+}
+
+TEST_F(RecordSetTest, FailedApplyLeavesDatabaseUntouchedAndChangesPending)
+{
+    rs->first();
+    rs->edit();
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("乌黑"));
+    rs->post();
+    rs->append();
+    rs->setValue(QStringLiteral("colorno"), QStringLiteral("09"));
+    rs->post();
+    // The insert fails after the update has been written.
+    conn().setExecHook([](const QString& sql) {
+        if (sql.startsWith(QStringLiteral("insert"))) {
+            throw DbError(QStringLiteral("disk full"), sql);
+        }
+    });
+    {
+        Transaction tx(conn());
+        EXPECT_THROW(rs->applyUpdates(tx), DbError);
+    }  // rolled back
+    conn().setExecHook(nullptr);
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("01=黑色"), QStringLiteral("02=白色")}));
+    EXPECT_TRUE(rs->updatesPending());
+
+    // A later failure in the same transaction also keeps the changes pending.
+    {
+        Transaction tx(conn());
+        rs->applyUpdates(tx);
+    }
+    EXPECT_TRUE(rs->updatesPending());
+    EXPECT_EQ(stored().size(), 2);
+
+    // And the retry writes them.
+    {
+        Transaction tx(conn());
+        rs->applyUpdates(tx);
+        tx.commit();
+    }
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("01=乌黑"), QStringLiteral("02=白色"), QStringLiteral("09=")}));
+}
+
+TEST_F(RecordSetTest, CancelUpdatesRestoresRowsAndMissingRowFailsUpdate)
+{
+    rs->first();
+    rs->remove();
+    rs->append();
+    rs->setValue(QStringLiteral("colorno"), QStringLiteral("07"));
+    rs->post();
+    rs->cancelUpdates();
+    EXPECT_EQ(rs->recordCount(), 2);
+    EXPECT_FALSE(rs->updatesPending());
+
+    // A row deleted meanwhile by someone else cannot be updated: the apply fails.
+    rs->locate(QStringLiteral("colorno"), QStringLiteral("02"));
+    rs->edit();
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("雪白"));
+    rs->post();
+    conn().exec(QStringLiteral("delete from colors where colorno='02'"));
+    Transaction tx(conn());
+    EXPECT_THROW(rs->applyUpdates(tx), DbError);
+}
+
+TEST_F(RecordSetTest, InMemoryFieldsWithoutSql)
+{
+    RecordSet mem;
+    mem.addField(QStringLiteral("code"));
+    mem.addField(QStringLiteral("qty"), QMetaType::Double);
+    mem.openEmpty();
+    EXPECT_TRUE(mem.isEmpty());
+    mem.edit();  // edit on an empty set inserts
+    EXPECT_EQ(mem.state(), RecordSet::State::Insert);
+    mem.setValue(QStringLiteral("code"), QStringLiteral("A"));
+    mem.post();
+    EXPECT_EQ(mem.recordCount(), 1);
+    EXPECT_EQ(mem.asFloat(QStringLiteral("qty")), 0.0);
+    EXPECT_THROW(mem.value(QStringLiteral("nosuch")), DbError);
+}
+
+}  // namespace

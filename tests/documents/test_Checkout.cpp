@@ -1,0 +1,199 @@
+#include "documents/Checkout.h"
+#include "documents/RetailBill.h"
+
+#include "support/Fixtures.h"
+
+namespace {
+
+const PaymentKind kBank{QStringLiteral("BANK"), QStringLiteral("银行卡"), QStringLiteral("F2"), QString(),
+                        QStringLiteral("F"), QStringLiteral("F")};
+
+CheckoutPayments payments(double due)
+{
+    CheckoutPayments p;
+    p.FDue = due;
+    p.FCashName = QStringLiteral("现金");
+    p.FCashJfFlag = QStringLiteral("F");
+    p.UpdateSums();
+    return p;
+}
+
+QStringList rowsOf(const CheckoutPayments& p)
+{
+    QStringList out;
+    for (const PaymentRow& r : p.rows) {
+        out << QStringLiteral("%1 %2 %3").arg(r.skno).arg(r.skje).arg(r.mm).trimmed();
+    }
+    return out;
+}
+
+TEST(CheckoutPayments, CashBankChangeAndReplacement)
+{
+    {  // 150 cash on 100: one cash row of what stays in the till
+        auto p = payments(100);
+        EXPECT_EQ(p.cashBoxAmount(), 100);
+        p.AddCash(150);
+        EXPECT_EQ(rowsOf(p), QStringList{QStringLiteral("CASH 100")});
+        EXPECT_EQ(p.FReceived, 150);
+        EXPECT_EQ(p.FChange, 50);
+        EXPECT_TRUE(p.covered());
+    }
+    {  // bank over the due gives a change row
+        auto p = payments(100);
+        EXPECT_TRUE(p.AddPayment(kBank, 120));
+        EXPECT_EQ(rowsOf(p), (QStringList{QStringLiteral("BANK 120"), QStringLiteral("CASH -20 找零")}));
+        EXPECT_EQ(p.FReceived, 120);
+        EXPECT_EQ(p.FChange, 20);
+    }
+    {  // a kind that gives no change
+        auto p = payments(100);
+        PaymentKind noChange = kBank;
+        noChange.zlflag = QStringLiteral("T");
+        p.AddPayment(noChange, 120);
+        EXPECT_EQ(rowsOf(p), QStringList{QStringLiteral("BANK 120")});
+        EXPECT_EQ(p.FChange, 0);
+    }
+    {  // part cash, then bank
+        auto p = payments(100);
+        p.AddCash(30);
+        EXPECT_FALSE(p.covered());
+        EXPECT_EQ(p.FChange, -70);
+        p.AddPayment(kBank, 70);
+        EXPECT_TRUE(p.covered());
+        EXPECT_EQ(rowsOf(p), (QStringList{QStringLiteral("CASH 30"), QStringLiteral("BANK 70")}));
+    }
+    {  // a new cash amount replaces the earlier one
+        auto p = payments(100);
+        p.AddCash(30);
+        p.AddCash(50);
+        EXPECT_EQ(rowsOf(p), QStringList{QStringLiteral("CASH 50")});
+    }
+    {  // zero amounts add nothing while something is due
+        auto p = payments(100);
+        p.AddCash(0);
+        EXPECT_FALSE(p.AddPayment(kBank, 0));
+        EXPECT_TRUE(p.rows.isEmpty());
+    }
+    {  // a free bill takes a cash row of 0; a return bill a negative one
+        auto p = payments(0);
+        p.AddCash(0);
+        EXPECT_EQ(rowsOf(p), QStringList{QStringLiteral("CASH 0")});
+        EXPECT_TRUE(p.covered());
+        auto r = payments(-50);
+        EXPECT_TRUE(r.covered());
+        r.AddCash(r.cashBoxAmount());
+        EXPECT_EQ(rowsOf(r), QStringList{QStringLiteral("CASH -50")});
+    }
+    {  // deleting the bank row keeps the change row; sums follow
+        auto p = payments(100);
+        p.AddPayment(kBank, 120);
+        p.current = 0;
+        p.DeleteCurrent();
+        EXPECT_EQ(rowsOf(p), QStringList{QStringLiteral("CASH -20 找零")});
+        EXPECT_EQ(p.FReceived, -20);
+    }
+}
+
+TEST(CheckoutPayments, PointsRoundHalvesToEven)
+{
+    struct Case {
+        const char* type;
+        double rate, base, hjje, goods, points;
+    };
+    const Case cases[] = {
+        {"JE", 10, 100, 100, 0, 10},  {"JE", 10, 120, 100, 0, 10},  // capped at the total
+        {"JE", 0, 100, 100, 0, 0},    {"JE", 10, 25, 100, 0, 2},    // 2.5 -> 2
+        {"JE", 10, 35, 100, 0, 4},    {"SP", 0, 0, 100, 1.5, 2},     // 3.5 -> 4, 1.5 -> 2
+        {"SP", 0, 0, 100, 2.5, 2},    {"NOT", 10, 100, 100, 5, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BillPoints(QString::fromLatin1(c.type), c.rate, c.base, c.hjje, c.goods), c.points)
+            << c.type << " " << c.base << " " << c.goods;
+    }
+}
+
+class SaveRetailTest : public LoggedInTest {
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        conn().exec(QStringLiteral("insert into goods (spno, spname, lsprice, score) values "
+                                   "('A01', '衬衫', 60, 1.5), ('B01', '长裤', 40, 1)"));
+        conn().exec(QStringLiteral("insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
+                                   "('JE', '积分卡', 'LS', 1, 'JE', 10)"));
+        conn().exec(QStringLiteral("insert into member (membercode, membername, typeno, hjscore, hjje) values "
+                                   "('M1', '王五', 'JE', 5, null)"));
+        conn().exec(QStringLiteral("insert into djm (pid, djtype) values (5, '101')"));
+        conn().exec(QStringLiteral("insert into djm2 (pid, djtype) values (7, '101')"));
+        conn().exec(QStringLiteral("update djparams set maxno = 41 where djtype = '203'"));
+        bill = std::make_unique<RetailBill>(conn());
+        bill->NewDj();
+        bill->AddGoods(QStringLiteral("A01"));
+        bill->AddGoods(QStringLiteral("B01"));
+        bill->SetMember(BillMember{QStringLiteral("M1"), QStringLiteral("王五"), QString(), 5}, QStringLiteral("JE"));
+        pay = payments(bill->qryM.asFloat(QStringLiteral("hjje")));
+        pay.AddPayment(kBank, 120);
+    }
+
+    int count(const char* table) { return conn().scalar(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)).toInt(); }
+
+    std::unique_ptr<RetailBill> bill;
+    CheckoutPayments pay;
+};
+
+TEST_F(SaveRetailTest, WritesEveryRowInOneTransaction)
+{
+    SaveRetailBill(*bill, pay);
+    Query m(conn());
+    m.exec(QStringLiteral("select * from djm where djtype = '203'"));
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.integer(QStringLiteral("pid")), 8);
+    EXPECT_EQ(m.str(QStringLiteral("djno")), QStringLiteral("LS000042"));
+    EXPECT_EQ(m.num(QStringLiteral("hjje")), 100);
+    EXPECT_EQ(m.num(QStringLiteral("skje")), 120);
+    EXPECT_EQ(m.num(QStringLiteral("zlje")), 20);
+    EXPECT_EQ(m.num(QStringLiteral("score")), 10);
+    EXPECT_EQ(m.str(QStringLiteral("membercode")), QStringLiteral("M1"));
+    EXPECT_EQ(m.str(QStringLiteral("psn_dj")), QStringLiteral("admin"));
+    m.close();
+    EXPECT_EQ(conn().scalar(QStringLiteral("select maxno from djparams where djtype='203'")).toInt(), 42);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select group_concat(xh || skno || skje || coalesce(mm,''), ',') "
+                                           "from (select * from djsk where pid = 8 order by xh)")).toString(),
+              QStringLiteral("1BANK120.0,2CASH-20.0找零"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from djd where pid = 8")).toInt(), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select hjscore || '/' || hjje from member where membercode='M1'")).toString(),
+              QStringLiteral("15.0/100.0"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select lssl from bala where spno='A01'")).toDouble(), 1);
+    EXPECT_FALSE(bill->qryD.updatesPending());
+}
+
+TEST_F(SaveRetailTest, FailureAnywhereWritesNothingAndCanBeRetried)
+{
+    const char* points[] = {"insert into djsk", "update member", "insert into \"djm\"", "update djparams",
+                            "insert into \"djd\"", "update bala", "commit"};
+    for (const char* at : points) {
+        const QString needle = QString::fromLatin1(at);
+        conn().setExecHook([needle](const QString& sql) {
+            if (sql.startsWith(needle)) {
+                throw DbError(QStringLiteral("injected"), sql);
+            }
+        });
+        EXPECT_THROW(SaveRetailBill(*bill, pay), DbError) << at;
+        conn().setExecHook(nullptr);
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(count("djm"), 1) << at;
+        EXPECT_EQ(count("djd") + count("djsk") + count("bala"), 0) << at;
+        EXPECT_EQ(conn().scalar(QStringLiteral("select maxno from djparams where djtype='203'")).toInt(), 41);
+        EXPECT_EQ(conn().scalar(QStringLiteral("select hjscore from member")).toDouble(), 5);
+        EXPECT_EQ(bill->qryD.recordCount(), 2);  // the bill is still on screen
+        EXPECT_FALSE(bill->FBusy);
+    }
+    // Someone else saves meanwhile: the retry draws fresh ids.
+    conn().exec(QStringLiteral("insert into djm (pid, djtype) values (8, '101')"));
+    SaveRetailBill(*bill, pay);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select pid from djm where djtype='203'")).toInt(), 9);
+    EXPECT_EQ(count("djd"), 2);
+    EXPECT_EQ(count("djsk"), 2);
+}
+
+}  // namespace
