@@ -652,8 +652,9 @@ Qt::ItemFlags DbGridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() < m_grid->columnCount()) {
         const DbGridColumn& col = m_grid->column(index.column());
+        // Only stored fields take typing; calculated ones are shown.
         if (!m_grid->readOnly() && !col.readOnly() && m_rs != nullptr && m_rs->isActive() &&
-            m_rs->hasField(col.fieldName())) {
+            m_rs->fieldIndex(col.fieldName()) >= 0) {
             f |= Qt::ItemIsEditable;
         }
     }
@@ -878,13 +879,7 @@ void DbGrid::probeFields()
         return;
     }
     for (size_t i = 0; i < m_columns.size(); ++i) {
-        // A calculated field answers for any row; a missing field throws.
-        try {
-            m_rs->valueAt(-1, m_columns[i]->fieldName());
-            m_known[i] = true;
-        } catch (const std::exception&) {
-            m_known[i] = false;
-        }
+        m_known[i] = m_rs->hasField(m_columns[i]->fieldName());
     }
 }
 
