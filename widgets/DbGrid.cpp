@@ -294,8 +294,7 @@ protected:
         const int x0 = sectionViewportPosition(first);
         const int x1 = sectionViewportPosition(last) + sectionSize(last);
         const QRect band(x0, rect.top(), x1 - x0, half);
-        drawCell(painter, band, QRect(rect.left(), rect.top(), rect.width(), half), upper,
-                 Qt::AlignCenter);
+        drawCell(painter, band, QRect(rect.left(), rect.top(), rect.width(), half), upper, Qt::AlignCenter);
         const QRect low(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
         drawCell(painter, low, low, lowerTitle(col.title()), col.titleAlignment());
     }
@@ -620,8 +619,9 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
             return false;
         }
         const QVariant old = m_rs->value(col.fieldName());
-        const bool bothEmpty = (old.isNull() || old.toString().isEmpty()) &&
-                               (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()));
+        const bool bothEmpty =
+            (old.isNull() || old.toString().isEmpty()) &&
+            (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()));
         bool same = bothEmpty;
         if (!same && !old.isNull() && !value.isNull()) {
             if (isNumberType(old) && isNumberType(value)) {
@@ -697,9 +697,8 @@ void DbGridModel::attach(RecordSet* rs)
                 onRowChanged(row);
             }
         }));
-        m_conns.push_back(connect(rs, &RecordSet::currentRowChanged, m_grid, [this](int row) {
-            m_grid->syncFromDataSet(row);
-        }));
+        m_conns.push_back(connect(rs, &RecordSet::currentRowChanged, m_grid,
+                                  [this](int row) { m_grid->syncFromDataSet(row); }));
         m_conns.push_back(connect(rs, &QObject::destroyed, this, [this] {
             m_rs = nullptr;
             resetAll();

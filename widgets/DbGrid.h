@@ -38,8 +38,8 @@ enum class EditorKind {
 
 // How a cell is drawn; the grid's cell hook may change it.
 struct CellStyle {
-    QColor font;        // invalid: the grid's text colour
-    QColor background;  // invalid: the grid's base colour
+    QColor font;            // invalid: the grid's text colour
+    QColor background;      // invalid: the grid's base colour
     bool selected = false;  // in: the cell is in the selected row or is the current cell
 };
 

@@ -101,7 +101,8 @@ void GridPrinter::print(QPrinter& printer) const
     const double pageH = paint.height() / scale;
 
     QFont gridFont = m_grid != nullptr ? m_grid->font() : QFont();
-    const double gridPx = gridFont.pointSizeF() > 0 ? pointsToUnits(gridFont.pointSizeF()) : gridFont.pixelSize();
+    const double gridPx =
+        gridFont.pointSizeF() > 0 ? pointsToUnits(gridFont.pointSizeF()) : gridFont.pixelSize();
     gridFont.setPixelSize(qMax(1, qRound(gridPx)));
     QFont boldGrid = gridFont;
     boldGrid.setBold(true);
@@ -124,7 +125,9 @@ void GridPrinter::print(QPrinter& printer) const
     }
     const QPen linePen(Qt::black, 0);
 
-    auto cellRect = [&](int k, double y, double h) { return QRectF(xs[k], y, m_grid->column(cols[k]).width(), h); };
+    auto cellRect = [&](int k, double y, double h) {
+        return QRectF(xs[k], y, m_grid->column(cols[k]).width(), h);
+    };
     auto drawCellText = [&](const QRectF& r, const QString& text, Qt::Alignment align) {
         const QRectF inner = r.adjusted(2, 0, -2, 0);
         const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, qRound(inner.width()));
@@ -219,7 +222,8 @@ void GridPrinter::print(QPrinter& printer) const
             const QRectF cell = cellRect(k, y, rowH);
             p.drawRect(cell);
             Qt::Alignment align = col.alignment() & Qt::AlignHorizontal_Mask;
-            if (!col.hasAlignment() && (col.footerKind() == FooterKind::Sum || col.footerKind() == FooterKind::Count)) {
+            if (!col.hasAlignment() &&
+                (col.footerKind() == FooterKind::Sum || col.footerKind() == FooterKind::Count)) {
                 align = Qt::AlignRight;
             }
             drawCellText(cell, m_grid->footerText(cols[k]), align);

@@ -6,6 +6,8 @@
 #include "core/AppPaths.h"
 #include "core/MyFun.h"
 
+#include <algorithm>
+
 namespace {
 
 QString colKey(int index)
@@ -81,7 +83,7 @@ void ExportGridToExcel(DbGrid* grid)
     WriteGridToXls(grid, name);
 }
 
-void WriteGridToXls(DbGrid* grid, const QString& path)
+void WriteGridToXls(DbGrid* grid, const QString& path, int rowsPerSheet)
 {
     XlsWriter xls;
     QList<int> cols;
@@ -94,41 +96,52 @@ void WriteGridToXls(DbGrid* grid, const QString& path)
     for (int c : cols) {
         twoLevels = twoLevels || grid->column(c).title().contains(QLatin1Char('|'));
     }
+    const int firstRow = twoLevels ? 2 : 1;
 
     // Titles; two-level titles share their upper part across neighbours.
-    for (int x = 0; x < cols.size(); ++x) {
-        const DbGridColumn& col = grid->column(cols[x]);
-        xls.setColumnWidth(x, col.width());
-        const QString title = col.title();
-        const qsizetype bar = title.indexOf(QLatin1Char('|'));
-        if (!twoLevels) {
-            xls.setText(0, x, title, true);
-        } else if (bar < 0) {
-            xls.setText(0, x, title, true);
-            xls.mergeCells(0, x, 1, x);
-        } else {
-            xls.setText(1, x, title.mid(bar + 1), true);
-            const QString upper = title.left(bar);
-            const bool startsRun =
-                x == 0 || !grid->column(cols[x - 1]).title().startsWith(upper + QLatin1Char('|'));
-            if (startsRun) {
-                int last = x;
-                while (last + 1 < cols.size() &&
-                       grid->column(cols[last + 1]).title().startsWith(upper + QLatin1Char('|'))) {
-                    ++last;
-                }
-                xls.setText(0, x, upper, true);
-                if (last > x) {
-                    xls.mergeCells(0, x, 0, last);
+    auto writeTitles = [&] {
+        for (int x = 0; x < cols.size(); ++x) {
+            const DbGridColumn& col = grid->column(cols[x]);
+            xls.setColumnWidth(x, col.width());
+            const QString title = col.title();
+            const qsizetype bar = title.indexOf(QLatin1Char('|'));
+            if (!twoLevels) {
+                xls.setText(0, x, title, true);
+            } else if (bar < 0) {
+                xls.setText(0, x, title, true);
+                xls.mergeCells(0, x, 1, x);
+            } else {
+                xls.setText(1, x, title.mid(bar + 1), true);
+                const QString upper = title.left(bar);
+                const bool startsRun =
+                    x == 0 || !grid->column(cols[x - 1]).title().startsWith(upper + QLatin1Char('|'));
+                if (startsRun) {
+                    int last = x;
+                    while (last + 1 < cols.size() &&
+                           grid->column(cols[last + 1]).title().startsWith(upper + QLatin1Char('|'))) {
+                        ++last;
+                    }
+                    xls.setText(0, x, upper, true);
+                    if (last > x) {
+                        xls.mergeCells(0, x, 0, last);
+                    }
                 }
             }
         }
-    }
-    const int firstRow = twoLevels ? 2 : 1;
+    };
 
+    // Rows of a sheet below its titles, leaving room for the footer row.
+    const int perSheet = std::clamp(rowsPerSheet, firstRow + 2, XlsWriter::kMaxRows) - firstRow - 1;
+    writeTitles();
+    int y = firstRow;
     RecordSet* rs = grid->dataSet();
     const int rows = rs != nullptr && rs->isActive() ? rs->recordCount() : 0;
     for (int r = 0; r < rows; ++r) {
+        if (y - firstRow == perSheet) {
+            xls.addSheet(QStringLiteral("Sheet") + QString::number(xls.sheetCount() + 1));
+            writeTitles();
+            y = firstRow;
+        }
         for (int x = 0; x < cols.size(); ++x) {
             const DbGridColumn& col = grid->column(cols[x]);
             const QVariant v = grid->cellValue(r, cols[x]);
@@ -136,15 +149,15 @@ void WriteGridToXls(DbGrid* grid, const QString& path)
                 continue;
             }
             if (isNumber(v) && col.keyList().isEmpty()) {
-                xls.setNumber(firstRow + r, x, v.toDouble(), excelFormat(col.displayFormat()));
+                xls.setNumber(y, x, v.toDouble(), excelFormat(col.displayFormat()));
             } else {
-                xls.setText(firstRow + r, x, grid->cellText(r, cols[x]));
+                xls.setText(y, x, grid->cellText(r, cols[x]));
             }
         }
+        ++y;
     }
 
     if (grid->footerVisible()) {
-        const int fr = firstRow + rows;
         for (int x = 0; x < cols.size(); ++x) {
             const DbGridColumn& col = grid->column(cols[x]);
             const QString text = grid->footerText(cols[x]);
@@ -152,12 +165,13 @@ void WriteGridToXls(DbGrid* grid, const QString& path)
                 continue;
             }
             if (col.footerKind() == FooterKind::Sum || col.footerKind() == FooterKind::Count) {
-                const QString f = col.footerKind() == FooterKind::Count
-                                      ? QString()
-                                      : (col.footerFormat().isEmpty() ? col.displayFormat() : col.footerFormat());
-                xls.setNumber(fr, x, grid->footerValue(cols[x]), excelFormat(f), true);
+                const QString f =
+                    col.footerKind() == FooterKind::Count
+                        ? QString()
+                        : (col.footerFormat().isEmpty() ? col.displayFormat() : col.footerFormat());
+                xls.setNumber(y, x, grid->footerValue(cols[x]), excelFormat(f), true);
             } else {
-                xls.setText(fr, x, text, true);
+                xls.setText(y, x, text, true);
             }
         }
     }

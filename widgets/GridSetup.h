@@ -20,5 +20,7 @@ void LoadGridColumns(const QString& section, DbGrid* grid);
 void ExportGridToExcel(DbGrid* grid);
 
 // The grid as shown (visible columns with their titles, every row of its record
-// set, the footer row) as an .xls file, replacing an existing one.
-void WriteGridToXls(DbGrid* grid, const QString& path);
+// set, the footer row) as an .xls file, replacing an existing one. A worksheet
+// holds at most rowsPerSheet rows; longer grids go on in further sheets, each
+// with the titles, the footer row on the last.
+void WriteGridToXls(DbGrid* grid, const QString& path, int rowsPerSheet = 65536);

@@ -10,6 +10,7 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -134,10 +135,10 @@ QByteArray fontBody(bool bold)
     b.u16(bold ? 0x0001 : 0x0000);
     b.u16(0x7FFF);  // window text colour
     b.u16(bold ? 700 : 400);
-    b.u16(0);     // no super/subscript
-    b.u8(0);      // no underline
-    b.u8(0);      // family
-    b.u8(0x86);   // GBK character set, so Chinese shows in the intended face
+    b.u16(0);    // no super/subscript
+    b.u8(0);     // no underline
+    b.u8(0);     // family
+    b.u8(0x86);  // GBK character set, so Chinese shows in the intended face
     b.u8(0);
     b.str8(QStringLiteral("宋体"));
     return b.data();
@@ -163,7 +164,25 @@ QByteArray xfBody(int font, int format, bool styleXf)
 
 }  // namespace
 
-XlsWriter::XlsWriter(const QString& sheetName) : m_sheetName(sheetName) {}
+XlsWriter::XlsWriter(const QString& firstSheetName)
+{
+    m_sheets.append(Sheet{firstSheetName, {}, {}, {}});
+}
+
+int XlsWriter::addSheet(const QString& name)
+{
+    m_sheets.append(Sheet{name, {}, {}, {}});
+    m_current = static_cast<int>(m_sheets.size()) - 1;
+    return m_current;
+}
+
+void XlsWriter::setSheet(int index)
+{
+    if (index < 0 || index >= m_sheets.size()) {
+        throw std::out_of_range("no such sheet");
+    }
+    m_current = index;
+}
 
 int XlsWriter::formatIndex(const QString& format)
 {
@@ -197,49 +216,146 @@ int XlsWriter::styleIndex(const QString& format, bool bold)
     return kStyleXfCount + static_cast<int>(m_styles.size()) - 1;
 }
 
+void XlsWriter::checkCell(int row, int col) const
+{
+    if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxCols) {
+        throw std::out_of_range("cell outside an Excel 97-2003 worksheet");
+    }
+}
+
+void XlsWriter::putCell(const Cell& c)
+{
+    m_sheets[m_current].cells.append(c);
+}
+
 void XlsWriter::setText(int row, int col, const QString& text, bool bold)
 {
-    Cell c;
-    c.isText = true;
-    c.text = text.left(32767);
-    c.xf = styleIndex(QString(), bold);
-    m_cells.insert({row, col}, c);
+    checkCell(row, col);
+    const QString t = text.left(32767);
+    int idx = m_stringIndex.value(t, -1);
+    if (idx < 0) {
+        idx = static_cast<int>(m_strings.size());
+        m_strings << t;
+        m_stringIndex.insert(t, idx);
+    }
+    ++m_stringUses;
+    putCell(Cell{row, col, styleIndex(QString(), bold), idx, 0.0});
 }
 
 void XlsWriter::setNumber(int row, int col, double value, const QString& format, bool bold)
 {
-    Cell c;
-    c.isText = false;
-    c.number = value;
-    c.xf = styleIndex(format, bold);
-    m_cells.insert({row, col}, c);
+    checkCell(row, col);
+    putCell(Cell{row, col, styleIndex(format, bold), -1, value});
 }
 
 void XlsWriter::setColumnWidth(int col, int pixels)
 {
-    m_widths.insert(col, pixels);
+    checkCell(0, col);
+    m_sheets[m_current].widths.insert(col, pixels);
 }
 
 void XlsWriter::mergeCells(int firstRow, int firstCol, int lastRow, int lastCol)
 {
-    m_merges.append({firstRow, firstCol, lastRow, lastCol});
+    checkCell(firstRow, firstCol);
+    checkCell(lastRow, lastCol);
+    m_sheets[m_current].merges.append({firstRow, firstCol, lastRow, lastCol});
+}
+
+QByteArray XlsWriter::sheetStream(const Sheet& sheet, bool active) const
+{
+    // Cells in row order; a cell set twice keeps its last value.
+    QVector<Cell> cells = sheet.cells;
+    std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    QVector<Cell> unique;
+    unique.reserve(cells.size());
+    for (const Cell& c : cells) {
+        if (!unique.isEmpty() && unique.last().row == c.row && unique.last().col == c.col) {
+            unique.last() = c;
+        } else {
+            unique.append(c);
+        }
+    }
+
+    Stream s;
+    s.record(kBOF, bofBody(0x0010));
+    {
+        int rMin = 0, rMax = 0, cMin = 0, cMax = 0;
+        if (!unique.isEmpty()) {
+            rMin = unique.first().row;
+            rMax = unique.last().row + 1;
+            cMin = INT_MAX;
+            for (const Cell& c : unique) {
+                cMin = std::min(cMin, c.col);
+                cMax = std::max(cMax, c.col + 1);
+            }
+        }
+        Bytes b;
+        b.u32(static_cast<quint32>(rMin));
+        b.u32(static_cast<quint32>(rMax));
+        b.u16(static_cast<quint16>(cMin));
+        b.u16(static_cast<quint16>(cMax));
+        b.u16(0);
+        s.record(kDIMENSIONS, b);
+    }
+    for (auto it = sheet.widths.cbegin(); it != sheet.widths.cend(); ++it) {
+        Bytes b;
+        b.u16(static_cast<quint16>(it.key()));
+        b.u16(static_cast<quint16>(it.key()));
+        // Width in 1/256 of the width of a digit (about 7 pixels).
+        b.u16(static_cast<quint16>(std::clamp(it.value() * 256 / 7, 256, 255 * 256)));
+        b.u16(kStyleXfCount);
+        b.u16(0);
+        b.u16(0);
+        s.record(kCOLINFO, b);
+    }
+    for (const Cell& c : unique) {
+        Bytes b;
+        b.u16(static_cast<quint16>(c.row));
+        b.u16(static_cast<quint16>(c.col));
+        b.u16(static_cast<quint16>(c.xf));
+        if (c.sst >= 0) {
+            b.u32(static_cast<quint32>(c.sst));
+            s.record(kLABELSST, b);
+        } else {
+            b.f64(c.number);
+            s.record(kNUMBER, b);
+        }
+    }
+    for (int i = 0; i < sheet.merges.size(); i += 1000) {
+        const int n = std::min(1000, static_cast<int>(sheet.merges.size()) - i);
+        Bytes b;
+        b.u16(static_cast<quint16>(n));
+        for (int k = i; k < i + n; ++k) {
+            b.u16(static_cast<quint16>(sheet.merges[k].r1));
+            b.u16(static_cast<quint16>(sheet.merges[k].r2));
+            b.u16(static_cast<quint16>(sheet.merges[k].c1));
+            b.u16(static_cast<quint16>(sheet.merges[k].c2));
+        }
+        s.record(kMERGEDCELLS, b);
+    }
+    {
+        Bytes b;
+        // Grid, headers, zeros, automatic grid colour, outline; the first sheet
+        // is also selected and shown.
+        b.u16(active ? 0x06B6 : 0x00B6);
+        b.u16(0);
+        b.u16(0);
+        b.u16(64);
+        b.u16(0);
+        b.u16(0);
+        b.u16(0);
+        b.u32(0);
+        s.record(kWINDOW2, b);
+    }
+    s.record(kEOF, QByteArray());
+    return s.bytes();
 }
 
 QByteArray XlsWriter::workbookStream() const
 {
-    // Shared strings, in order of first use.
-    QStringList strings;
-    QHash<QString, int> stringIndex;
-    quint32 totalStrings = 0;
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-        if (it->isText) {
-            ++totalStrings;
-            if (!stringIndex.contains(it->text)) {
-                stringIndex.insert(it->text, static_cast<int>(strings.size()));
-                strings << it->text;
-            }
-        }
-    }
+    const QStringList& strings = m_strings;
 
     // The SST split into record bodies; where each string starts.
     QVector<QByteArray> sstParts;
@@ -247,7 +363,7 @@ QByteArray XlsWriter::workbookStream() const
     {
         QByteArray cur;
         Bytes head;
-        head.u32(totalStrings);
+        head.u32(m_stringUses);
         head.u32(static_cast<quint32>(strings.size()));
         cur = head.data();
         for (const QString& s : strings) {
@@ -321,9 +437,7 @@ QByteArray XlsWriter::workbookStream() const
         g.record(kFORMAT, b);
     }
     g.record(kXF, [] {
-        Bytes b;
-        b.raw(xfBody(0, 0, true));
-        QByteArray d = b.data();
+        QByteArray d = xfBody(0, 0, true);
         d[9] = 0x00;  // the Normal style defines every attribute
         return d;
     }());
@@ -344,14 +458,14 @@ QByteArray XlsWriter::workbookStream() const
         b.u8(0xFF);
         g.record(kSTYLE, b);
     }
-    int sheetOffsetAt = 0;
-    {
+    QVector<int> sheetOffsetAt;
+    for (const Sheet& sh : m_sheets) {
         Bytes b;
         b.u32(0);  // stream position of the sheet's BOF, patched below
         b.u8(0);   // visible
         b.u8(0);   // worksheet
-        b.str8(m_sheetName);
-        sheetOffsetAt = g.record(kBOUNDSHEET, b);
+        b.str8(sh.name);
+        sheetOffsetAt << g.record(kBOUNDSHEET, b);
     }
     QVector<int> partStart;  // stream position of each SST/CONTINUE record
     for (int i = 0; i < sstParts.size(); ++i) {
@@ -373,82 +487,11 @@ QByteArray XlsWriter::workbookStream() const
     }
     g.record(kEOF, QByteArray());
 
-    // ---- the worksheet
-    Stream s;
-    s.record(kBOF, bofBody(0x0010));
-    {
-        int rMin = 0, rMax = 0, cMin = 0, cMax = 0;
-        if (!m_cells.isEmpty()) {
-            rMin = m_cells.firstKey().first;
-            rMax = m_cells.lastKey().first + 1;
-            cMin = INT_MAX;
-            cMax = 0;
-            for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-                cMin = std::min(cMin, it.key().second);
-                cMax = std::max(cMax, it.key().second + 1);
-            }
-        }
-        Bytes b;
-        b.u32(static_cast<quint32>(rMin));
-        b.u32(static_cast<quint32>(rMax));
-        b.u16(static_cast<quint16>(cMin));
-        b.u16(static_cast<quint16>(cMax));
-        b.u16(0);
-        s.record(kDIMENSIONS, b);
-    }
-    for (auto it = m_widths.cbegin(); it != m_widths.cend(); ++it) {
-        Bytes b;
-        b.u16(static_cast<quint16>(it.key()));
-        b.u16(static_cast<quint16>(it.key()));
-        // Width in 1/256 of the width of a digit (about 7 pixels).
-        b.u16(static_cast<quint16>(std::clamp(it.value() * 256 / 7, 256, 255 * 256)));
-        b.u16(kStyleXfCount);
-        b.u16(0);
-        b.u16(0);
-        s.record(kCOLINFO, b);
-    }
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-        Bytes b;
-        b.u16(static_cast<quint16>(it.key().first));
-        b.u16(static_cast<quint16>(it.key().second));
-        b.u16(static_cast<quint16>(it->xf));
-        if (it->isText) {
-            b.u32(static_cast<quint32>(stringIndex.value(it->text)));
-            s.record(kLABELSST, b);
-        } else {
-            b.f64(it->number);
-            s.record(kNUMBER, b);
-        }
-    }
-    for (int i = 0; i < m_merges.size(); i += 1000) {
-        const int n = std::min(1000, static_cast<int>(m_merges.size()) - i);
-        Bytes b;
-        b.u16(static_cast<quint16>(n));
-        for (int k = i; k < i + n; ++k) {
-            b.u16(static_cast<quint16>(m_merges[k].r1));
-            b.u16(static_cast<quint16>(m_merges[k].r2));
-            b.u16(static_cast<quint16>(m_merges[k].c1));
-            b.u16(static_cast<quint16>(m_merges[k].c2));
-        }
-        s.record(kMERGEDCELLS, b);
-    }
-    {
-        Bytes b;
-        b.u16(0x06B6);  // grid, headers, zeros, automatic grid colour, outline, selected, active
-        b.u16(0);
-        b.u16(0);
-        b.u16(64);
-        b.u16(0);
-        b.u16(0);
-        b.u16(0);
-        b.u32(0);
-        s.record(kWINDOW2, b);
-    }
-    s.record(kEOF, QByteArray());
-
     QByteArray out = g.bytes();
-    qToLittleEndian<quint32>(static_cast<quint32>(out.size()), out.data() + sheetOffsetAt);
-    out += s.bytes();
+    for (int i = 0; i < m_sheets.size(); ++i) {
+        qToLittleEndian<quint32>(static_cast<quint32>(out.size()), out.data() + sheetOffsetAt[i]);
+        out += sheetStream(m_sheets[i], i == 0);
+    }
     return out;
 }
 
@@ -467,9 +510,8 @@ void XlsWriter::save(const QString& path) const
     }
     GsfOutfile* ole = gsf_outfile_msole_new(sink);
     GsfOutput* book = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    bool ok = book != nullptr &&
-              gsf_output_write(book, static_cast<size_t>(stream.size()),
-                               reinterpret_cast<const guint8*>(stream.constData()));
+    bool ok = book != nullptr && gsf_output_write(book, static_cast<size_t>(stream.size()),
+                                                  reinterpret_cast<const guint8*>(stream.constData()));
     if (book != nullptr) {
         ok = gsf_output_close(book) && ok;
         g_object_unref(book);
@@ -486,6 +528,7 @@ void XlsWriter::save(const QString& path) const
     }
     g_object_unref(sink);
     if (!ok) {
-        throw std::runtime_error((msg.isEmpty() ? QStringLiteral("Cannot write ") + path : msg).toStdString());
+        throw std::runtime_error(
+            (msg.isEmpty() ? QStringLiteral("Cannot write ") + path : msg).toStdString());
     }
 }

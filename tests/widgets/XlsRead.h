@@ -34,12 +34,12 @@ inline std::optional<QString> pythonWithXlrd()
     return found;
 }
 
-// Every cell of the first sheet: type (xlrd: 0 empty, 1 text, 2 number), value,
-// number format and boldness; the merged ranges; the sheet count.
+// Every cell of one sheet: type (xlrd: 0 empty, 1 text, 2 number), value,
+// number format and boldness; the merged ranges; the sheet count and names.
 inline const char* kScript = R"PY(
 import sys, json, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-sh = book.sheet_by_index(0)
+sh = book.sheet_by_index(int(sys.argv[2]))
 rows = []
 for r in range(sh.nrows):
     row = []
@@ -50,7 +50,7 @@ for r in range(sh.nrows):
                     "f": book.format_map[xf.format_key].format_str,
                     "b": bool(book.font_list[xf.font_index].bold)})
     rows.append(row)
-out = {"sheets": book.nsheets, "name": sh.name, "rows": rows,
+out = {"sheets": book.nsheets, "names": book.sheet_names(), "name": sh.name, "rows": rows,
        "merged": [list(m) for m in sh.merged_cells], "codepage": book.codepage}
 sys.stdout.write(json.dumps(out, ensure_ascii=False))
 )PY";
@@ -68,14 +68,14 @@ struct Sheet {
     bool bold(int r, int c) const { return cell(r, c).value(QStringLiteral("b")).toBool(); }
 };
 
-inline Sheet read(const QString& python, const QString& path)
+inline Sheet read(const QString& python, const QString& path, int sheet = 0)
 {
     Sheet s;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
     p.setProcessEnvironment(env);
-    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(kScript), path});
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(kScript), path, QString::number(sheet)});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         s.error = QString::fromUtf8(p.readAllStandardError());
         if (s.error.isEmpty()) {

@@ -1,8 +1,8 @@
-#include "support/ModalDriver.h"
-#include "support/TestPrompter.h"
 #include "core/DbError.h"
 #include "core/MyFun.h"
 #include "core/RecordSet.h"
+#include "support/ModalDriver.h"
+#include "support/TestPrompter.h"
 #include "widgets/DbGrid.h"
 #include "widgets/PickEdit.h"
 
@@ -207,7 +207,8 @@ TEST_F(GridTest, CellTextsFollowTheColumnFormats)
     EXPECT_EQ(grid.cellText(0, flag.index()), u"是"_s);
     EXPECT_EQ(grid.cellText(0, missing.index()), QString());
     EXPECT_EQ(grid.gridModel()->data(at(0, je.index()), Qt::DisplayRole).toString(), u"170.00"_s);
-    const auto align = grid.gridModel()->data(at(0, je.index()), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    const auto align =
+        grid.gridModel()->data(at(0, je.index()), Qt::TextAlignmentRole).value<Qt::Alignment>();
     EXPECT_TRUE(align & Qt::AlignRight) << "numbers are right-aligned by default";
 }
 

@@ -1,5 +1,5 @@
-#include "support/ModalDriver.h"
 #include "core/RecordSet.h"
+#include "support/ModalDriver.h"
 #include "widgets/DbGrid.h"
 #include "widgets/GridPrinter.h"
 #include "widgets/PrintSeam.h"

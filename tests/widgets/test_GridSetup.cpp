@@ -1,9 +1,9 @@
 #include "XlsRead.h"
-#include "support/ModalDriver.h"
-#include "support/TestPrompter.h"
 #include "core/AppPaths.h"
 #include "core/MyFun.h"
 #include "core/RecordSet.h"
+#include "support/ModalDriver.h"
+#include "support/TestPrompter.h"
 #include "system/ui/TfrmSetup.h"
 #include "widgets/DbGrid.h"
 #include "widgets/GridSetup.h"
@@ -173,8 +173,9 @@ TEST_F(GridSetupTest, StoredValuesDecideUserColumnsOnly)
     // col1 0 hides, col2 2 hides, col3 a word reads as 1, col4 1 shows, col5
     // empty reads as 1; the fixed col0 stays shown although 0 is stored, and the
     // fixed col7 stays hidden although 1 is stored.
-    writeIni("[KcQry]\r\ncol0=0\r\ncol1=0\r\ncol2=2\r\ncol3=abc\r\ncol4=1\r\ncol5=\r\ncol7=1\r\n"
-             "[SpMlb]\r\ncol6=0\r\n");
+    writeIni(
+        "[KcQry]\r\ncol0=0\r\ncol1=0\r\ncol2=2\r\ncol3=abc\r\ncol4=1\r\ncol5=\r\ncol7=1\r\n"
+        "[SpMlb]\r\ncol6=0\r\n");
     LoadGridColumns(u"KcQry"_s, &grid);
     EXPECT_EQ(visibility(), (QList<bool>{true, false, false, true, true, true, true, false}));
 
@@ -339,7 +340,8 @@ TEST_F(GridSetupTest, ExportedFileReadsBackWithTitlesRowsNumbersAndChinese)
     const xlsread::Sheet s = xlsread::read(*python, path);
     ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
     ASSERT_EQ(s.rowCount(), 5) << "title, three rows, footer";
-    const QStringList titles{u"商品编码"_s, u"商品名称"_s, u"数量"_s, u"金额"_s, u"商品类别"_s, u"成本单价"_s};
+    const QStringList titles{u"商品编码"_s, u"商品名称"_s, u"数量"_s,
+                             u"金额"_s,     u"商品类别"_s, u"成本单价"_s};
     ASSERT_EQ(s.rows().at(0).toArray().size(), titles.size());
     for (int c = 0; c < titles.size(); ++c) {
         EXPECT_EQ(s.text(0, c), titles[c]);
@@ -387,6 +389,32 @@ TEST_F(GridSetupTest, TwoLevelTitlesExportOnTwoRows)
     const QJsonArray merged = s.doc.value(u"merged"_s).toArray();
     EXPECT_TRUE(merged.contains(QJsonArray({0, 1, 2, 4}))) << "期初 spans its two columns";
     EXPECT_TRUE(merged.contains(QJsonArray({0, 2, 0, 1}))) << "a one-level title spans both rows";
+}
+
+TEST_F(GridSetupTest, RowsBeyondOneSheetGoOnInTheNextSheet)
+{
+    const auto python = xlsread::pythonWithXlrd();
+    if (!python) {
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    }
+    fillRows();
+    const QString path = tmp.filePath(u"split.xls"_s);
+    // Four rows a sheet: the titles, two grid rows and room for the footer.
+    WriteGridToXls(&grid, path, 4);
+    const xlsread::Sheet first = xlsread::read(*python, path, 0);
+    ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
+    EXPECT_EQ(first.doc.value(u"sheets"_s).toInt(), 2);
+    ASSERT_EQ(first.rowCount(), 3);
+    EXPECT_EQ(first.text(0, 1), u"商品名称"_s);
+    EXPECT_EQ(first.text(1, 0), u"100101"_s);
+    EXPECT_EQ(first.text(2, 0), u"100102"_s);
+    const xlsread::Sheet second = xlsread::read(*python, path, 1);
+    ASSERT_TRUE(second.error.isEmpty()) << second.error.toStdString();
+    ASSERT_EQ(second.rowCount(), 3);
+    EXPECT_EQ(second.text(0, 1), u"商品名称"_s) << "every sheet has the titles";
+    EXPECT_EQ(second.text(1, 0), u"200301"_s);
+    EXPECT_EQ(second.text(2, 4), u"合计："_s) << "the footer closes the last sheet";
+    EXPECT_DOUBLE_EQ(second.number(2, 2), 2.0);
 }
 
 TEST_F(GridSetupTest, UnwritableExportTargetThrowsToTheCaller)

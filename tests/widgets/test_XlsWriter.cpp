@@ -128,3 +128,33 @@ TEST_F(XlsWriterTest, UnwritableTargetThrowsAndReplacingWorks)
     ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
     EXPECT_EQ(s.text(0, 0), u"乙"_s);
 }
+
+TEST_F(XlsWriterTest, SheetLimitsAndFurtherSheets)
+{
+    XlsWriter xls(u"Sheet1"_s);
+    EXPECT_THROW(xls.setText(XlsWriter::kMaxRows, 0, u"x"_s), std::out_of_range);
+    EXPECT_THROW(xls.setNumber(0, XlsWriter::kMaxCols, 1.0), std::out_of_range);
+    EXPECT_THROW(xls.setText(-1, 0, u"x"_s), std::out_of_range);
+    xls.setText(XlsWriter::kMaxRows - 1, 0, u"最后一行"_s);
+    EXPECT_EQ(xls.addSheet(u"第二页"_s), 1);
+    xls.setNumber(0, XlsWriter::kMaxCols - 1, 5.0);
+    xls.setText(1, 0, u"最后一行"_s);  // shared with the first sheet
+    xls.setNumber(2, 0, 2.5, u"0.00"_s);
+    xls.setNumber(2, 0, 3.5, u"0.00"_s);  // set again: the last value counts
+
+    const QString path = tmp.filePath(u"sheets.xls"_s);
+    xls.save(path);
+    const xlsread::Sheet first = xlsread::read(python, path, 0);
+    ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
+    EXPECT_EQ(first.doc.value(u"sheets"_s).toInt(), 2);
+    EXPECT_EQ(first.doc.value(u"names"_s).toArray(), QJsonArray({u"Sheet1"_s, u"第二页"_s}));
+    ASSERT_EQ(first.rowCount(), XlsWriter::kMaxRows);
+    EXPECT_EQ(first.text(XlsWriter::kMaxRows - 1, 0), u"最后一行"_s);
+
+    const xlsread::Sheet second = xlsread::read(python, path, 1);
+    ASSERT_TRUE(second.error.isEmpty()) << second.error.toStdString();
+    ASSERT_EQ(second.rowCount(), 3);
+    EXPECT_DOUBLE_EQ(second.number(0, XlsWriter::kMaxCols - 1), 5.0);
+    EXPECT_EQ(second.text(1, 0), u"最后一行"_s);
+    EXPECT_DOUBLE_EQ(second.number(2, 0), 3.5);
+}
