@@ -364,8 +364,13 @@ protected:
                 align = Qt::AlignRight | Qt::AlignVCenter;
             }
             p.setPen(palette().color(QPalette::ButtonText));
-            p.drawText(cell.adjusted(3, 0, -3, 0), static_cast<int>(align | Qt::AlignVCenter),
-                       m_grid->footerText(i));
+            QString text;
+            try {
+                text = m_grid->footerText(i);
+            } catch (const std::exception&) {
+                // Painting must not throw; whoever reads the total sees the error.
+            }
+            p.drawText(cell.adjusted(3, 0, -3, 0), static_cast<int>(align | Qt::AlignVCenter), text);
         }
         p.setPen(line);
         p.drawLine(0, 0, width(), 0);
@@ -961,25 +966,38 @@ void DbGrid::setSumsActive(bool on)
 
 void DbGrid::recalcFooters()
 {
-    m_footerValues.assign(m_columns.size(), 0.0);
+    // Sums are worked out when they are next read or drawn, so appending many
+    // rows costs one pass, not one per row.
+    m_footerDirty = true;
+    m_footer->update();
+}
+
+void DbGrid::computeFooters() const
+{
+    if (!m_footerDirty || updating()) {
+        return;
+    }
+    std::vector<double> values(m_columns.size(), 0.0);
     if (m_rs != nullptr && m_rs->isActive() && m_sumsActive) {
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const DbGridColumn& c = *m_columns[i];
             if (c.footerKind() == FooterKind::Count) {
-                m_footerValues[i] = m_rs->recordCount();
+                values[i] = m_rs->recordCount();
             } else if (c.footerKind() == FooterKind::Sum && fieldKnown(static_cast<int>(i))) {
                 double sum = 0.0;
                 const QString field = c.fieldName();
                 m_rs->forEachRow([&](int row) { sum += sumValue(m_rs->valueAt(row, field)); });
-                m_footerValues[i] = sum;
+                values[i] = sum;
             }
         }
     }
-    m_footer->update();
+    m_footerValues = std::move(values);
+    m_footerDirty = false;
 }
 
 double DbGrid::footerValue(int col) const
 {
+    computeFooters();
     return col >= 0 && static_cast<size_t>(col) < m_footerValues.size() ? m_footerValues[col] : 0.0;
 }
 

@@ -202,6 +202,8 @@ public:
     QString footerText(const DbGridColumn& col) const { return footerText(col.index()); }
     // The unformatted value behind a Sum or Count footer.
     double footerValue(int col) const;
+    // Marks the footers for recounting (done by the grid itself on every change
+    // of the record set it sees).
     void recalcFooters();
 
     // ---- look and behaviour
@@ -275,6 +277,7 @@ private:
     void updateEditTriggers();
     bool fieldKnown(int col) const;
     void probeFields();
+    void computeFooters() const;
 
     QPointer<RecordSet> m_rs;
     DbGridModel* m_model = nullptr;
@@ -282,7 +285,8 @@ private:
     DbGridDelegate* m_delegate = nullptr;
     std::vector<std::unique_ptr<DbGridColumn>> m_columns;
     std::vector<bool> m_known;
-    std::vector<double> m_footerValues;
+    mutable std::vector<double> m_footerValues;
+    mutable bool m_footerDirty = true;
     bool m_footerVisible = false;
     bool m_sumsActive = true;
     bool m_readOnly = false;
