@@ -795,7 +795,12 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     updateEditTriggers();
 }
 
-DbGrid::~DbGrid() = default;
+DbGrid::~DbGrid()
+{
+    // The view must stop asking for cells before the columns go.
+    m_model->attach(nullptr);
+    setModel(nullptr);
+}
 
 QWidget* DbGrid::footerWidget() const
 {
