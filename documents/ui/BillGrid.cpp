@@ -154,6 +154,11 @@ BillGrid::BillGrid(const QString& name, RecordSet& rs, QList<BillGridColumn> col
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(22);
     m_view->horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (const int w = m_model->columns().at(c).width; w > 0) {
+            m_view->setColumnWidth(c, w);
+        }
+    }
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

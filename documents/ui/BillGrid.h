@@ -18,6 +18,7 @@ struct BillGridColumn {
     QString title;
     QString format;  // "0.00" or empty (numbers in general format, texts as stored)
     bool footerSum = false;
+    int width = 0;  // pixels; 0 keeps the view's default
 };
 
 // The record set's rows through the columns, formatted for display.

@@ -24,7 +24,7 @@ TfrmThDj::TfrmThDj(Connection& conn, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmThDj"));
     setWindowTitle(QStringLiteral("查询单据单据"));
-    resize(800, 560);
+    resize(900, 580);
 
     gbQuery = new QGroupBox(QStringLiteral("查询条件"), this);
     gbQuery->setObjectName(QStringLiteral("gbQuery"));

@@ -17,7 +17,7 @@ QList<BillGridColumn> DjMasterColumns()
 {
     const QString money = QStringLiteral("0.00");
     return {
-        {QStringLiteral("djdate"), QStringLiteral("单据时间"), QString(), false},
+        {QStringLiteral("djdate"), QStringLiteral("单据时间"), QString(), false, 170},
         {QStringLiteral("djno"), QStringLiteral("单据编号"), QString(), false},
         {QStringLiteral("hjje"), QStringLiteral("合计金额"), money, true},
         {QStringLiteral("skje"), QStringLiteral("实收金额"), money, true},
@@ -67,7 +67,7 @@ TfrmUpDj::TfrmUpDj(Connection& conn, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmUpDj"));
     setWindowTitle(QStringLiteral("提取单据"));
-    resize(760, 520);
+    resize(900, 540);
 
     btnGet = new QPushButton(QStringLiteral("提取单据[Enter]"), this);
     btnGet->setObjectName(QStringLiteral("btnGet"));
