@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/MainDM.h"
 #include "documents/HeldBills.h"
+#include "widgets/DbGrid.h"
 #include "widgets/ShopApplication.h"
 
 #include <QDateEdit>
@@ -59,13 +60,15 @@ TfrmThDj::TfrmThDj(Connection& conn, QWidget* parent)
 
     gbDj = new QGroupBox(QStringLiteral("单据信息[F5]"), this);
     gbDj->setObjectName(QStringLiteral("gbDj"));
-    grid = new BillGrid(QStringLiteral("grid"), qryM, DjMasterColumns(), gbDj);
+    grid = NewDjGrid(QStringLiteral("grid"), qryM, gbDj);
+    AddDjMasterColumns(*grid);
     auto* djLay = new QVBoxLayout(gbDj);
     djLay->addWidget(grid);
 
     gbGoods = new QGroupBox(QStringLiteral("商品列表"), this);
     gbGoods->setObjectName(QStringLiteral("gbGoods"));
-    gridD = new BillGrid(QStringLiteral("gridD"), qryD, DjLineColumns(true), gbGoods);
+    gridD = NewDjGrid(QStringLiteral("gridD"), qryD, gbGoods);
+    AddDjLineColumns(*gridD, true);
     auto* goodsLay = new QVBoxLayout(gbGoods);
     goodsLay->addWidget(gridD);
 
@@ -173,7 +176,7 @@ bool TfrmThDj::formKey(QKeyEvent* ev)
         btnThClick();
         return true;
     case Qt::Key_F5:
-        grid->view()->setFocus();
+        grid->setFocus();
         return true;
     case Qt::Key_Escape:
         reject();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/RecordSet.h"
-#include "documents/ui/BillGrid.h"
 #include "widgets/ModalBase.h"
 
 class Connection;
+class DbGrid;
 class QDateEdit;
 class QGroupBox;
 class QPushButton;
@@ -31,8 +31,8 @@ public:
     QPushButton* btnClose = nullptr;
     QGroupBox* gbDj = nullptr;
     QGroupBox* gbGoods = nullptr;
-    BillGrid* grid = nullptr;
-    BillGrid* gridD = nullptr;
+    DbGrid* grid = nullptr;
+    DbGrid* gridD = nullptr;
 
     // The range queried: the start date at 00:00:00, the end date at 23:59:59.
     QDateTime startTime() const;

@@ -3,6 +3,7 @@
 #include "core/DjStore.h"
 #include "core/MainDM.h"
 #include "documents/HeldBills.h"
+#include "widgets/DbGrid.h"
 #include "widgets/ShopApplication.h"
 
 #include <QHBoxLayout>
@@ -13,39 +14,50 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-QList<BillGridColumn> DjMasterColumns()
+#include <utility>
+
+void AddDjMasterColumns(DbGrid& grid)
 {
     const QString money = QStringLiteral("0.00");
-    return {
-        {QStringLiteral("djdate"), QStringLiteral("单据时间"), QString(), false, 170},
-        {QStringLiteral("djno"), QStringLiteral("单据编号"), QString(), false},
-        {QStringLiteral("hjje"), QStringLiteral("合计金额"), money, true},
-        {QStringLiteral("skje"), QStringLiteral("实收金额"), money, true},
-        {QStringLiteral("zlje"), QStringLiteral("找零"), money, true},
-        {QStringLiteral("psn_dj"), QStringLiteral("操作员"), QString(), false},
-        {QStringLiteral("membercode"), QStringLiteral("会员卡号"), QString(), false},
-        {QStringLiteral("score"), QStringLiteral("本单积分"), QString(), false},
-    };
+    grid.addColumn(QStringLiteral("djdate"), QStringLiteral("单据时间"), 170);
+    grid.addColumn(QStringLiteral("djno"), QStringLiteral("单据编号"), 100);
+    for (const auto& [field, title] : {std::pair{"hjje", "合计金额"}, {"skje", "实收金额"}, {"zlje", "找零"}}) {
+        DbGridColumn& c = grid.addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 90);
+        c.setDisplayFormat(money);
+        c.setFooter(FooterKind::Sum, money);
+    }
+    grid.addColumn(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80);
+    grid.addColumn(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100);
+    grid.addColumn(QStringLiteral("score"), QStringLiteral("本单积分"), 80);
+    grid.setFooterVisible(true);
 }
 
-QList<BillGridColumn> DjLineColumns(bool aliased)
+void AddDjLineColumns(DbGrid& grid, bool aliased)
 {
     const QString money = QStringLiteral("0.00");
     const QString prefix = aliased ? QStringLiteral("_") : QString();
-    return {
-        {QStringLiteral("spno"), QStringLiteral("商品编码"), QString(), false},
-        {prefix + QStringLiteral("spname"), QStringLiteral("商品名称"), QString(), false},
-        {prefix + QStringLiteral("spmodal"), QStringLiteral("款号"), QString(), false},
-        {QStringLiteral("colorname"), QStringLiteral("颜色"), QString(), false},
-        {QStringLiteral("sizename"), QStringLiteral("尺码"), QString(), false},
-        {prefix + QStringLiteral("spdw"), QStringLiteral("商品单位"), QString(), false},
-        {QStringLiteral("sl"), QStringLiteral("数量"), QString(), false},
-        {QStringLiteral("price1"), QStringLiteral("原价"), money, false},
-        {QStringLiteral("zkd"), QStringLiteral("折扣"), money, false},
-        {QStringLiteral("price"), QStringLiteral("单价"), money, false},
-        {QStringLiteral("je"), QStringLiteral("金额"), money, false},
-        {QStringLiteral("opertype"), QStringLiteral("类型"), QString(), false},
-    };
+    grid.addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 100);
+    grid.addColumn(prefix + QStringLiteral("spname"), QStringLiteral("商品名称"), 120);
+    grid.addColumn(prefix + QStringLiteral("spmodal"), QStringLiteral("款号"), 80);
+    grid.addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 60);
+    grid.addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 60);
+    grid.addColumn(prefix + QStringLiteral("spdw"), QStringLiteral("商品单位"), 70);
+    grid.addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60);
+    for (const auto& [field, title] :
+         {std::pair{"price1", "原价"}, {"zkd", "折扣"}, {"price", "单价"}, {"je", "金额"}}) {
+        grid.addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 70).setDisplayFormat(money);
+    }
+    grid.addColumn(QStringLiteral("opertype"), QStringLiteral("类型"), 60);
+}
+
+DbGrid* NewDjGrid(const QString& name, RecordSet& rs, QWidget* parent)
+{
+    auto* grid = new DbGrid(parent);
+    grid->setObjectName(name);
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    grid->setDataSet(&rs);
+    return grid;
 }
 
 namespace {
@@ -89,14 +101,16 @@ TfrmUpDj::TfrmUpDj(Connection& conn, QWidget* parent)
     auto* topLay = new QVBoxLayout(top);
     topLay->setContentsMargins(0, 0, 0, 0);
     topLay->addWidget(gridCaption(QStringLiteral("单据信息"), top));
-    grid = new BillGrid(QStringLiteral("grid"), qryM, DjMasterColumns(), top);
+    grid = NewDjGrid(QStringLiteral("grid"), qryM, top);
+    AddDjMasterColumns(*grid);
     topLay->addWidget(grid, 1);
 
     auto* bottom = new QWidget(this);
     auto* bottomLay = new QVBoxLayout(bottom);
     bottomLay->setContentsMargins(0, 0, 0, 0);
     bottomLay->addWidget(gridCaption(QStringLiteral("商品列表"), bottom));
-    gridD = new BillGrid(QStringLiteral("gridD"), qryD, DjLineColumns(false), bottom);
+    gridD = NewDjGrid(QStringLiteral("gridD"), qryD, bottom);
+    AddDjLineColumns(*gridD, false);
     bottomLay->addWidget(gridD, 1);
 
     splitter = new QSplitter(Qt::Vertical, this);
@@ -113,13 +127,13 @@ TfrmUpDj::TfrmUpDj(Connection& conn, QWidget* parent)
     connect(btnGet, &QPushButton::clicked, this, &TfrmUpDj::btnGetClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmUpDj::btnDelClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid->view(), &QTableView::doubleClicked, this, &TfrmUpDj::btnGetClick);
+    connect(grid, &QTableView::doubleClicked, this, &TfrmUpDj::btnGetClick);
 
     // The form sees every key before the control that has the focus.
     for (QWidget* w : findChildren<QWidget*>()) {
         w->installEventFilter(this);
     }
-    grid->view()->setFocus();
+    grid->setFocus();
 }
 
 void TfrmUpDj::showEvent(QShowEvent* ev)

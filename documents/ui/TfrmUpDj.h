@@ -1,18 +1,20 @@
 #pragma once
 
 #include "core/RecordSet.h"
-#include "documents/ui/BillGrid.h"
 #include "widgets/ModalBase.h"
 
 class Connection;
+class DbGrid;
 class QPushButton;
 class QSplitter;
 
 // Columns shared by the held-bill list and the receipt look-up: the bill masters,
 // and the lines (the look-up reads the goods name, style and unit under the
 // aliases _spname, _spmodal, _spdw).
-QList<BillGridColumn> DjMasterColumns();
-QList<BillGridColumn> DjLineColumns(bool aliased);
+void AddDjMasterColumns(DbGrid& grid);
+void AddDjLineColumns(DbGrid& grid, bool aliased);
+// A read-only grid with whole-row selection over rs, named as the form's control.
+DbGrid* NewDjGrid(const QString& name, RecordSet& rs, QWidget* parent);
 
 // The held-bill list ("提取单据"): the held bills newest first with the lines of
 // the current one. Retrieving closes with OK and the bill's id in FPid; deleting
@@ -27,8 +29,8 @@ public:
 
     RecordSet qryM;
     RecordSet qryD;
-    BillGrid* grid = nullptr;
-    BillGrid* gridD = nullptr;
+    DbGrid* grid = nullptr;
+    DbGrid* gridD = nullptr;
     QSplitter* splitter = nullptr;
     QPushButton* btnGet = nullptr;
     QPushButton* btnDel = nullptr;

@@ -10,6 +10,7 @@
 #include "documents/ui/TfrmThDj.h"
 #include "documents/ui/TfrmUpDj.h"
 #include "documents/ui/TicketPrint.h"
+#include "widgets/DbGrid.h"
 #include "widgets/FormRegistry.h"
 
 #include "support/Fixtures.h"
