@@ -68,7 +68,8 @@ private:
 
 // Adds the lines to the bill; on any failure the bill is put back and the error
 // passed on.
-void loadLines(RetailBill& bill, const std::vector<BillLineValues>& lines, const std::function<void()>& then = {})
+void loadLines(RetailBill& bill, const std::vector<BillLineValues>& lines,
+               const std::function<void()>& then = {})
 {
     const BillSnapshot snap(bill);
     try {
@@ -248,11 +249,12 @@ void OpenHeldBills(RecordSet& qryM)
 void OpenHeldLines(RecordSet& qryD, int pid)
 {
     qryD.close();
-    qryD.setSql(QStringLiteral("select d.*, g.spname, g.spmodal, g.spdw, c.colorname, s.sizename "
-                               "from djd3 d left join goods g on d.spno = g.spno "
-                               "left join colors c on g.colorno = c.colorno "
-                               "left join sizes s on g.sizeno = s.sizeno "
-                               "where d.pid = :pid order by d.xh"));
+    qryD.setSql(
+        QStringLiteral("select d.*, g.spname, g.spmodal, g.spdw, c.colorname, s.sizename "
+                       "from djd3 d left join goods g on d.spno = g.spno "
+                       "left join colors c on g.colorno = c.colorno "
+                       "left join sizes s on g.sizeno = s.sizeno "
+                       "where d.pid = :pid order by d.xh"));
     qryD.clearParams();
     qryD.setParam(QStringLiteral(":pid"), pid);
     qryD.open();
@@ -261,8 +263,9 @@ void OpenHeldLines(RecordSet& qryD, int pid)
 void OpenSavedBills(RecordSet& qryM, const QDateTime& sdt, const QDateTime& edt)
 {
     qryM.close();
-    qryM.setSql(QStringLiteral("select * from djm where djtype = :djtype and djdate between :sdt and :edt "
-                               "order by pid desc"));
+    qryM.setSql(
+        QStringLiteral("select * from djm where djtype = :djtype and djdate between :sdt and :edt "
+                       "order by pid desc"));
     qryM.clearParams();
     qryM.setParam(QStringLiteral(":djtype"), QStringLiteral("203"));
     qryM.setParam(QStringLiteral(":sdt"), sdt);
@@ -273,12 +276,13 @@ void OpenSavedBills(RecordSet& qryM, const QDateTime& sdt, const QDateTime& edt)
 void OpenSavedLines(RecordSet& qryD, int pid)
 {
     qryD.close();
-    qryD.setSql(QStringLiteral("select d.*, g.spname as _spname, g.spmodal as _spmodal, g.spdw as _spdw, "
-                               "c.colorname, s.sizename "
-                               "from djd d left join goods g on d.spno = g.spno "
-                               "left join colors c on g.colorno = c.colorno "
-                               "left join sizes s on g.sizeno = s.sizeno "
-                               "where d.pid = :pid order by d.xh"));
+    qryD.setSql(
+        QStringLiteral("select d.*, g.spname as _spname, g.spmodal as _spmodal, g.spdw as _spdw, "
+                       "c.colorname, s.sizename "
+                       "from djd d left join goods g on d.spno = g.spno "
+                       "left join colors c on g.colorno = c.colorno "
+                       "left join sizes s on g.sizeno = s.sizeno "
+                       "where d.pid = :pid order by d.xh"));
     qryD.clearParams();
     qryD.setParam(QStringLiteral(":pid"), pid);
     qryD.open();

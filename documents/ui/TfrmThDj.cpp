@@ -163,30 +163,30 @@ void TfrmThDj::btnThClick()
 bool TfrmThDj::formKey(QKeyEvent* ev)
 {
     switch (ev->key()) {
-    case Qt::Key_F1:
-        edtSDT->setFocus();
-        return true;
-    case Qt::Key_F2:
-        btnQueryClick();
-        return true;
-    case Qt::Key_F3:
-        btnPrintClick();
-        return true;
-    case Qt::Key_F4:
-        btnThClick();
-        return true;
-    case Qt::Key_F5:
-        grid->setFocus();
-        return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return true;
-    default:
-        return false;
+        case Qt::Key_F1:
+            edtSDT->setFocus();
+            return true;
+        case Qt::Key_F2:
+            btnQueryClick();
+            return true;
+        case Qt::Key_F3:
+            btnPrintClick();
+            return true;
+        case Qt::Key_F4:
+            btnThClick();
+            return true;
+        case Qt::Key_F5:
+            grid->setFocus();
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            focusNextChild();
+            return true;
+        default:
+            return false;
     }
 }
 

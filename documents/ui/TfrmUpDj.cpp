@@ -21,7 +21,8 @@ void AddDjMasterColumns(DbGrid& grid)
     const QString money = QStringLiteral("0.00");
     grid.addColumn(QStringLiteral("djdate"), QStringLiteral("单据时间"), 170);
     grid.addColumn(QStringLiteral("djno"), QStringLiteral("单据编号"), 100);
-    for (const auto& [field, title] : {std::pair{"hjje", "合计金额"}, {"skje", "实收金额"}, {"zlje", "找零"}}) {
+    for (const auto& [field, title] :
+         {std::pair{"hjje", "合计金额"}, {"skje", "实收金额"}, {"zlje", "找零"}}) {
         DbGridColumn& c = grid.addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 90);
         c.setDisplayFormat(money);
         c.setFooter(FooterKind::Sum, money);
@@ -191,28 +192,28 @@ void TfrmUpDj::btnDelClick()
 bool TfrmUpDj::formKey(QKeyEvent* ev)
 {
     switch (ev->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        btnGetClick();
-        return true;
-    case Qt::Key_Delete:
-        btnDelClick();
-        return true;
-    case Qt::Key_Up:
-        if (qryM.isActive()) {
-            qryM.prior();
-        }
-        return true;
-    case Qt::Key_Down:
-        if (qryM.isActive()) {
-            qryM.next();
-        }
-        return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    default:
-        return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            btnGetClick();
+            return true;
+        case Qt::Key_Delete:
+            btnDelClick();
+            return true;
+        case Qt::Key_Up:
+            if (qryM.isActive()) {
+                qryM.prior();
+            }
+            return true;
+        case Qt::Key_Down:
+            if (qryM.isActive()) {
+                qryM.next();
+            }
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -28,13 +28,14 @@
 
 namespace {
 
-const QStringList kMasterTitles = {QStringLiteral("单据时间"), QStringLiteral("单据编号"), QStringLiteral("合计金额"),
-                                   QStringLiteral("实收金额"), QStringLiteral("找零"),     QStringLiteral("操作员"),
+const QStringList kMasterTitles = {QStringLiteral("单据时间"), QStringLiteral("单据编号"),
+                                   QStringLiteral("合计金额"), QStringLiteral("实收金额"),
+                                   QStringLiteral("找零"),     QStringLiteral("操作员"),
                                    QStringLiteral("会员卡号"), QStringLiteral("本单积分")};
-const QStringList kLineTitles = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("款号"),
-                                 QStringLiteral("颜色"),     QStringLiteral("尺码"),     QStringLiteral("商品单位"),
-                                 QStringLiteral("数量"),     QStringLiteral("原价"),     QStringLiteral("折扣"),
-                                 QStringLiteral("单价"),     QStringLiteral("金额"),     QStringLiteral("类型")};
+const QStringList kLineTitles = {
+    QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("款号"), QStringLiteral("颜色"),
+    QStringLiteral("尺码"),     QStringLiteral("商品单位"), QStringLiteral("数量"), QStringLiteral("原价"),
+    QStringLiteral("折扣"),     QStringLiteral("单价"),     QStringLiteral("金额"), QStringLiteral("类型")};
 
 struct Line {
     QString spno;
@@ -55,17 +56,22 @@ protected:
     {
         LoggedInTest::SetUp();
         Clock::setNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30, 0)));
-        conn().exec(QStringLiteral(
-            "insert into goods (spno, spname, spmodal, spdw, colorno, sizeno, lsprice, vipprice, xsprice, score) values "
-            "('A01', '衬衫', 'K1', '件', '01', 'M', 200, 180, 150, 2), "
-            "('B01', '长裤', 'K2', '条', '02', 'L', 100, 90, 70, 1), "
-            "('C01', '袜子', 'K3', '双', '01', 'M', 33.33, 30, 20, 0.5)"));
-        conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', '黑色'), ('02', '白色')"));
-        conn().exec(QStringLiteral("insert into sizes (sizeno, sizename) values ('M', '中号'), ('L', '大号')"));
-        conn().exec(QStringLiteral("insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
-                                   "('ZK', '折扣卡', 'ZK', 0.85, 'JE', 10)"));
-        conn().exec(QStringLiteral("insert into member (membercode, membername, typeno, qcscore, hjscore) values "
-                                   "('M1', '王五', 'ZK', 10, 2.5), ('M2', '赵六', 'GONE', null, 7)"));
+        conn().exec(
+            QStringLiteral("insert into goods (spno, spname, spmodal, spdw, colorno, sizeno, lsprice, "
+                           "vipprice, xsprice, score) values "
+                           "('A01', '衬衫', 'K1', '件', '01', 'M', 200, 180, 150, 2), "
+                           "('B01', '长裤', 'K2', '条', '02', 'L', 100, 90, 70, 1), "
+                           "('C01', '袜子', 'K3', '双', '01', 'M', 33.33, 30, 20, 0.5)"));
+        conn().exec(
+            QStringLiteral("insert into colors (colorno, colorname) values ('01', '黑色'), ('02', '白色')"));
+        conn().exec(
+            QStringLiteral("insert into sizes (sizeno, sizename) values ('M', '中号'), ('L', '大号')"));
+        conn().exec(
+            QStringLiteral("insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
+                           "('ZK', '折扣卡', 'ZK', 0.85, 'JE', 10)"));
+        conn().exec(
+            QStringLiteral("insert into member (membercode, membername, typeno, qcscore, hjscore) values "
+                           "('M1', '王五', 'ZK', 10, 2.5), ('M2', '赵六', 'GONE', null, 7)"));
         bill = std::make_unique<RetailBill>(conn());
         bill->NewDj();
     }
@@ -79,10 +85,12 @@ protected:
         QList<Line> out;
         const RecordSet& d = bill->qryD;
         d.forEachRow([&](int r) {
-            out.append({d.valueAt(r, QStringLiteral("spno")).toString(), d.valueAt(r, QStringLiteral("sl")).toDouble(),
+            out.append({d.valueAt(r, QStringLiteral("spno")).toString(),
+                        d.valueAt(r, QStringLiteral("sl")).toDouble(),
                         d.valueAt(r, QStringLiteral("price1")).toDouble(),
                         d.valueAt(r, QStringLiteral("zkd")).toDouble(),
-                        d.valueAt(r, QStringLiteral("price")).toDouble(), d.valueAt(r, QStringLiteral("je")).toDouble(),
+                        d.valueAt(r, QStringLiteral("price")).toDouble(),
+                        d.valueAt(r, QStringLiteral("je")).toDouble(),
                         d.valueAt(r, QStringLiteral("opertype")).toString()});
         });
         return out;
@@ -102,8 +110,9 @@ protected:
         bill->AddGoods(QStringLiteral("B01"));
         bill->AddGoods(QStringLiteral("C01"));
         bill->AddGoods(QStringLiteral("C01"));
-        bill->SetMember(BillMember{QStringLiteral("M1"), QStringLiteral("王五"), QStringLiteral("折扣卡"), 12.5},
-                        QStringLiteral("ZK"));
+        bill->SetMember(
+            BillMember{QStringLiteral("M1"), QStringLiteral("王五"), QStringLiteral("折扣卡"), 12.5},
+            QStringLiteral("ZK"));
         bill->qryD.moveTo(1);
         bill->SetGift();
         bill->qryD.moveTo(2);
@@ -125,14 +134,15 @@ protected:
             "(4, '203', 'LS000004', '2024-03-04 23:59:59', 'admin', '', 100, 100, 0, 0), "
             "(7, '203', 'LS000007', '2024-03-06 00:00:00', 'admin', '', 100, 100, 0, 0), "
             "(8, '101', 'JH000001', '2024-03-05 12:00:00', 'admin', '', 100, 0, 0, 0)"));
-        conn().exec(QStringLiteral(
-            "insert into djd (pid, xh, spno, sl, price1, zkd, price, je, opertype) values "
-            "(5, 1, 'A01', 2, 59, 1, 59, 118, '销售'), "
-            "(5, 2, 'B01', 1, 100, 1, 0, 0, '赠送'), "
-            "(5, 3, 'C01', 3, 33.33, 0.9, 30, 90, '销售'), "
-            "(6, 1, 'A01', 1, 200, 1, 200, 200, '销售')"));
-        conn().exec(QStringLiteral("insert into djsk (pid, xh, skno, skname, skje, mm) values "
-                                   "(5, 2, 'CASH', '现金', 108, null), (5, 1, 'BANK', '银行卡', 112, null)"));
+        conn().exec(
+            QStringLiteral("insert into djd (pid, xh, spno, sl, price1, zkd, price, je, opertype) values "
+                           "(5, 1, 'A01', 2, 59, 1, 59, 118, '销售'), "
+                           "(5, 2, 'B01', 1, 100, 1, 0, 0, '赠送'), "
+                           "(5, 3, 'C01', 3, 33.33, 0.9, 30, 90, '销售'), "
+                           "(6, 1, 'A01', 1, 200, 1, 200, 200, '销售')"));
+        conn().exec(
+            QStringLiteral("insert into djsk (pid, xh, skno, skname, skje, mm) values "
+                           "(5, 2, 'CASH', '现金', 108, null), (5, 1, 'BANK', '银行卡', 112, null)"));
     }
 
     std::unique_ptr<RetailBill> bill;
@@ -167,13 +177,16 @@ TEST_F(HeldBillsTest, HoldAndRecallRoundTrip)
     EXPECT_TRUE(m.value(QStringLiteral("skje")).isNull());
     EXPECT_FALSE(m.next());
     m.close();
-    EXPECT_EQ(conn().scalar(QStringLiteral("select group_concat(xh || spno, ',') from "
-                                           "(select * from djd3 where pid = 1 order by xh)"))
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("select group_concat(xh || spno, ',') from "
+                                         "(select * from djd3 where pid = 1 order by xh)"))
                   .toString(),
               QStringLiteral("1A01,2B01,3C01"));
     // Nothing of it is a document, paid or posted.
-    EXPECT_EQ(count(QStringLiteral("select count(*) from djm")) + count(QStringLiteral("select count(*) from djd")) +
-                  count(QStringLiteral("select count(*) from djsk")) + count(QStringLiteral("select count(*) from bala")),
+    EXPECT_EQ(count(QStringLiteral("select count(*) from djm")) +
+                  count(QStringLiteral("select count(*) from djd")) +
+                  count(QStringLiteral("select count(*) from djsk")) +
+                  count(QStringLiteral("select count(*) from bala")),
               0);
 
     // A new, empty bill without a member.
@@ -290,7 +303,8 @@ TEST_F(HeldBillsTest, FailureWhileHoldingLeavesNoPartialHeldBill)
         const char* at;
         int nth;  // fail at the nth statement that starts so
     };
-    const Case cases[] = {{"insert into djm3", 1}, {"insert into djd3", 1}, {"insert into djd3", 3}, {"commit", 1}};
+    const Case cases[] = {
+        {"insert into djm3", 1}, {"insert into djd3", 1}, {"insert into djd3", 3}, {"commit", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.at) + " #" + std::to_string(c.nth));
         const QString needle = QString::fromLatin1(c.at);
@@ -319,7 +333,8 @@ TEST_F(HeldBillsTest, FailureWhileRecallingKeepsTheHeldBillAndTheEmptyBill)
     fillBill();
     ASSERT_EQ(HoldDj(*bill), 1);
     // The empty bill already has a member chosen.
-    bill->SetMember(BillMember{QStringLiteral("M2"), QStringLiteral("赵六"), QString(), 7}, QStringLiteral("ZK"));
+    bill->SetMember(BillMember{QStringLiteral("M2"), QStringLiteral("赵六"), QString(), 7},
+                    QStringLiteral("ZK"));
     const QVariant date = bill->qryM.value(QStringLiteral("djdate"));
 
     for (const char* at : {"delete from djd3", "delete from djm3", "commit"}) {
@@ -353,11 +368,11 @@ TEST_F(HeldBillsTest, RecalledMember)
 {
     struct Case {
         const char* name;
-        const char* held;      // membercode of the held bill
-        const char* before;    // member chosen on the empty bill first, or ""
-        const char* shown;     // member afterwards
-        const char* zktype;    // rule afterwards
-        double laterPrice;     // price of A01 added afterwards
+        const char* held;    // membercode of the held bill
+        const char* before;  // member chosen on the empty bill first, or ""
+        const char* shown;   // member afterwards
+        const char* zktype;  // rule afterwards
+        double laterPrice;   // price of A01 added afterwards
     };
     const Case cases[] = {
         {"member as held", "M1", "", "M1", "ZK", 170},
@@ -371,13 +386,17 @@ TEST_F(HeldBillsTest, RecalledMember)
         SCOPED_TRACE(c.name);
         conn().exec(QStringLiteral("delete from djm3"));
         conn().exec(QStringLiteral("delete from djd3"));
-        conn().exec(QStringLiteral("insert into djm3 (pid, djtype, membercode, hjje, score) values (3, '203', :m, 59, 0)"),
-                    {{QStringLiteral(":m"), QString::fromLatin1(c.held)}});
-        conn().exec(QStringLiteral("insert into djd3 (pid, xh, spno, sl, price1, zkd, price, je, opertype) values "
-                                   "(3, 1, 'A01', 1, 200, 0.295, 59, 59, '销售')"));
+        conn().exec(
+            QStringLiteral(
+                "insert into djm3 (pid, djtype, membercode, hjje, score) values (3, '203', :m, 59, 0)"),
+            {{QStringLiteral(":m"), QString::fromLatin1(c.held)}});
+        conn().exec(
+            QStringLiteral("insert into djd3 (pid, xh, spno, sl, price1, zkd, price, je, opertype) values "
+                           "(3, 1, 'A01', 1, 200, 0.295, 59, 59, '销售')"));
         bill->NewDj();
         if (*c.before) {
-            bill->SetMember(BillMember{QString::fromLatin1(c.before), QString(), QString(), 0}, QStringLiteral("ZK"));
+            bill->SetMember(BillMember{QString::fromLatin1(c.before), QString(), QString(), 0},
+                            QStringLiteral("ZK"));
         }
         ASSERT_TRUE(RecallDj(*bill, 3));
         EXPECT_EQ(bill->member.code, QString::fromLatin1(c.shown));
@@ -389,7 +408,8 @@ TEST_F(HeldBillsTest, RecalledMember)
             EXPECT_EQ(bill->FJfRate, 0);
         }
         // The recalled line keeps its held price whatever the member.
-        EXPECT_EQ(billLines().at(0), (Line{QStringLiteral("A01"), 1, 200, 0.295, 59, 59, QStringLiteral("销售")}));
+        EXPECT_EQ(billLines().at(0),
+                  (Line{QStringLiteral("A01"), 1, 200, 0.295, 59, 59, QStringLiteral("销售")}));
         bill->AddGoods(QStringLiteral("A01"));
         EXPECT_EQ(bill->qryD.valueAt(1, QStringLiteral("price")).toDouble(), c.laterPrice);
     }
@@ -417,8 +437,9 @@ TEST_F(HeldBillsTest, WholeBillReturnCopiesTheLinesNegated)
     EXPECT_EQ(bill->qryM.asString(QStringLiteral("djno")), no);
     EXPECT_EQ(bill->qryM.asString(QStringLiteral("psn_dj")), QStringLiteral("admin"));
     // The returned bill is not changed.
-    EXPECT_EQ(conn().scalar(QStringLiteral("select group_concat(sl || '*' || price || '=' || je, ',') from "
-                                           "(select * from djd where pid = 5 order by xh)"))
+    EXPECT_EQ(conn()
+                  .scalar(QStringLiteral("select group_concat(sl || '*' || price || '=' || je, ',') from "
+                                         "(select * from djd where pid = 5 order by xh)"))
                   .toString(),
               QStringLiteral("2.0*59.0=118.0,1.0*0.0=0.0,3.0*30.0=90.0"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from djm")), 5);
@@ -622,15 +643,17 @@ TEST_F(HeldBillsTest, HeldBillListDeletesAndRetrieves)
                                     QStringLiteral("关闭[ESC]")}));
     EXPECT_EQ(footer, QStringLiteral("366.66"));  // 33.33 + 133.33 + 200
     EXPECT_EQ(linesShown, QList<int>({1, 2, 1}));
-    EXPECT_EQ(firstLine, QStringList({QStringLiteral("B01"), QStringLiteral("长裤"), QStringLiteral("K2"),
-                                      QStringLiteral("白色"), QStringLiteral("大号"), QStringLiteral("条"),
-                                      QStringLiteral("1"), QStringLiteral("100.00"), QStringLiteral("1.00"),
-                                      QStringLiteral("100.00"), QStringLiteral("100.00"), QStringLiteral("销售")}));
+    EXPECT_EQ(firstLine,
+              QStringList({QStringLiteral("B01"), QStringLiteral("长裤"), QStringLiteral("K2"),
+                           QStringLiteral("白色"), QStringLiteral("大号"), QStringLiteral("条"),
+                           QStringLiteral("1"), QStringLiteral("100.00"), QStringLiteral("1.00"),
+                           QStringLiteral("100.00"), QStringLiteral("100.00"), QStringLiteral("销售")}));
     EXPECT_TRUE(prompts.entries().isEmpty());
     // Held bill 2 is on the bill; 1 was deleted; 3 is still held.
     EXPECT_EQ(billLines().size(), 2);
     EXPECT_EQ(billLines()[0].spno, QStringLiteral("B01"));
-    EXPECT_EQ(conn().scalar(QStringLiteral("select group_concat(pid) from djm3")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("select group_concat(pid) from djm3")).toString(),
+              QStringLiteral("3"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from djd3 where pid <> 3")), 0);
 }
 
@@ -705,7 +728,7 @@ TEST_F(HeldBillsTest, LookUpReprintsAReceipt)
         EXPECT_EQ(cell(grid, 1, 2), QStringLiteral("208.00"));
         EXPECT_EQ(cell(grid, 1, 6), QStringLiteral("M1"));
         EXPECT_EQ(dlg->grid->footerText(3), QStringLiteral("420.00"));  // received 220 + 200
-        sendKey(grid, Qt::Key_Down);  // bill 5
+        sendKey(grid, Qt::Key_Down);                                    // bill 5
         EXPECT_EQ(cell(view(dlg, "gridD"), 2, 1), QStringLiteral("袜子"));
         sendKey(grid, Qt::Key_F3);
         EXPECT_TRUE(dlg->isVisible());
@@ -714,7 +737,8 @@ TEST_F(HeldBillsTest, LookUpReprintsAReceipt)
     PrtFunction(*bill, nullptr);
 
     EXPECT_EQ(caption, QStringLiteral("查询单据单据"));
-    EXPECT_EQ(groups, QStringList({QStringLiteral("查询条件"), QStringLiteral("单据信息[F5]"), QStringLiteral("商品列表")}));
+    EXPECT_EQ(groups, QStringList({QStringLiteral("查询条件"), QStringLiteral("单据信息[F5]"),
+                                   QStringLiteral("商品列表")}));
     EXPECT_EQ(buttons, QStringList({QStringLiteral("查询[F2]"), QStringLiteral("重新打印[F3]"),
                                     QStringLiteral("整单退货[F4]"), QStringLiteral("关闭[ESC]")}));
     EXPECT_EQ(sdt, QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0)));
@@ -725,8 +749,9 @@ TEST_F(HeldBillsTest, LookUpReprintsAReceipt)
     ASSERT_EQ(pdf.files.size(), 1);
     ASSERT_TRUE(QFileInfo(pdf.files[0]).size() > 0);
     const QString text = pdfText(pdf.files[0]);
-    for (const char* want : {"操作员:lisi", "日期:2024-03-05 23:59:59", "衬衫", "长裤", "袜子", "数量:6 金额:208.00",
-                             "银行卡:112.00", "现金:108.00", "收款:220.00 找零:12.00"}) {
+    for (const char* want :
+         {"操作员:lisi", "日期:2024-03-05 23:59:59", "衬衫", "长裤", "袜子", "数量:6 金额:208.00",
+          "银行卡:112.00", "现金:108.00", "收款:220.00 找零:12.00"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
     }
 }
