@@ -60,7 +60,8 @@ void ButtonListItem::paintEvent(QPaintEvent*)
     p.setBrush(g);
     p.setPen(QColor(0x7d, 0x9c, 0xd3));
     p.drawRoundedRect(r, 3, 3);
-    p.setPen(isEnabled() ? QColor(0x15, 0x2c, 0x5c) : palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.setPen(isEnabled() ? QColor(0x15, 0x2c, 0x5c)
+                         : palette().color(QPalette::Disabled, QPalette::WindowText));
     const QFontMetrics fm = fontMetrics();
     p.drawText(QPoint(m_captionPos.x(), m_captionPos.y() + fm.ascent()), text());
 }

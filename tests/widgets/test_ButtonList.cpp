@@ -133,8 +133,8 @@ TEST(ButtonList, ClicksAndHotkeys)
     EXPECT_EQ(l.button(0)->height(), 30);
     EXPECT_EQ(l.button(0)->focusPolicy(), Qt::NoFocus);
 
-    EXPECT_EQ(l.indexOfKey(0x74), 0);      // the first in list order
-    EXPECT_EQ(l.indexOfKey(0x74, 2), 1);   // with its modifier
+    EXPECT_EQ(l.indexOfKey(0x74), 0);     // the first in list order
+    EXPECT_EQ(l.indexOfKey(0x74, 2), 1);  // with its modifier
     EXPECT_EQ(l.indexOfKey(0x74, 1), -1);
     EXPECT_EQ(l.indexOfKey(0x75), -1);
 
