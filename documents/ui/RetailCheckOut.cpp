@@ -74,14 +74,15 @@ CheckOutResult CheckOut(RetailBill& bill, QWidget* parent, std::function<bool()>
     }
     bill.NewDj();
 
-    result.tipText = QString::asprintf("            应收：%.2f  实收：%.2f  找零：%.2f", pay.FDue, pay.FReceived,
-                                       pay.FChange);
+    result.tipText = QString::asprintf("            应收：%.2f  实收：%.2f  找零：%.2f", pay.FDue,
+                                       pay.FReceived, pay.FChange);
     if (!memberCode.isEmpty()) {
         result.titleSet = true;
         const double scoreNow = GetMemberScore(conn, memberCode);
         if (!jfType.isEmpty() && jfType != QLatin1String("NOT")) {
             // Whole points, a half to the even number.
-            result.titleText = QString::asprintf("本单积分：%d  ", static_cast<int>(std::nearbyint(scoreNow - scoreBefore)));
+            result.titleText =
+                QString::asprintf("本单积分：%d  ", static_cast<int>(std::nearbyint(scoreNow - scoreBefore)));
         }
     }
     return result;

@@ -266,8 +266,9 @@ void TfrmCheck::LoadSkTypes()
         item.jfflag = k.jfflag;
         item.zlflag = k.zlflag;
         // The modifier's name follows the key's: F5 with Ctrl reads "F5Ctrl".
-        const QString caption =
-            k.hotkey.isEmpty() ? k.skname : k.skname + QLatin1Char('(') + k.hotkey + k.shift + QLatin1Char(')');
+        const QString caption = k.hotkey.isEmpty()
+                                    ? k.skname
+                                    : k.skname + QLatin1Char('(') + k.hotkey + k.shift + QLatin1Char(')');
         auto* b = button(caption, "", menu);
         b->setObjectName(QStringLiteral("menuItem%1").arg(menuButtons.size()));
         b->setFixedHeight(kMenuButtonHeight);
@@ -493,38 +494,38 @@ bool TfrmCheck::FormKeyDown(QKeyEvent* ev)
 {
     const int key = ev->key();
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        btnCheckClick();
-        return true;
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_Up:
-        moveCurrent(-1);
-        return true;
-    case Qt::Key_Down:
-        moveCurrent(1);
-        return true;
-    case Qt::Key_PageUp:
-        if (btnPageUp->isEnabled()) {
-            btnPageUp->click();
-        }
-        return true;
-    case Qt::Key_PageDown:
-        if (btnPageDown->isEnabled()) {
-            btnPageDown->click();
-        }
-        return true;
-    case Qt::Key_Delete:
-        DeletePaid();
-        return true;
-    case Qt::Key_F1:
-        edtCash->setFocus();
-        edtCash->selectAll();
-        return true;
-    default:
-        break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            btnCheckClick();
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        case Qt::Key_Up:
+            moveCurrent(-1);
+            return true;
+        case Qt::Key_Down:
+            moveCurrent(1);
+            return true;
+        case Qt::Key_PageUp:
+            if (btnPageUp->isEnabled()) {
+                btnPageUp->click();
+            }
+            return true;
+        case Qt::Key_PageDown:
+            if (btnPageDown->isEnabled()) {
+                btnPageDown->click();
+            }
+            return true;
+        case Qt::Key_Delete:
+            DeletePaid();
+            return true;
+        case Qt::Key_F1:
+            edtCash->setFocus();
+            edtCash->selectAll();
+            return true;
+        default:
+            break;
     }
     // The payment hotkeys come before the typed characters: a kind whose hotkey
     // is the pad's "*" or "/" wins over the member and preview keys.
@@ -552,33 +553,33 @@ bool TfrmCheck::FormKeyDown(QKeyEvent* ev)
 bool TfrmCheck::eventFilter(QObject* watched, QEvent* ev)
 {
     switch (ev->type()) {
-    case QEvent::KeyPress:
-        // Only while this dialog is the active modal window: the amount dialog
-        // opened from here has keys of its own.
-        if (QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == this) {
-            if (FormKeyDown(static_cast<QKeyEvent*>(ev))) {
-                return true;
+        case QEvent::KeyPress:
+            // Only while this dialog is the active modal window: the amount dialog
+            // opened from here has keys of its own.
+            if (QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == this) {
+                if (FormKeyDown(static_cast<QKeyEvent*>(ev))) {
+                    return true;
+                }
             }
-        }
-        break;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        if (watched == edtCash) {
-            QPalette p = edtCash->palette();
-            p.setColor(QPalette::Base, ev->type() == QEvent::FocusIn
-                                           ? kFocusColor
-                                           : QApplication::palette(edtCash).color(QPalette::Base));
-            edtCash->setPalette(p);
-        }
-        break;
-    case QEvent::Resize:
-        if (watched == menu) {
-            CalcPages();
-            ShowPage();
-        }
-        break;
-    default:
-        break;
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (watched == edtCash) {
+                QPalette p = edtCash->palette();
+                p.setColor(QPalette::Base, ev->type() == QEvent::FocusIn
+                                               ? kFocusColor
+                                               : QApplication::palette(edtCash).color(QPalette::Base));
+                edtCash->setPalette(p);
+            }
+            break;
+        case QEvent::Resize:
+            if (watched == menu) {
+                CalcPages();
+                ShowPage();
+            }
+            break;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, ev);
 }

@@ -12,10 +12,10 @@ class TfrmNewJe : public TfrmModalBase {
 public:
     explicit TfrmNewJe(QWidget* parent = nullptr);
 
-    QLabel* lblYsje = nullptr;     // the rest due
+    QLabel* lblYsje = nullptr;      // the rest due
     QLineEdit* edtInput = nullptr;  // the amount
-    QPushButton* btn1 = nullptr;   // "确定Enter"
-    QPushButton* btn5 = nullptr;   // "关闭ESC"
+    QPushButton* btn1 = nullptr;    // "确定Enter"
+    QPushButton* btn5 = nullptr;    // "关闭ESC"
 
     double FValue = 0;  // the amount entered, once closed with OK
 
