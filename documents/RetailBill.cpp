@@ -21,6 +21,20 @@ double r2(double v)
 {
     return RoundFloat(v, 2);
 }
+
+// Amounts and quantities count as zero within 0.00001: a sum of rounded amounts
+// that cancel out (10.10 + 20.20 - 30.30) is not exactly 0 in binary.
+bool isZero(double v)
+{
+    return std::abs(v) <= 0.00001;
+}
+
+// The quantity of a return line: never positive, and a plain 0 rather than -0
+// (which would show as "-0").
+double returnQty(double sl)
+{
+    return sl == 0 ? 0.0 : -std::abs(sl);
+}
 }  // namespace
 
 RetailBill::RetailBill(Connection& conn, QObject* parent)
@@ -342,7 +356,7 @@ void RetailBill::SetQuantity(int kind, double v)
     auto apply = [this](double sl) {
         // A return line stays a return: its quantity keeps the minus sign.
         if (qryD.asString(F_OPERTYPE) == kReturn) {
-            sl = -std::abs(sl);
+            sl = returnQty(sl);
         }
         qryD.edit();
         setLineQty(sl);
@@ -378,18 +392,18 @@ void RetailBill::SetAllowance(int kind, double v)
         const double sl = qryD.asFloat(F_SL);
         const double je = qryD.asFloat(F_JE);
         qryD.edit();
-        if (sl != 0) {
+        if (!isZero(sl)) {
             setLinePrice(r2((je - v) / sl));
         }
         const double price1 = qryD.asFloat(F_PRICE1);
-        if (price1 != 0) {
+        if (!isZero(price1)) {
             qryD.setValue(F_ZKD, r2(qryD.asFloat(F_PRICE) / price1));
         }
         qryD.post();
     } else if (kind == 2) {
         const double total = qryM.asFloat(QStringLiteral("hjje"));
         const double list = totalListAmount();
-        const double rate = list != 0 ? r2((total - v) / list) : 0;
+        const double rate = isZero(list) ? 0 : r2((total - v) / list);
         forAllLines([&] {
             if (qryD.asString(F_OPERTYPE) == kGift) {
                 return;  // a gift stays free and outside the list amount
@@ -410,7 +424,7 @@ void RetailBill::SetPrice(double v)
     qryD.edit();
     setLinePrice(v);
     const double price1 = qryD.asFloat(F_PRICE1);
-    if (std::abs(price1) > 0.00001) {
+    if (!isZero(price1)) {
         qryD.setValue(F_ZKD, r2(v / price1));
     }
     qryD.post();
@@ -441,7 +455,7 @@ void RetailBill::SetReturn()
     if (wasGift) {
         setLinePrice(r2(qryD.asFloat(F_PRICE1) * qryD.asFloat(F_ZKD)));
     }
-    setLineQty(-std::abs(qryD.asFloat(F_SL)));
+    setLineQty(returnQty(qryD.asFloat(F_SL)));
     qryD.post();
 }
 

@@ -1,0 +1,437 @@
+#include "documents/RetailBill.h"
+#include "documents/ui/LineFunctions.h"
+
+#include "core/DbError.h"
+
+#include "support/Fixtures.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const char* const S = "销售";
+const char* const G = "赠送";
+const char* const R = "退货";
+
+// A line to enter before the function runs: the goods, then its quantity, a
+// single-line discount, a price of its own, and last the line kind.
+struct Seed {
+    const char* spno;
+    double sl = 1;
+    double zkd = 1;
+    double price = -1;  // -1: the price the discount gives
+    const char* kind = S;
+};
+
+struct Line {
+    const char* kind;
+    double sl, price1, zkd, price, je;
+};
+
+struct LineCase {
+    const char* name;
+    std::vector<Seed> seed;
+    int current;  // the line made current before act
+    std::function<void(RetailBill&)> act;
+    std::vector<Line> want;
+    double hjje;
+};
+
+class LineFunctionsTest : public LoggedInTest {
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        conn().exec(
+            QStringLiteral("insert into goods (spno, spname, lsprice, vipprice, xsprice, score) values "
+                           "('A01', '衬衫', 100, 90, 80, 0), ('B01', '长裤', 50, 45, 40, 0), "
+                           "('C01', '袜子', 33.33, 30, 20, 0), ('Z01', '样品', 0, 0, 0, 0), "
+                           "('D01', '手帕', 10.10, 10, 10, 0), ('E01', '围巾', 20.20, 20, 20, 0), "
+                           "('F01', '帽子', 30.30, 30, 30, 0)"));
+        bill = std::make_unique<RetailBill>(conn());
+        bill->NewDj();
+    }
+
+    void seed(const std::vector<Seed>& lines)
+    {
+        for (const Seed& s : lines) {
+            bill->AddGoods(QString::fromLatin1(s.spno));
+            if (s.sl != 1) {
+                bill->SetQuantity(1, s.sl);
+            }
+            if (s.zkd != 1) {
+                bill->SetDiscount(1, s.zkd);
+            }
+            if (s.price >= 0) {
+                bill->SetPrice(s.price);
+            }
+            if (QString::fromUtf8(s.kind) == RetailBill::kGift) {
+                bill->SetGift();
+            } else if (QString::fromUtf8(s.kind) == RetailBill::kReturn) {
+                bill->SetReturn();
+            }
+        }
+    }
+
+    double at(int row, const char* field) const
+    {
+        return bill->qryD.valueAt(row, QString::fromLatin1(field)).toDouble();
+    }
+
+    void expectLines(const std::vector<Line>& want, double hjje)
+    {
+        ASSERT_EQ(bill->qryD.recordCount(), static_cast<int>(want.size()));
+        for (int row = 0; row < static_cast<int>(want.size()); ++row) {
+            const Line& w = want[row];
+            SCOPED_TRACE(row);
+            EXPECT_EQ(bill->qryD.valueAt(row, QStringLiteral("opertype")).toString(),
+                      QString::fromUtf8(w.kind));
+            EXPECT_DOUBLE_EQ(at(row, "sl"), w.sl);
+            EXPECT_DOUBLE_EQ(at(row, "price1"), w.price1);
+            EXPECT_DOUBLE_EQ(at(row, "zkd"), w.zkd);
+            EXPECT_DOUBLE_EQ(at(row, "price"), w.price);
+            EXPECT_DOUBLE_EQ(at(row, "je"), w.je);
+            // A zero shows as "0", never "-0".
+            EXPECT_FALSE(at(row, "sl") == 0 && std::signbit(at(row, "sl")));
+            EXPECT_FALSE(at(row, "je") == 0 && std::signbit(at(row, "je")));
+        }
+        EXPECT_DOUBLE_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), hjje);
+    }
+
+    void run(const std::vector<LineCase>& cases)
+    {
+        for (const LineCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            bill->NewDj();
+            seed(c.seed);
+            bill->qryD.moveTo(c.current);
+            c.act(*bill);
+            expectLines(c.want, c.hjje);
+        }
+    }
+
+    std::unique_ptr<RetailBill> bill;
+};
+
+// Two sold lines and a gift: the gift must stay free through the functions that
+// work on every line.
+const std::vector<Seed> kWithGift = {{"A01"}, {"B01", 2}, {"C01", 1, 1, -1, G}};
+
+TEST_F(LineFunctionsTest, Discount)
+{
+    run({
+        {"单项折扣 0.9",
+         kWithGift,
+         0,
+         [](RetailBill& b) { b.SetDiscount(1, 0.9); },
+         {{S, 1, 100, 0.9, 90, 90}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 0, 0}},
+         190},
+        {"单项折扣 0.9 then 单项折上折 0.9",
+         kWithGift,
+         0,
+         [](RetailBill& b) {
+             b.SetDiscount(1, 0.9);
+             b.SetDiscount(3, 0.9);
+         },
+         {{S, 1, 100, 0.81, 81, 81}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 0, 0}},
+         181},
+        {"单项折扣 0 gives the line away",
+         kWithGift,
+         0,
+         [](RetailBill& b) { b.SetDiscount(1, 0); },
+         {{S, 1, 100, 0, 0, 0}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 0, 0}},
+         100},
+        {"全部折扣 0.8 leaves the gift free",
+         kWithGift,
+         1,
+         [](RetailBill& b) { b.SetDiscount(2, 0.8); },
+         {{S, 1, 100, 0.8, 80, 80}, {S, 2, 50, 0.8, 40, 80}, {G, 1, 33.33, 0.8, 0, 0}},
+         160},
+        {"全部折上折 0.9 twice",
+         kWithGift,
+         1,
+         [](RetailBill& b) {
+             b.SetDiscount(4, 0.9);
+             b.SetDiscount(4, 0.9);
+         },
+         {{S, 1, 100, 0.81, 81, 81}, {S, 2, 50, 0.81, 40.5, 81}, {G, 1, 33.33, 0.81, 0, 0}},
+         162},
+        {"全部折扣 1 removes every discount, the gift stays free",
+         {{"A01", 1, 0.5}, {"B01", 2, 0.7}, {"C01", 1, 1, -1, G}},
+         2,
+         [](RetailBill& b) { b.SetDiscount(2, 1); },
+         {{S, 1, 100, 1, 100, 100}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 0, 0}},
+         200},
+        {"单项折扣 on a return line",
+         {{"A01", 2, 1, -1, R}},
+         0,
+         [](RetailBill& b) { b.SetDiscount(1, 0.5); },
+         {{R, -2, 100, 0.5, 50, -100}},
+         -100},
+        // The operator's own choice on the one line: the gift gets a price and stays a gift.
+        {"单项折扣 on a gift line",
+         kWithGift,
+         2,
+         [](RetailBill& b) { b.SetDiscount(1, 1); },
+         {{S, 1, 100, 1, 100, 100}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 33.33, 33.33}},
+         233.33},
+    });
+}
+
+TEST_F(LineFunctionsTest, Quantity)
+{
+    const std::vector<Seed> lines = {{"A01"}, {"B01", 1, 1, -1, R}, {"C01", 1, 1, -1, G}};
+    run({
+        {"单项数量 0 makes the amount 0",
+         lines,
+         0,
+         [](RetailBill& b) { b.SetQuantity(1, 0); },
+         {{S, 0, 100, 1, 100, 0}, {R, -1, 50, 1, 50, -50}, {G, 1, 33.33, 1, 0, 0}},
+         -50},
+        {"单项数量 3 on a return line stays negative",
+         lines,
+         1,
+         [](RetailBill& b) { b.SetQuantity(1, 3); },
+         {{S, 1, 100, 1, 100, 100}, {R, -3, 50, 1, 50, -150}, {G, 1, 33.33, 1, 0, 0}},
+         -50},
+        {"单项数量 0 on a return line",
+         lines,
+         1,
+         [](RetailBill& b) { b.SetQuantity(1, 0); },
+         {{S, 1, 100, 1, 100, 100}, {R, 0, 50, 1, 50, 0}, {G, 1, 33.33, 1, 0, 0}},
+         100},
+        {"全部数量 2",
+         lines,
+         2,
+         [](RetailBill& b) { b.SetQuantity(2, 2); },
+         {{S, 2, 100, 1, 100, 200}, {R, -2, 50, 1, 50, -100}, {G, 2, 33.33, 1, 0, 0}},
+         100},
+        {"单项倍数 1.5",
+         lines,
+         0,
+         [](RetailBill& b) { b.SetQuantity(3, 1.5); },
+         {{S, 1.5, 100, 1, 100, 150}, {R, -1, 50, 1, 50, -50}, {G, 1, 33.33, 1, 0, 0}},
+         100},
+        {"单项倍数 on a return line",
+         lines,
+         1,
+         [](RetailBill& b) { b.SetQuantity(3, 2); },
+         {{S, 1, 100, 1, 100, 100}, {R, -2, 50, 1, 50, -100}, {G, 1, 33.33, 1, 0, 0}},
+         0},
+        {"全部倍数 3",
+         lines,
+         0,
+         [](RetailBill& b) { b.SetQuantity(4, 3); },
+         {{S, 3, 100, 1, 100, 300}, {R, -3, 50, 1, 50, -150}, {G, 3, 33.33, 1, 0, 0}},
+         150},
+        {"单项倍数 rounds the quantity",
+         {{"B01", 3}},
+         0,
+         [](RetailBill& b) { b.SetQuantity(3, 0.3333); },
+         {{S, 1, 50, 1, 50, 50}},
+         50},
+    });
+}
+
+TEST_F(LineFunctionsTest, Allowance)
+{
+    run({
+        // 89.99 / 3 = 29.9966...: the amount taken off is 9.99, not 10.
+        {"单项优惠 10 on 3 x 33.33",
+         {{"C01", 3}},
+         0,
+         [](RetailBill& b) { b.SetAllowance(1, 10); },
+         {{S, 3, 33.33, 0.9, 30, 90}},
+         90},
+        {"单项优惠 on quantity 0 keeps the price",
+         {{"A01", 0, 1, 77.77}},
+         0,
+         [](RetailBill& b) { b.SetAllowance(1, 0); },
+         {{S, 0, 100, 0.78, 77.77, 0}},
+         0},
+        {"单项优惠 on price1 0 keeps the rate",
+         {{"Z01", 2, 0.8, 5}},
+         0,
+         [](RetailBill& b) { b.SetAllowance(1, 1); },
+         {{S, 2, 0, 0.8, 4.5, 9}},
+         9},
+        {"合计优惠 20 leaves the gift free and out of the list amount",
+         kWithGift,
+         0,
+         [](RetailBill& b) { b.SetAllowance(2, 20); },
+         {{S, 1, 100, 0.9, 90, 90}, {S, 2, 50, 0.9, 45, 90}, {G, 1, 33.33, 1, 0, 0}},
+         180},
+        {"合计优惠 equal to the total",
+         kWithGift,
+         0,
+         [](RetailBill& b) { b.SetAllowance(2, 200); },
+         {{S, 1, 100, 0, 0, 0}, {S, 2, 50, 0, 0, 0}, {G, 1, 33.33, 1, 0, 0}},
+         0},
+        {"合计优惠 puts one rate on every line",
+         {{"A01", 1, 0.5}, {"B01"}},
+         0,
+         [](RetailBill& b) { b.SetAllowance(2, 10); },
+         {{S, 1, 100, 0.6, 60, 60}, {S, 1, 50, 0.6, 30, 30}},
+         90},
+        // 10.10 + 20.20 - 30.30 is not exactly 0 in binary; it must not be divided by.
+        {"合计优惠 on list amounts that cancel out",
+         {{"D01"}, {"E01"}, {"F01", 1, 1, 20, R}},
+         0,
+         [](RetailBill& b) { b.SetAllowance(2, 0); },
+         {{S, 1, 10.10, 0, 0, 0}, {S, 1, 20.20, 0, 0, 0}, {R, -1, 30.30, 0, 0, 0}},
+         0},
+    });
+}
+
+TEST_F(LineFunctionsTest, NegativeAllowanceIsRefusedAndChangesNothing)
+{
+    seed(kWithGift);
+    for (int kind : {1, 2}) {
+        bill->qryD.moveTo(0);
+        try {
+            bill->SetAllowance(kind, -5);
+            ADD_FAILURE() << "kind " << kind << " accepted a negative allowance";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QStringLiteral("优惠金额不能小于0"));
+        }
+        expectLines({{S, 1, 100, 1, 100, 100}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 0, 0}}, 200);
+    }
+}
+
+TEST_F(LineFunctionsTest, Price)
+{
+    run({
+        {"PRICE 0 on price1 50",
+         {{"A01"}, {"B01"}},
+         1,
+         [](RetailBill& b) { b.SetPrice(0); },
+         {{S, 1, 100, 1, 100, 100}, {S, 1, 50, 0, 0, 0}},
+         100},
+        {"PRICE on price1 0 keeps the rate",
+         {{"Z01", 1, 0.8}},
+         0,
+         [](RetailBill& b) { b.SetPrice(5); },
+         {{S, 1, 0, 0.8, 5, 5}},
+         5},
+        {"PRICE 0 on price1 0",
+         {{"Z01", 1, 0.8}},
+         0,
+         [](RetailBill& b) { b.SetPrice(0); },
+         {{S, 1, 0, 0.8, 0, 0}},
+         0},
+        {"PRICE is taken as entered",
+         {{"B01", 2}},
+         0,
+         [](RetailBill& b) { b.SetPrice(12.3456); },
+         {{S, 2, 50, 0.25, 12.3456, 24.69}},
+         24.69},
+        {"PRICE on a gift line",
+         kWithGift,
+         2,
+         [](RetailBill& b) { b.SetPrice(10); },
+         {{S, 1, 100, 1, 100, 100}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 0.3, 10, 10}},
+         210},
+    });
+}
+
+TEST_F(LineFunctionsTest, GiftAndReturn)
+{
+    run({
+        {"BACK twice",
+         {{"A01", 2}},
+         0,
+         [](RetailBill& b) {
+             b.SetReturn();
+             b.SetReturn();
+         },
+         {{R, -2, 100, 1, 100, -200}},
+         -200},
+        // The rate 0.78 would give 78.00: the refund must equal the sale.
+        {"BACK keeps the price sold at",
+         {{"A01", 1, 1, 77.77}},
+         0,
+         [](RetailBill& b) { b.SetReturn(); },
+         {{R, -1, 100, 0.78, 77.77, -77.77}},
+         -77.77},
+        {"BACK on a gift gives its discounted list price back",
+         {{"A01", 1, 0.9, -1, G}},
+         0,
+         [](RetailBill& b) { b.SetReturn(); },
+         {{R, -1, 100, 0.9, 90, -90}},
+         -90},
+        {"BACK on quantity 0",
+         {{"A01", 0}},
+         0,
+         [](RetailBill& b) { b.SetReturn(); },
+         {{R, 0, 100, 1, 100, 0}},
+         0},
+        {"FREE keeps list price and rate",
+         {{"A01", 2, 0.8}, {"B01"}},
+         0,
+         [](RetailBill& b) { b.SetGift(); },
+         {{G, 2, 100, 0.8, 0, 0}, {S, 1, 50, 1, 50, 50}},
+         50},
+        {"FREE on a return line makes the quantity positive",
+         {{"A01", 2, 1, -1, R}},
+         0,
+         [](RetailBill& b) { b.SetGift(); },
+         {{G, 2, 100, 1, 0, 0}},
+         0},
+    });
+}
+
+TEST_F(LineFunctionsTest, LoopsOverAllLinesReturnToTheCurrentLine)
+{
+    seed(kWithGift);
+    const std::vector<std::function<void()>> acts = {
+        [&] { bill->SetDiscount(2, 0.9); }, [&] { bill->SetDiscount(4, 0.9); },
+        [&] { bill->SetQuantity(2, 1); },   [&] { bill->SetQuantity(4, 2); },
+        [&] { bill->SetAllowance(2, 1); },
+    };
+    for (const auto& act : acts) {
+        bill->qryD.moveTo(1);
+        act();
+        EXPECT_EQ(bill->qryD.recNo(), 1);
+        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
+    }
+}
+
+TEST_F(LineFunctionsTest, FunctionsOnAnEmptyBillDoNothing)
+{
+    bill->SetDiscount(2, 0.5);
+    bill->SetQuantity(2, 3);
+    bill->SetAllowance(2, 1);
+    bill->SetPrice(3);
+    bill->SetGift();
+    bill->SetReturn();
+    EXPECT_TRUE(bill->qryD.isEmpty());
+    EXPECT_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), 0);
+}
+
+TEST_F(LineFunctionsTest, DispatchOfTheCodesWithoutDialog)
+{
+    struct Case {
+        const char* code;
+        bool handled;
+        const char* kind;
+        double sl;
+    };
+    const Case cases[] = {
+        {"BACK", true, R, -1}, {"FREE", true, G, 1}, {"back", false, S, 1},  // codes compare exactly
+        {"DEL", false, S, 1},  // not a line function of this unit
+        {"", false, S, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        bill->NewDj();
+        bill->AddGoods(QStringLiteral("A01"));
+        EXPECT_EQ(RunLineFunction(QString::fromLatin1(c.code), *bill, nullptr), c.handled);
+        EXPECT_EQ(bill->qryD.asString(QStringLiteral("opertype")), QString::fromUtf8(c.kind));
+        EXPECT_EQ(bill->qryD.asFloat(QStringLiteral("sl")), c.sl);
+        EXPECT_EQ(bill->qryD.recordCount(), 1);
+    }
+}
+
+}  // namespace

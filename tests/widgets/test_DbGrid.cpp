@@ -1,0 +1,562 @@
+#include "core/DbError.h"
+#include "core/MyFun.h"
+#include "core/RecordSet.h"
+#include "support/ModalDriver.h"
+#include "support/TestPrompter.h"
+#include "widgets/DbGrid.h"
+#include "widgets/PickEdit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A grid over an in-memory record set of goods lines.
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rs.addField(u"spno"_s);
+        rs.addField(u"sl"_s, QMetaType::Double);
+        rs.addField(u"je"_s, QMetaType::Double);
+        rs.addField(u"xh"_s, QMetaType::LongLong);
+        rs.addField(u"djdate"_s);
+        rs.addField(u"flag"_s);
+        rs.openEmpty();
+        grid.resize(700, 300);
+    }
+
+    void addRow(const QString& spno, const QVariant& sl, const QVariant& je)
+    {
+        rs.append();
+        rs.setValue(u"spno"_s, spno);
+        rs.setValue(u"sl"_s, sl);
+        rs.setValue(u"je"_s, je);
+        rs.setValue(u"xh"_s, static_cast<qlonglong>(rs.recordCount()));
+        rs.post();
+    }
+
+    QModelIndex at(int row, int col) const { return grid.gridModel()->index(row, col); }
+
+    // The open cell editor of the grid, if any.
+    template <typename T>
+    T* editor() const
+    {
+        for (T* w : grid.viewport()->findChildren<T*>()) {
+            if (w->isVisible()) {
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
+    RecordSet rs;
+    DbGrid grid;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- footers
+
+struct FooterCase {
+    const char* name;
+    std::vector<std::optional<double>> values;
+    QString columnFormat;
+    QString footerFormat;
+    QString expected;
+};
+
+TEST_F(GridTest, FooterSumsFormatLikeTheGrid)
+{
+    const FooterCase cases[] = {
+        {"two decimals, half up", {0.125, 1.0}, u"0.00"_s, u"0.00"_s, u"1.13"_s},
+        {"binary just below the half", {2.675}, QString(), u"0.00"_s, u"2.67"_s},
+        {"unformatted keeps the fraction", {1.0, 2.0, -0.5}, QString(), QString(), u"2.5"_s},
+        {"unformatted whole number", {1.0, 2.0}, QString(), QString(), u"3"_s},
+        {"unformatted sum of tenths", {0.1, 0.2}, QString(), QString(), u"0.3"_s},
+        {"footer falls back to the column format", {170.0}, u"0.00"_s, QString(), u"170.00"_s},
+        {"no decimals rounds half away from zero", {2.5}, QString(), u"0"_s, u"3"_s},
+        {"negative half", {-2.5}, QString(), u"0"_s, u"-3"_s},
+        {"empty cells count as nothing", {std::nullopt, 1.5}, QString(), QString(), u"1.5"_s},
+        {"no rows", {}, QString(), u"0.00"_s, u"0.00"_s},
+    };
+    grid.setDataSet(&rs);
+    DbGridColumn& je = grid.addColumn(u"je"_s, u"金额"_s);
+    grid.setFooterVisible(true);
+    for (const FooterCase& c : cases) {
+        rs.emptyRows();
+        for (const auto& v : c.values) {
+            addRow(u"A"_s, 1.0, v ? QVariant(*v) : QVariant());
+        }
+        je.setDisplayFormat(c.columnFormat);
+        je.setFooter(FooterKind::Sum, c.footerFormat);
+        EXPECT_EQ(grid.footerText(je), c.expected) << c.name;
+    }
+}
+
+TEST_F(GridTest, FormattedFooterHandsOnTheRoundedTotal)
+{
+    grid.setDataSet(&rs);
+    DbGridColumn& sl = grid.addColumn(u"sl"_s, u"数量"_s);
+    DbGridColumn& je = grid.addColumn(u"je"_s, u"金额"_s);
+    sl.setFooter(FooterKind::Sum);
+    je.setDisplayFormat(u"0.00"_s);
+    je.setFooter(FooterKind::Sum, u"0.00"_s);
+    addRow(u"A"_s, 1.0, 0.125);
+    addRow(u"B"_s, 2.0, 0.0);
+    EXPECT_DOUBLE_EQ(grid.footerValue(je.index()), 0.125);
+    // What a form reads back is the total as shown.
+    EXPECT_DOUBLE_EQ(SafeStrToFloat(grid.footerText(je)), 0.13);
+    EXPECT_DOUBLE_EQ(SafeStrToFloat(grid.footerText(sl)), 3.0);
+}
+
+TEST_F(GridTest, FootersFollowTheRecordSet)
+{
+    grid.setDataSet(&rs);
+    DbGridColumn& name = grid.addColumn(u"spno"_s, u"商品编码"_s);
+    DbGridColumn& cnt = grid.addColumn(u"xh"_s, u"序号"_s);
+    DbGridColumn& je = grid.addColumn(u"je"_s, u"金额"_s);
+    DbGridColumn& hidden = grid.addColumn(u"sl"_s, u"原价金额"_s);
+    name.setFooter(FooterKind::Text, u"合计："_s);
+    cnt.setFooter(FooterKind::Count);
+    je.setFooter(FooterKind::Sum, u"0.00"_s);
+    hidden.setFooter(FooterKind::Sum);
+    hidden.setVisible(false);
+
+    addRow(u"A"_s, 2.0, 10.0);
+    addRow(u"B"_s, 3.0, 5.5);
+    EXPECT_EQ(grid.footerText(je), u"15.50"_s);
+    EXPECT_EQ(grid.footerText(cnt), u"2"_s);
+    EXPECT_EQ(grid.footerText(name), u"合计："_s);
+    EXPECT_EQ(grid.footerText(hidden), u"5"_s) << "a hidden column's footer is still readable";
+
+    rs.first();
+    rs.edit();
+    rs.setValue(u"je"_s, 1.0);
+    rs.post();
+    EXPECT_EQ(grid.footerText(je), u"6.50"_s);
+
+    rs.remove();
+    EXPECT_EQ(grid.footerText(je), u"5.50"_s);
+    EXPECT_EQ(grid.footerText(cnt), u"1"_s);
+
+    grid.setSumsActive(false);
+    EXPECT_EQ(grid.footerText(je), QString());
+    EXPECT_EQ(grid.footerText(cnt), QString());
+    EXPECT_EQ(grid.footerText(name), u"合计："_s);
+    grid.setSumsActive(true);
+
+    // While suspended the grid ignores the record set; resuming catches up.
+    grid.beginUpdate();
+    addRow(u"C"_s, 1.0, 4.5);
+    EXPECT_EQ(grid.footerText(je), u"5.50"_s);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 1);
+    grid.endUpdate();
+    EXPECT_EQ(grid.footerText(je), u"10.00"_s);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 2);
+
+    rs.close();
+    EXPECT_EQ(grid.footerText(je), QString());
+    EXPECT_EQ(grid.gridModel()->rowCount(), 0);
+}
+
+// ---------------------------------------------------------------- cells
+
+TEST_F(GridTest, CellTextsFollowTheColumnFormats)
+{
+    grid.setDataSet(&rs);
+    DbGridColumn& spno = grid.addColumn(u"spno"_s, u"编码"_s);
+    DbGridColumn& sl = grid.addColumn(u"sl"_s, u"数量"_s);
+    DbGridColumn& je = grid.addColumn(u"je"_s, u"金额"_s);
+    DbGridColumn& xh = grid.addColumn(u"xh"_s, u"行号"_s);
+    DbGridColumn& dt = grid.addColumn(u"djdate"_s, u"日期"_s);
+    DbGridColumn& flag = grid.addColumn(u"flag"_s, u"停用"_s);
+    DbGridColumn& missing = grid.addColumn(u"nosuchfield"_s, u"无"_s);
+    je.setDisplayFormat(u"0.00"_s);
+    xh.setDisplayFormat(u"0.00"_s);
+    dt.setDisplayFormat(u"yyyy-MM-dd"_s);
+    flag.setPickList({u"是"_s, u"否"_s}, {u"T"_s, u"F"_s});
+
+    rs.append();
+    rs.setValue(u"spno"_s, u"红色T恤"_s);
+    rs.setValue(u"sl"_s, 0.1 + 0.2);
+    rs.setValue(u"je"_s, 170.0);
+    rs.setValue(u"xh"_s, 3LL);
+    rs.setValue(u"djdate"_s, u"2024-03-05 10:11:12"_s);
+    rs.setValue(u"flag"_s, u"T"_s);
+    rs.post();
+    addRow(u"B"_s, 2.0, QVariant());
+
+    EXPECT_EQ(grid.cellText(0, spno.index()), u"红色T恤"_s);
+    EXPECT_EQ(grid.cellText(0, sl.index()), u"0.3"_s);
+    EXPECT_EQ(grid.cellText(1, sl.index()), u"2"_s);
+    EXPECT_EQ(grid.cellText(0, je.index()), u"170.00"_s);
+    EXPECT_EQ(grid.cellText(1, je.index()), QString()) << "an empty value shows nothing";
+    EXPECT_EQ(grid.cellText(0, xh.index()), u"3.00"_s);
+    EXPECT_EQ(grid.cellText(0, dt.index()), u"2024-03-05"_s);
+    EXPECT_EQ(grid.cellText(0, flag.index()), u"是"_s);
+    EXPECT_EQ(grid.cellText(0, missing.index()), QString());
+    EXPECT_EQ(grid.gridModel()->data(at(0, je.index()), Qt::DisplayRole).toString(), u"170.00"_s);
+    const auto align =
+        grid.gridModel()->data(at(0, je.index()), Qt::TextAlignmentRole).value<Qt::Alignment>();
+    EXPECT_TRUE(align & Qt::AlignRight) << "numbers are right-aligned by default";
+}
+
+TEST_F(GridTest, CalculatedFieldsShowAndSum)
+{
+    rs.addCalcField(u"_je1"_s, [](const RecordSet& r, int row) {
+        return QVariant(RoundFloat(r.valueAt(row, u"sl"_s).toDouble() * 1.5, 2));
+    });
+    grid.setDataSet(&rs);
+    DbGridColumn& calc = grid.addColumn(u"_je1"_s, u"原价金额"_s);
+    calc.setFooter(FooterKind::Sum, u"0.00"_s);
+    addRow(u"A"_s, 2.0, 0.0);
+    addRow(u"B"_s, 1.0, 0.0);
+    EXPECT_EQ(grid.cellText(0, calc.index()), u"3"_s);
+    EXPECT_EQ(grid.footerText(calc), u"4.50"_s);
+    EXPECT_FALSE(grid.gridModel()->flags(at(0, calc.index())) & Qt::ItemIsEditable)
+        << "a calculated field cannot be typed into";
+}
+
+// ---------------------------------------------------------------- current row
+
+TEST_F(GridTest, CurrentRowFollowsBothWays)
+{
+    for (int i = 0; i < 5; ++i) {
+        addRow(QString::number(i), 1.0, 1.0);
+    }
+    grid.setDataSet(&rs);
+    grid.addColumn(u"spno"_s, u"编码"_s);
+    grid.addColumn(u"sl"_s, u"数量"_s);
+    EXPECT_EQ(grid.currentIndex().row(), rs.recNo());
+
+    rs.moveTo(3);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+
+    grid.setCurrentIndex(at(1, 1));
+    EXPECT_EQ(rs.recNo(), 1);
+    EXPECT_EQ(grid.currentColumn(), 1);
+
+    rs.append();
+    EXPECT_EQ(grid.gridModel()->rowCount(), 6);
+    EXPECT_EQ(grid.currentIndex().row(), 5);
+    EXPECT_EQ(grid.currentColumn(), 1) << "the column stays when the record set moves";
+    rs.cancel();
+    EXPECT_EQ(grid.gridModel()->rowCount(), 5);
+    EXPECT_EQ(grid.currentIndex().row(), rs.recNo());
+
+    rs.last();
+    rs.remove();
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    EXPECT_EQ(rs.recNo(), 3);
+
+    // Whole-row selection follows the record set as well.
+    grid.setRowSelect(true);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(3, QModelIndex()));
+    rs.moveTo(0);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_FALSE(grid.selectionModel()->isRowSelected(3, QModelIndex()));
+}
+
+TEST_F(GridTest, LeavingAnEditedRowPostsItAndARefusalKeepsIt)
+{
+    TestPrompter prompter;
+    addRow(u"A"_s, 1.0, 1.0);
+    addRow(u"B"_s, 1.0, 1.0);
+    grid.setDataSet(&rs);
+    grid.addColumn(u"spno"_s, u"编码"_s);
+    DbGridColumn& sl = grid.addColumn(u"sl"_s, u"数量"_s);
+    sl.setEditor(EditorKind::Number);
+    rs.first();
+
+    // Storing the value the cell already holds leaves the row unedited.
+    EXPECT_TRUE(grid.gridModel()->setData(at(0, sl.index()), 1.0, Qt::EditRole));
+    EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+
+    EXPECT_TRUE(grid.gridModel()->setData(at(0, sl.index()), 4.0, Qt::EditRole));
+    EXPECT_EQ(rs.state(), RecordSet::State::Edit);
+    EXPECT_DOUBLE_EQ(rs.asFloat(u"sl"_s), 4.0);
+
+    grid.setCurrentIndex(at(1, 0));
+    EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+    EXPECT_EQ(rs.recNo(), 1);
+    EXPECT_DOUBLE_EQ(rs.valueAt(0, u"sl"_s).toDouble(), 4.0);
+
+    rs.beforePost = [](RecordSet& r) {
+        if (r.asFloat(u"sl"_s) < 0) {
+            throw Refused(u"数量不能为负"_s);
+        }
+    };
+    EXPECT_TRUE(grid.gridModel()->setData(at(1, sl.index()), -1.0, Qt::EditRole));
+    grid.setCurrentIndex(at(0, 0));
+    EXPECT_EQ(rs.recNo(), 1) << "a refused post keeps the row";
+    EXPECT_EQ(grid.currentIndex().row(), 1) << "the grid stays with the record set";
+    EXPECT_EQ(rs.state(), RecordSet::State::Edit);
+    ASSERT_EQ(prompter.entries().size(), 1);
+    EXPECT_EQ(prompter.entries()[0].caption, u"错误"_s);
+    EXPECT_EQ(prompter.entries()[0].text, u"数量不能为负"_s);
+}
+
+// ---------------------------------------------------------------- editing with keys
+
+class GridEditTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        addRow(u"A"_s, 1.0, 10.0);
+        addRow(u"B"_s, 2.0, 20.0);
+        grid.setDataSet(&rs);
+        code = &grid.addColumn(u"spno"_s, u"商品编码"_s);
+        hidden = &grid.addColumn(u"xh"_s, u"行号"_s);
+        hidden->setVisible(false);
+        qty = &grid.addColumn(u"sl"_s, u"数量"_s);
+        qty->setEditor(EditorKind::Number);
+        amount = &grid.addColumn(u"je"_s, u"金额"_s);
+        amount->setDisplayFormat(u"0.00"_s);
+        amount->setEditor(EditorKind::Number);
+        grid.setEnterMovesToNextCell(true);
+        showActive(&grid);
+        grid.setFocus();
+        rs.first();
+        grid.setCurrentIndex(at(0, code->index()));
+    }
+
+    void typeInto(QLineEdit* le, const QString& text)
+    {
+        le->selectAll();
+        QTest::keyClicks(le, text);
+    }
+
+    DbGridColumn* code = nullptr;
+    DbGridColumn* hidden = nullptr;
+    DbGridColumn* qty = nullptr;
+    DbGridColumn* amount = nullptr;
+};
+
+TEST_F(GridEditTest, EnterStoresTheCellAndMovesToTheNextVisibleCell)
+{
+    sendKey(&grid, Qt::Key_Return);
+    EXPECT_EQ(grid.currentColumn(), qty->index()) << "Enter skips the hidden column";
+
+    grid.edit(grid.currentIndex());
+    QLineEdit* le = editor<QLineEdit>();
+    ASSERT_NE(le, nullptr);
+    typeInto(le, u"12.5"_s);
+    sendKey(le, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(rs.asFloat(u"sl"_s), 12.5);
+    EXPECT_EQ(rs.state(), RecordSet::State::Edit);
+    EXPECT_EQ(grid.currentColumn(), amount->index());
+
+    // At the end of a row Enter goes on to the first cell of the next row,
+    // which posts the edited row.
+    sendKey(&grid, Qt::Key_Return);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(grid.currentColumn(), code->index());
+    EXPECT_EQ(rs.recNo(), 1);
+    EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+    EXPECT_DOUBLE_EQ(rs.valueAt(0, u"sl"_s).toDouble(), 12.5);
+
+    // At the end of the last row nothing happens unless appending is allowed.
+    grid.setCurrentIndex(at(1, amount->index()));
+    sendKey(&grid, Qt::Key_Return);
+    EXPECT_EQ(rs.recordCount(), 2);
+    grid.setAllowAppend(true);
+    sendKey(&grid, Qt::Key_Return);
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.state(), RecordSet::State::Insert);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(grid.currentColumn(), code->index());
+
+    // Escape drops the new row.
+    sendKey(&grid, Qt::Key_Escape);
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+}
+
+TEST_F(GridEditTest, DownOnTheLastRowAppendsOnlyWhenAllowed)
+{
+    grid.setCurrentIndex(at(1, qty->index()));
+    sendKey(&grid, Qt::Key_Down);
+    EXPECT_EQ(rs.recordCount(), 2);
+    grid.setAllowAppend(true);
+    sendKey(&grid, Qt::Key_Down);
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(grid.currentColumn(), qty->index());
+    sendKey(&grid, Qt::Key_Down);
+    EXPECT_EQ(rs.recordCount(), 3) << "one waiting new row at a time";
+}
+
+TEST_F(GridEditTest, EditorEnterHookDecidesWhatIsStored)
+{
+    QStringList seen;
+    code->onEditorEnter = [&](const QString& text) {
+        seen << text;
+        if (text == u"x"_s) {
+            rs.edit();
+            rs.setValue(u"spno"_s, u"FOUND-01"_s);  // the look-up chose a code
+            return true;
+        }
+        return false;
+    };
+    grid.edit(grid.currentIndex());
+    QLineEdit* le = editor<QLineEdit>();
+    ASSERT_NE(le, nullptr);
+    typeInto(le, u"x"_s);
+    sendKey(le, Qt::Key_Return);
+    EXPECT_EQ(seen, QStringList{u"x"_s});
+    EXPECT_EQ(rs.asString(u"spno"_s), u"FOUND-01"_s) << "the hook's value is kept, not the typed text";
+    EXPECT_EQ(grid.currentColumn(), qty->index());
+
+    grid.setCurrentIndex(at(0, code->index()));
+    grid.edit(grid.currentIndex());
+    le = editor<QLineEdit>();
+    ASSERT_NE(le, nullptr);
+    typeInto(le, u"C9"_s);
+    sendKey(le, Qt::Key_Return);
+    EXPECT_EQ(rs.asString(u"spno"_s), u"C9"_s) << "text the hook leaves is stored";
+}
+
+TEST_F(GridEditTest, EditButtonAndItsShortcutRunThePickerOnTheGridRow)
+{
+    code->setEditor(EditorKind::Pick);
+    code->editButtonShortcut = QKeySequence(Qt::Key_F2);
+    int calls = 0;
+    code->onEditButton = [&] {
+        ++calls;
+        EXPECT_EQ(rs.recNo(), 1);
+        rs.edit();
+        rs.setValue(u"spno"_s, u"PICKED"_s);
+    };
+    grid.setCurrentIndex(at(1, code->index()));
+    sendKey(&grid, Qt::Key_F2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(rs.valueAt(1, u"spno"_s).toString(), u"PICKED"_s);
+
+    // Inside the open editor the button and the key do the same, and the
+    // editor shows what the picker chose.
+    grid.edit(grid.currentIndex());
+    PickEdit* pe = editor<PickEdit>();
+    ASSERT_NE(pe, nullptr);
+    rs.setValue(u"spno"_s, u"OLD"_s);
+    code->onEditButton = [&] {
+        ++calls;
+        rs.setValue(u"spno"_s, u"NEW"_s);
+    };
+    QTest::mouseClick(pe->button(), Qt::LeftButton);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(pe->text(), u"NEW"_s);
+    sendKey(pe, Qt::Key_F2);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(GridEditTest, TextThatIsNoNumberIsRefusedAndTheValueStays)
+{
+    TestPrompter prompter;
+    grid.setCurrentIndex(at(0, qty->index()));
+    grid.edit(grid.currentIndex());
+    QLineEdit* le = editor<QLineEdit>();
+    ASSERT_NE(le, nullptr);
+    le->setText(u"1.2.3"_s);  // past the validator, as a paste could be
+    sendKey(le, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(rs.asFloat(u"sl"_s), 1.0);
+    ASSERT_EQ(prompter.entries().size(), 1);
+    EXPECT_EQ(prompter.entries()[0].caption, u"错误"_s);
+    EXPECT_EQ(grid.currentColumn(), qty->index()) << "a refused cell does not move on";
+
+    // An emptied number cell stores Null.
+    grid.edit(grid.currentIndex());
+    le = editor<QLineEdit>();
+    ASSERT_NE(le, nullptr);
+    le->clear();
+    sendKey(le, Qt::Key_Return);
+    EXPECT_TRUE(rs.isNull(u"sl"_s));
+}
+
+TEST_F(GridEditTest, DateAndComboEditors)
+{
+    DbGridColumn& dt = grid.addColumn(u"djdate"_s, u"日期"_s);
+    dt.setEditor(EditorKind::Date);
+    DbGridColumn& flag = grid.addColumn(u"flag"_s, u"停用"_s);
+    flag.setPickList({u"是"_s, u"否"_s}, {u"T"_s, u"F"_s});
+    rs.edit();
+    rs.setValue(u"djdate"_s, u"2024-03-05 10:11:12"_s);
+    rs.post();
+
+    grid.setCurrentIndex(at(0, dt.index()));
+    grid.edit(grid.currentIndex());
+    QDateEdit* de = editor<QDateEdit>();
+    ASSERT_NE(de, nullptr);
+    EXPECT_EQ(de->date(), QDate(2024, 3, 5));
+    de->setDate(QDate(2024, 4, 1));
+    sendKey(de, Qt::Key_Return);
+    EXPECT_EQ(rs.asString(u"djdate"_s), u"2024-04-01 10:11:12"_s) << "the time of day stays";
+
+    grid.setCurrentIndex(at(0, flag.index()));
+    grid.edit(grid.currentIndex());
+    QComboBox* cb = editor<QComboBox>();
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(cb->count(), 2);
+    cb->setCurrentIndex(1);
+    sendKey(cb, Qt::Key_Return);
+    EXPECT_EQ(rs.valueAt(0, u"flag"_s).toString(), u"F"_s) << "the key is stored";
+    EXPECT_EQ(rs.recNo(), 1) << "Enter in the last cell went on to the next row";
+    EXPECT_EQ(grid.cellText(0, flag.index()), u"否"_s) << "the item is shown";
+}
+
+TEST_F(GridEditTest, ReadOnlyGridAndColumnsTakeNoTyping)
+{
+    qty->setReadOnly(true);
+    EXPECT_FALSE(grid.gridModel()->flags(at(0, qty->index())) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid.gridModel()->flags(at(0, amount->index())) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid.gridModel()->setData(at(0, qty->index()), 9.0, Qt::EditRole));
+    grid.setReadOnly(true);
+    EXPECT_FALSE(grid.gridModel()->flags(at(0, amount->index())) & Qt::ItemIsEditable);
+    grid.setCurrentIndex(at(0, amount->index()));
+    sendKey(&grid, Qt::Key_5, Qt::NoModifier, u"5"_s);
+    EXPECT_EQ(editor<QLineEdit>(), nullptr);
+    EXPECT_DOUBLE_EQ(rs.asFloat(u"je"_s), 10.0);
+}
+
+TEST_F(GridEditTest, AlwaysShownEditorOpensOnTheCurrentCell)
+{
+    grid.setAlwaysShowEditor(true);
+    grid.setCurrentIndex(at(1, qty->index()));
+    QLineEdit* le = editor<QLineEdit>();
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->text(), u"2"_s);
+    EXPECT_EQ(rs.state(), RecordSet::State::Browse) << "opening the editor changes nothing";
+}
+
+// ---------------------------------------------------------------- look
+
+TEST_F(GridTest, RowHeightTitlesAndColumnWidths)
+{
+    grid.setDataSet(&rs);
+    DbGridColumn& a = grid.addColumn(u"sl"_s, u"期初|数量"_s, 90);
+    grid.addColumn(u"je"_s, u"期初|成本金额"_s, 110);
+    addRow(u"A"_s, 1.0, 1.0);
+    grid.setRowHeight(25);
+    EXPECT_EQ(grid.rowHeight(0), 25);
+    EXPECT_EQ(grid.columnWidth(0), 90);
+    EXPECT_EQ(grid.columnWidth(1), 110);
+    const int twoLevelHeight = grid.horizontalHeader()->sizeHint().height();
+    a.setTitle(u"数量"_s);
+    grid.column(1).setTitle(u"金额"_s);
+    EXPECT_GT(twoLevelHeight, grid.horizontalHeader()->sizeHint().height());
+    a.setWidth(40);
+    EXPECT_EQ(grid.columnWidth(0), 40);
+    grid.setColumnWidth(1, 70);  // the user drags the border
+    EXPECT_EQ(grid.column(1).width(), 70);
+}
