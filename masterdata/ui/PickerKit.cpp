@@ -2,6 +2,7 @@
 
 #include "core/RecordSet.h"
 #include "widgets/CodeTree.h"
+#include "widgets/DbGrid.h"
 #include "widgets/InBase.h"
 #include "widgets/ModalBase.h"
 #include "widgets/ShopApplication.h"
@@ -143,4 +144,14 @@ QHBoxLayout* makeSearchRow(QWidget* parent, const QString& label, QLineEdit*& ed
     row->addWidget(edt, 1);
     row->addWidget(new QLabel(QStringLiteral("(F1获取焦点)"), parent));
     return row;
+}
+
+DbGrid* makePickerGrid(QWidget* parent, RecordSet* list)
+{
+    auto* grid = new DbGrid(parent);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    grid->setDataSet(list);
+    return grid;
 }

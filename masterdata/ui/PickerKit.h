@@ -11,6 +11,7 @@
 #include <functional>
 
 class CodeTree;
+class DbGrid;
 class QDialog;
 class QHBoxLayout;
 class QLineEdit;
@@ -62,3 +63,6 @@ void layTreePicker(QDialog* dialog, const QString& boxTitle, CodeTree*& tv, QPus
 // The search row of a list picker: the label, the search edit `edt` and the hint
 // "(F1获取焦点)".
 QHBoxLayout* makeSearchRow(QWidget* parent, const QString& label, QLineEdit*& edt);
+
+// The read-only list grid `grid` (whole rows selected) over the list.
+DbGrid* makePickerGrid(QWidget* parent, RecordSet* list);
