@@ -787,4 +787,25 @@ TEST_F(ListPickersTest, SizeGroupLimitsTheSizesAndTheSearch)
     }
 }
 
+TEST_F(ListPickersTest, AFailedListGoesToTheErrorHandlerAndStaysClosed)
+{
+    TfrmSelSeller dlg;
+    dlg.edt->setText(u("华"));
+    ASSERT_TRUE(dlg.qry->isActive());
+    conn().setExecHook([](const QString& sql) {
+        if (sql.contains(u("from seller"))) {
+            throw DbError(u("disk I/O error"), sql);
+        }
+    });
+    dlg.edt->setText(u("华联"));
+    conn().setExecHook({});
+    EXPECT_FALSE(dlg.qry->isActive());
+    EXPECT_EQ(dlg.grid->model()->rowCount(), 0);
+    ASSERT_EQ(prompts.entries().size(), 1);
+    EXPECT_EQ(prompts.entries().first().caption, u("错误"));
+    EXPECT_TRUE(prompts.last().contains(u("disk I/O error")));
+    dlg.btnOkClick();  // nothing to choose
+    EXPECT_TRUE(dlg.SellerNo.isEmpty());
+}
+
 }  // namespace
