@@ -1,9 +1,11 @@
 #include "RegisterForms.h"
 
+#include "documents/ui/DocumentsForms.h"
 #include "system/ui/SystemForms.h"
 #include "widgets/FormRegistry.h"
 
 void RegisterForms(FormRegistry& registry)
 {
     registerSystemForms(registry);
+    registerDocumentsForms(registry);
 }

@@ -196,6 +196,26 @@ void RetailBill::AddGoods(const QString& spno)
     qryD.post();
 }
 
+void RetailBill::AddLine(const BillLineValues& v)
+{
+    // Dated by its first line, as an entered line dates it.
+    if (qryD.isEmpty()) {
+        setMaster(QStringLiteral("djdate"), Clock::now());
+    }
+    if (!m_goods.contains(v.spno)) {
+        loadGoods(v.spno);
+    }
+    qryD.append();
+    qryD.setValue(F_SPNO, v.spno);
+    qryD.setValue(F_SL, v.sl);
+    qryD.setValue(F_PRICE1, v.price1);
+    qryD.setValue(F_ZKD, v.zkd);
+    qryD.setValue(F_PRICE, v.price);
+    qryD.setValue(F_JE, v.je);
+    qryD.setValue(F_OPERTYPE, v.opertype);
+    qryD.post();
+}
+
 bool RetailBill::DeleteLine()
 {
     if (qryD.isEmpty()) {
@@ -277,6 +297,14 @@ void RetailBill::SetMember(const BillMember& m, const QString& typeno)
     setMaster(QStringLiteral("membercode"), m.code);
     LoadMemberType(typeno);
     RepriceAll();
+    Q_EMIT memberChanged();
+}
+
+void RetailBill::TakeMember(const BillMember& m, const QString& typeno)
+{
+    member = m;
+    setMaster(QStringLiteral("membercode"), m.code);
+    LoadMemberType(typeno);
     Q_EMIT memberChanged();
 }
 

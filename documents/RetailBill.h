@@ -31,6 +31,18 @@ struct BillMember {
     double score = 0;
 };
 
+// A line's values given as they are (a recalled held bill, a whole-bill return)
+// rather than priced from the goods item.
+struct BillLineValues {
+    QString spno;
+    double sl = 0;
+    double price1 = 0;
+    double zkd = 1;
+    double price = 0;
+    double je = 0;
+    QString opertype;
+};
+
 // The open retail bill of the sale screen: the master row (qryM, a new djm row
 // held in insert state), the cached lines (qryD) and the member's price and
 // points rules. Nothing reaches the database until the bill is saved.
@@ -64,6 +76,9 @@ public:
     void AddGoods(const QString& spno);
     // Deletes the current line; false when the bill has no lines.
     bool DeleteLine();
+    // A new line with the given values; it is numbered, shown and totalled like
+    // an entered line, but keeps its prices and amount.
+    void AddLine(const BillLineValues& v);
 
     // ---- member and prices
     void SetItemPrice();  // current line, in edit or insert state
@@ -71,6 +86,9 @@ public:
     void ClearMember();
     // Takes the member (after a picker), loads its type's rules and reprices every line.
     void SetMember(const BillMember& m, const QString& typeno);
+    // Takes the member and its type's rules but leaves the lines' prices as they
+    // are (a recalled bill keeps its held prices; later lines follow the rule).
+    void TakeMember(const BillMember& m, const QString& typeno);
     // Every line back to the retail price, discount 1.
     void ResetLinesToRetail();
     void RepriceAll();

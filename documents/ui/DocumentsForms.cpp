@@ -1,0 +1,11 @@
+#include "DocumentsForms.h"
+
+#include "TfrmThDj.h"
+#include "TfrmUpDj.h"
+#include "widgets/FormRegistry.h"
+
+void registerDocumentsForms(FormRegistry& registry)
+{
+    registry.add<TfrmUpDj>(QStringLiteral("TfrmUpDj"));
+    registry.add<TfrmThDj>(QStringLiteral("TfrmThDj"));
+}

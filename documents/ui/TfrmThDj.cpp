@@ -1,0 +1,213 @@
+#include "TfrmThDj.h"
+
+#include "TfrmUpDj.h"
+#include "TicketPrint.h"
+
+#include "core/Clock.h"
+#include "core/MainDM.h"
+#include "documents/HeldBills.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ShopApplication.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TfrmThDj::TfrmThDj(QWidget* parent) : TfrmThDj(dmMain->conn, parent) {}
+
+TfrmThDj::TfrmThDj(Connection& conn, QWidget* parent)
+    : TfrmModalBase(parent), qryM(&conn), qryD(&conn), m_conn(&conn)
+{
+    setObjectName(QStringLiteral("frmThDj"));
+    setWindowTitle(QStringLiteral("查询单据单据"));
+    resize(900, 580);
+
+    gbQuery = new QGroupBox(QStringLiteral("查询条件"), this);
+    gbQuery->setObjectName(QStringLiteral("gbQuery"));
+    auto* lblDate = new QLabel(QStringLiteral("日期[F1]"), gbQuery);
+    edtSDT = new QDateEdit(gbQuery);
+    edtSDT->setObjectName(QStringLiteral("edtSDT"));
+    edtEDT = new QDateEdit(gbQuery);
+    edtEDT->setObjectName(QStringLiteral("edtEDT"));
+    for (QDateEdit* e : {edtSDT, edtEDT}) {
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setCalendarPopup(true);
+    }
+    auto* lblTo = new QLabel(QStringLiteral("至"), gbQuery);
+    btnQuery = new QPushButton(QStringLiteral("查询[F2]"), gbQuery);
+    btnQuery->setObjectName(QStringLiteral("btnQuery"));
+    btnPrint = new QPushButton(QStringLiteral("重新打印[F3]"), gbQuery);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnTh = new QPushButton(QStringLiteral("整单退货[F4]"), gbQuery);
+    btnTh->setObjectName(QStringLiteral("btnTh"));
+    btnClose = new QPushButton(QStringLiteral("关闭[ESC]"), gbQuery);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    auto* qLay = new QHBoxLayout(gbQuery);
+    qLay->addWidget(lblDate);
+    qLay->addWidget(edtSDT);
+    qLay->addWidget(lblTo);
+    qLay->addWidget(edtEDT);
+    for (QPushButton* b : {btnQuery, btnPrint, btnTh, btnClose}) {
+        b->setAutoDefault(false);
+        qLay->addWidget(b);
+    }
+    qLay->addStretch();
+
+    gbDj = new QGroupBox(QStringLiteral("单据信息[F5]"), this);
+    gbDj->setObjectName(QStringLiteral("gbDj"));
+    grid = NewDjGrid(QStringLiteral("grid"), qryM, gbDj);
+    AddDjMasterColumns(*grid);
+    auto* djLay = new QVBoxLayout(gbDj);
+    djLay->addWidget(grid);
+
+    gbGoods = new QGroupBox(QStringLiteral("商品列表"), this);
+    gbGoods->setObjectName(QStringLiteral("gbGoods"));
+    gridD = NewDjGrid(QStringLiteral("gridD"), qryD, gbGoods);
+    AddDjLineColumns(*gridD, true);
+    auto* goodsLay = new QVBoxLayout(gbGoods);
+    goodsLay->addWidget(gridD);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(gbQuery);
+    lay->addWidget(gbDj, 1);
+    lay->addWidget(gbGoods, 1);
+
+    qryM.afterScroll = [this](RecordSet&) { qryMAfterScroll(); };
+    connect(btnQuery, &QPushButton::clicked, this, &TfrmThDj::btnQueryClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmThDj::btnPrintClick);
+    connect(btnTh, &QPushButton::clicked, this, &TfrmThDj::btnThClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The form sees every key before the control that has the focus.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        w->installEventFilter(this);
+    }
+}
+
+QDateTime TfrmThDj::startTime() const
+{
+    return DayStart(edtSDT->date());
+}
+
+QDateTime TfrmThDj::endTime() const
+{
+    return DayEnd(edtEDT->date());
+}
+
+void TfrmThDj::showEvent(QShowEvent* ev)
+{
+    TfrmModalBase::showEvent(ev);
+    if (!m_shown) {
+        m_shown = true;
+        try {
+            FormShow();
+        } catch (const std::exception& e) {
+            HandleUncaughtError(e);
+        }
+    }
+}
+
+void TfrmThDj::FormShow()
+{
+    const QDate today = Clock::now().date();
+    edtSDT->setDate(today);
+    edtEDT->setDate(today);
+    btnQueryClick();
+}
+
+void TfrmThDj::btnQueryClick()
+{
+    try {
+        OpenSavedBills(qryM, startTime(), endTime());
+        qryMAfterScroll();
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+    }
+}
+
+void TfrmThDj::qryMAfterScroll()
+{
+    if (qryM.isEmpty()) {
+        qryD.close();
+        return;
+    }
+    OpenSavedLines(qryD, static_cast<int>(qryM.asInteger(QStringLiteral("pid"))));
+}
+
+void TfrmThDj::btnPrintClick()
+{
+    if (!qryM.isActive() || qryM.isEmpty()) {
+        return;
+    }
+    try {
+        PrintTicket(SavedBillTicket(*m_conn, qryM, qryD), this);
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+    }
+}
+
+void TfrmThDj::btnThClick()
+{
+    if (!qryM.isActive() || qryM.isEmpty()) {
+        return;
+    }
+    FPid = static_cast<int>(qryM.asInteger(QStringLiteral("pid")));
+    accept();
+}
+
+bool TfrmThDj::formKey(QKeyEvent* ev)
+{
+    switch (ev->key()) {
+        case Qt::Key_F1:
+            edtSDT->setFocus();
+            return true;
+        case Qt::Key_F2:
+            btnQueryClick();
+            return true;
+        case Qt::Key_F3:
+            btnPrintClick();
+            return true;
+        case Qt::Key_F4:
+            btnThClick();
+            return true;
+        case Qt::Key_F5:
+            grid->setFocus();
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            focusNextChild();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TfrmThDj::eventFilter(QObject* obj, QEvent* ev)
+{
+    if (ev->type() == QEvent::KeyPress && formKey(static_cast<QKeyEvent*>(ev))) {
+        return true;
+    }
+    return TfrmModalBase::eventFilter(obj, ev);
+}
+
+void TfrmThDj::keyPressEvent(QKeyEvent* ev)
+{
+    if (!formKey(ev)) {
+        TfrmModalBase::keyPressEvent(ev);
+    }
+}
+
+void TfrmThDj::done(int r)
+{
+    TfrmModalBase::done(r);
+    qryM.close();
+    qryD.close();
+}
