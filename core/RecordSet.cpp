@@ -4,6 +4,7 @@
 #include <QSqlField>
 
 #include <algorithm>
+#include <memory>
 
 #include <cmath>
 
@@ -607,6 +608,18 @@ void RecordSet::applyUpdates(Transaction& tx)
         }
         return parts.join(QStringLiteral(" and "));
     };
+    // One prepared statement per distinct text: the inserts of a set all share one.
+    QHash<QString, std::shared_ptr<Query>> prepared;
+    auto run = [&](const QString& sql, const Params& p) -> Query& {
+        std::shared_ptr<Query>& q = prepared[sql];
+        if (!q) {
+            q = std::make_shared<Query>(*m_conn);
+            q->prepare(sql);
+        }
+        q->bindAll(p);
+        q->exec();
+        return *q;
+    };
     auto mustHitOne = [&](Query& q) {
         if (q.rowsAffected() != 1) {
             throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
@@ -618,9 +631,7 @@ void RecordSet::applyUpdates(Transaction& tx)
     for (const Row& r : m_deleted) {
         Params p;
         const QString sql = QStringLiteral("delete from \"%1\" where %2").arg(m_table, whereKeys(r, p));
-        Query q(*m_conn);
-        q.exec(sql, p);
-        mustHitOne(q);
+        mustHitOne(run(sql, p));
     }
     for (const Row& r : m_rows) {
         if (r.status == RowStatus::Inserted) {
@@ -634,8 +645,7 @@ void RecordSet::applyUpdates(Transaction& tx)
             }
             const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
                                     .arg(m_table, names.join(QLatin1Char(',')), phs.join(QLatin1Char(',')));
-            Query q(*m_conn);
-            q.exec(sql, p);
+            run(sql, p);
         } else if (r.status == RowStatus::Modified) {
             QStringList sets;
             Params p;
@@ -651,9 +661,7 @@ void RecordSet::applyUpdates(Transaction& tx)
             }
             const QString sql = QStringLiteral("update \"%1\" set %2 where %3")
                                     .arg(m_table, sets.join(QLatin1Char(',')), whereKeys(r, p));
-            Query q(*m_conn);
-            q.exec(sql, p);
-            mustHitOne(q);
+            mustHitOne(run(sql, p));
         }
     }
     // Forget the changes only once they are durable: a later failure in the same

@@ -65,10 +65,10 @@ bool CheckoutPayments::AddPayment(const PaymentKind& kind, double amount)
     return true;
 }
 
-void CheckoutPayments::AddCash(double cash)
+bool CheckoutPayments::AddCash(double cash)
 {
     if (std::abs(FDue) > 0.00001 && std::abs(cash) < 0.00001) {
-        return;
+        return false;
     }
     auto firstCash = [this] {
         for (int i = 0; i < rows.size(); ++i) {
@@ -90,6 +90,7 @@ void CheckoutPayments::AddCash(double cash)
     if (FChange > 0.00001) {
         rows[firstCash()].skje -= FChange;
     }
+    return true;
 }
 
 void CheckoutPayments::DeleteCurrent()

@@ -49,7 +49,9 @@ public:
     // change). False when nothing was added.
     bool AddPayment(const PaymentKind& kind, double amount);
     // The cash box's amount becomes the one cash row (a new amount replaces the old).
-    void AddCash(double cash);
+    // False when nothing was taken (an amount of 0 while something is due): the
+    // list and the cash box stay as they are.
+    bool AddCash(double cash);
     // Whether the payments cover the due (the confirm step closes the dialog then).
     bool covered() const { return FDue - FReceived <= 0.00001; }
     void DeleteCurrent();

@@ -70,13 +70,13 @@ TEST(CheckoutPayments, CashBankChangeAndReplacement)
     }
     {  // zero amounts add nothing while something is due
         auto p = payments(100);
-        p.AddCash(0);
+        EXPECT_FALSE(p.AddCash(0));
         EXPECT_FALSE(p.AddPayment(kBank, 0));
         EXPECT_TRUE(p.rows.isEmpty());
     }
     {  // a free bill takes a cash row of 0; a return bill a negative one
         auto p = payments(0);
-        p.AddCash(0);
+        EXPECT_TRUE(p.AddCash(0));
         EXPECT_EQ(rowsOf(p), QStringList{QStringLiteral("CASH 0")});
         EXPECT_TRUE(p.covered());
         auto r = payments(-50);
