@@ -12,10 +12,10 @@
 
 // ---------------------------------------------------------------- ButtonListItem
 
-ButtonListItem::ButtonListItem(const TFuncItemObject& item, int height, QPoint captionPos, QWidget* parent)
-    : QAbstractButton(parent), m_item(item), m_height(height), m_captionPos(captionPos)
+ButtonListItem::ButtonListItem(const QString& caption, int height, QPoint captionPos, QWidget* parent)
+    : QAbstractButton(parent), m_height(height), m_captionPos(captionPos)
 {
-    setText(item.caption);
+    setText(caption);
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(height);
     setCursor(Qt::PointingHandCursor);
@@ -123,34 +123,14 @@ void ButtonList::clear()
     relayout();
 }
 
-int ButtonList::addItem(const TFuncItemObject& item, int height, QPoint captionPos)
+int ButtonList::addItem(const QString& caption, int height, QPoint captionPos)
 {
-    auto* b = new ButtonListItem(item, height, captionPos, m_area);
+    auto* b = new ButtonListItem(caption, height, captionPos, m_area);
     const int index = count();
     m_items.push_back(b);
     connect(b, &QAbstractButton::clicked, this, [this, index]() { Q_EMIT itemClicked(index); });
     relayout();
     return index;
-}
-
-int ButtonList::indexOfKey(int vkey) const
-{
-    for (int i = 0; i < count(); ++i) {
-        if (item(i).vkey == vkey) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-int ButtonList::indexOfKey(int vkey, int shift) const
-{
-    for (int i = 0; i < count(); ++i) {
-        if (item(i).vkey == vkey && item(i).shift == shift) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 void ButtonList::setPage(int page)

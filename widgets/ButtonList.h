@@ -1,7 +1,5 @@
 #pragma once
 
-#include "FuncItem.h"
-
 #include <QAbstractButton>
 #include <QPoint>
 #include <QWidget>
@@ -17,9 +15,8 @@ class QPushButton;
 class ButtonListItem : public QAbstractButton {
     Q_OBJECT
 public:
-    ButtonListItem(const TFuncItemObject& item, int height, QPoint captionPos, QWidget* parent = nullptr);
+    ButtonListItem(const QString& caption, int height, QPoint captionPos, QWidget* parent = nullptr);
 
-    const TFuncItemObject& item() const { return m_item; }
     QSize sizeHint() const override;
 
 protected:
@@ -28,7 +25,6 @@ protected:
     void leaveEvent(QEvent* e) override;
 
 private:
-    TFuncItemObject m_item;
     int m_height;
     QPoint m_captionPos;
     bool m_hover = false;
@@ -38,7 +34,8 @@ private:
 // the page buttons under it. Every button is on some page: the number of pages is
 // the number of buttons divided by the buttons that fit on a page, rounded up.
 // The pages are worked out again whenever the list changes size; the current page
-// is kept (as far as it still exists).
+// is kept (as far as it still exists). What a button stands for (a function, a
+// payment kind) is the owner's, kept by the button's index.
 class ButtonList : public QWidget {
     Q_OBJECT
 public:
@@ -47,14 +44,9 @@ public:
     // ---- items
     void clear();
     // Adds a button at the end; returns its index.
-    int addItem(const TFuncItemObject& item, int height, QPoint captionPos);
+    int addItem(const QString& caption, int height, QPoint captionPos);
     int count() const { return static_cast<int>(m_items.size()); }
     ButtonListItem* button(int index) const { return m_items.at(static_cast<size_t>(index)); }
-    const TFuncItemObject& item(int index) const { return button(index)->item(); }
-    // The first button (in list order, on any page) whose hotkey is vkey; -1 when none.
-    int indexOfKey(int vkey) const;
-    // The same, also matching the hotkey's modifier index.
-    int indexOfKey(int vkey, int shift) const;
 
     // ---- paging
     int page() const { return m_page; }  // from 1

@@ -18,11 +18,7 @@ struct Fixture {
         list.resize(160, areaHeight + 80);
         list.listArea()->setFixedHeight(areaHeight);
         for (int i = 0; i < count; ++i) {
-            TFuncItemObject item;
-            item.code = QStringLiteral("F%1").arg(i);
-            item.caption = item.code;
-            item.vkey = 0x70 + i;
-            list.addItem(item, 32, QPoint(3, 8));
+            list.addItem(QStringLiteral("F%1").arg(i), 32, QPoint(3, 8));
         }
         list.show();
         QApplication::processEvents();
@@ -119,24 +115,16 @@ TEST(ButtonList, PageControls)
     EXPECT_EQ(f.shownOnPage().size(), 17);
 }
 
-TEST(ButtonList, ClicksAndHotkeys)
+TEST(ButtonList, Clicks)
 {
     Fixture f(0, 300);
     ButtonList& l = f.list;
-    TFuncItemObject a{QStringLiteral("A"), QStringLiteral("甲"), 0x74, 0, {}, {}};
-    TFuncItemObject b{QStringLiteral("B"), QStringLiteral("乙"), 0x74, 2, {}, {}};
-    TFuncItemObject c{QStringLiteral("C"), QStringLiteral("丙"), 0, -1, {}, {}};
-    l.addItem(a, 30, QPoint(3, 5));
-    l.addItem(b, 30, QPoint(3, 5));
-    l.addItem(c, 30, QPoint(3, 5));
-    EXPECT_EQ(l.item(1).caption, QStringLiteral("乙"));
+    l.addItem(QStringLiteral("甲"), 30, QPoint(3, 5));
+    l.addItem(QStringLiteral("乙"), 30, QPoint(3, 5));
+    l.addItem(QStringLiteral("丙"), 30, QPoint(3, 5));
+    EXPECT_EQ(l.button(1)->text(), QStringLiteral("乙"));
     EXPECT_EQ(l.button(0)->height(), 30);
     EXPECT_EQ(l.button(0)->focusPolicy(), Qt::NoFocus);
-
-    EXPECT_EQ(l.indexOfKey(0x74), 0);     // the first in list order
-    EXPECT_EQ(l.indexOfKey(0x74, 2), 1);  // with its modifier
-    EXPECT_EQ(l.indexOfKey(0x74, 1), -1);
-    EXPECT_EQ(l.indexOfKey(0x75), -1);
 
     QList<int> clicked;
     QObject::connect(&l, &ButtonList::itemClicked, [&](int i) { clicked << i; });
