@@ -88,7 +88,8 @@ TfrmDjLs::TfrmDjLs(QWidget* parent) : TfrmInBase(parent), bill(dmMain->conn, thi
     });
     connect(menu, &ButtonList::itemClicked, this, &TfrmDjLs::DoFuncItem);
 
-    // The form sees every key before the control that has the focus.
+    // The form sees every key before the control that has the focus (and the
+    // focus and size changes of its own controls) through the application.
     qApp->installEventFilter(this);
 }
 
@@ -115,7 +116,6 @@ void TfrmDjLs::CreateControls()
     // The title stands in the upper part, the hint line under it.
     pnlTitle->setAlignment(kTitleAlign);
     pnlTitle->setMargin(4);
-    pnlTitle->installEventFilter(this);
     Label3 = new QLabel(kHint, pnlTitle);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setFont(formFont());
@@ -131,12 +131,9 @@ void TfrmDjLs::CreateControls()
     pnlTip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The text of the tip line follows the input box.
     pnlTip->setIndent(kInputWidth + 10);
-    pnlTip->installEventFilter(this);
     edtInput = new PickEdit(pnlTip);
     edtInput->setObjectName(QStringLiteral("edtInput"));
     edtInput->setFont(bigBold(18));
-    edtInput->setAutoFillBackground(true);
-    edtInput->installEventFilter(this);
     edtInput->onPick = [this]() { edtInputButtonClick(); };
     connect(edtInput, &QLineEdit::returnPressed, this, &TfrmDjLs::InputEntered);
     root->addWidget(pnlTip, 1, 0);
