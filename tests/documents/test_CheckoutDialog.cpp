@@ -9,6 +9,7 @@
 #include "documents/ui/TicketPrint.h"
 
 #include "core/MyFun.h"
+#include "widgets/ButtonList.h"
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
@@ -620,13 +621,13 @@ TEST_F(CheckoutDialogTest, PaymentButtonsPage)
     }
     checkOut([](TfrmCheck* dlg) {
         // 3 buttons of 30 + 2 fit in 127 (plus the margins); 15 buttons need 5 pages.
-        dlg->menu->setFixedHeight(127 + 8);
+        dlg->menu->listArea()->setFixedHeight(127 + 8);
         dlg->resize(dlg->width(), 700);
         QApplication::processEvents();
-        ASSERT_EQ(dlg->menu->height(), 135);
+        ASSERT_EQ(dlg->menu->listArea()->height(), 135);
         ASSERT_EQ(dlg->menuButtons.size(), 15);
-        EXPECT_EQ(dlg->FPageSize, 3);
-        EXPECT_EQ(dlg->FPageCount, 5);
+        EXPECT_EQ(dlg->menu->pageSize(), 3);
+        EXPECT_EQ(dlg->menu->pageCount(), 5);
         auto visible = [dlg] {
             QList<int> out;
             for (int i = 0; i < dlg->menuButtons.size(); ++i) {
@@ -656,11 +657,11 @@ TEST_F(CheckoutDialogTest, PaymentButtonsPage)
         EXPECT_EQ(visible(), (QList<int>{9, 10, 11}));
 
         // Tall enough for all: one page, no page panel.
-        dlg->menu->setFixedHeight(15 * 32 + 8);
+        dlg->menu->listArea()->setFixedHeight(15 * 32 + 8);
         dlg->resize(dlg->width(), 900);
         QApplication::processEvents();
-        ASSERT_EQ(dlg->menu->height(), 15 * 32 + 8);
-        EXPECT_EQ(dlg->FPageCount, 1);
+        ASSERT_EQ(dlg->menu->listArea()->height(), 15 * 32 + 8);
+        EXPECT_EQ(dlg->menu->pageCount(), 1);
         EXPECT_FALSE(dlg->lblPage->isVisibleTo(dlg));
         EXPECT_EQ(visible().size(), 15);
         dlg->reject();
