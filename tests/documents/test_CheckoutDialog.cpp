@@ -13,6 +13,7 @@
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
+#include "support/PdfPrinter.h"
 #include "support/TestPrompter.h"
 
 #include <QApplication>
@@ -20,49 +21,11 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSize>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
 namespace {
-
-// Print jobs go to PDF files in a folder (one that does not exist makes every job
-// fail to start).
-class PdfPrinters : public PrinterSeam {
-public:
-    explicit PdfPrinters(const QString& dir) : m_dir(dir) { setPrinterSeam(this); }
-    ~PdfPrinters() override { setPrinterSeam(nullptr); }
-
-    std::unique_ptr<QPrinter> openPrinter(int) override
-    {
-        files << QStringLiteral("%1/receipt%2.pdf").arg(m_dir).arg(files.size());
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(files.last());
-        p->setPageSize(QPageSize(QSizeF(80, 200), QPageSize::Millimeter, QStringLiteral("receipt")));
-        p->setPageMargins(QMarginsF(4, 4, 4, 4), QPageLayout::Millimeter);
-        return p;
-    }
-
-    QStringList files;
-
-private:
-    QString m_dir;
-};
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << file.toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Fails the test and closes any modal window that shows while it lives.
 class NoModal {
