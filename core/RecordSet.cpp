@@ -138,6 +138,11 @@ void RecordSet::openEmpty()
             m_index.insert(name.toLower(), static_cast<int>(m_fields.size()) - 1);
         }
     }
+    browseNoRows();
+}
+
+void RecordSet::browseNoRows()
+{
     m_rows.clear();
     m_deleted.clear();
     m_state = State::Browse;
@@ -526,15 +531,7 @@ void RecordSet::remove()
 void RecordSet::emptyRows()
 {
     requireActive();
-    m_rows.clear();
-    m_deleted.clear();
-    m_state = State::Browse;
-    m_insertedAt = -1;
-    m_cur = -1;
-    m_bof = m_eof = true;
-    Q_EMIT reset();
-    Q_EMIT stateChanged();
-    Q_EMIT currentRowChanged(m_cur);
+    browseNoRows();
 }
 
 bool RecordSet::updatesPending() const

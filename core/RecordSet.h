@@ -137,6 +137,8 @@ private:
     void requireActive() const;
     void checkBrowse(const char* what);
     void setCurrent(int row, bool force = false);
+    // No rows and nothing waiting to be written, browsing; the views start over.
+    void browseNoRows();
     Row newRow() const;
     QStringList tableColumns() const;
     int calcIndex(const QString& name) const;

@@ -1,5 +1,6 @@
 #include "HeldBills.h"
 
+#include "DjFields.h"
 #include "RetailBill.h"
 
 #include "core/Clock.h"
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace {
-
-const QString F_SPNO = QStringLiteral("spno");
-const QString F_SL = QStringLiteral("sl");
-const QString F_PRICE1 = QStringLiteral("price1");
-const QString F_ZKD = QStringLiteral("zkd");
-const QString F_PRICE = QStringLiteral("price");
-const QString F_JE = QStringLiteral("je");
-const QString F_OPERTYPE = QStringLiteral("opertype");
-const QString F_MEMBERCODE = QStringLiteral("membercode");
-const QString F_DJDATE = QStringLiteral("djdate");
 
 // What loading lines into the empty open bill changes, so a load that fails
 // half-way can put the bill back as it was.

@@ -1,5 +1,6 @@
 #include "RetailBill.h"
 
+#include "DjFields.h"
 #include "core/Clock.h"
 #include "core/DjStore.h"
 #include "core/MainDM.h"
@@ -8,15 +9,6 @@
 #include <cmath>
 
 namespace {
-const QString F_SPNO = QStringLiteral("spno");
-const QString F_SL = QStringLiteral("sl");
-const QString F_PRICE = QStringLiteral("price");
-const QString F_PRICE1 = QStringLiteral("price1");
-const QString F_ZKD = QStringLiteral("zkd");
-const QString F_JE = QStringLiteral("je");
-const QString F_XH = QStringLiteral("xh");
-const QString F_OPERTYPE = QStringLiteral("opertype");
-
 double r2(double v)
 {
     return RoundFloat(v, 2);

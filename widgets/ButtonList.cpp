@@ -101,10 +101,11 @@ ButtonList::ButtonList(QWidget* parent) : QWidget(parent)
     relayout();
 }
 
-void ButtonList::setListMargins(int top, int bottom)
+void ButtonList::setListMargins(int top, int bottom, int sides)
 {
     m_marginTop = top;
     m_marginBottom = bottom;
+    m_marginSides = sides;
     relayout();
 }
 
@@ -116,7 +117,7 @@ void ButtonList::setSpacing(int spacing)
 
 void ButtonList::clear()
 {
-    for (ButtonListItem* b : m_items) {
+    for (QAbstractButton* b : m_items) {
         delete b;
     }
     m_items.clear();
@@ -125,7 +126,14 @@ void ButtonList::clear()
 
 int ButtonList::addItem(const QString& caption, int height, QPoint captionPos)
 {
-    auto* b = new ButtonListItem(caption, height, captionPos, m_area);
+    return addButton(new ButtonListItem(caption, height, captionPos, m_area));
+}
+
+int ButtonList::addButton(QAbstractButton* b)
+{
+    if (b->parentWidget() != m_area) {
+        b->setParent(m_area);
+    }
     const int index = count();
     m_items.push_back(b);
     connect(b, &QAbstractButton::clicked, this, [this, index]() { Q_EMIT itemClicked(index); });
@@ -201,10 +209,10 @@ void ButtonList::showPage()
     const int last = m_page * m_pageSize - 1;
     int y = m_marginTop;
     for (int i = 0; i < count(); ++i) {
-        ButtonListItem* b = m_items[static_cast<size_t>(i)];
+        QAbstractButton* b = m_items[static_cast<size_t>(i)];
         const bool shown = i >= first && i <= last;
         if (shown) {
-            b->setGeometry(2, y, std::max(0, m_area->width() - 4), b->height());
+            b->setGeometry(m_marginSides, y, std::max(0, m_area->width() - 2 * m_marginSides), b->height());
             y += b->height() + m_spacing;
         }
         b->setVisible(shown);

@@ -45,8 +45,11 @@ public:
     void clear();
     // Adds a button at the end; returns its index.
     int addItem(const QString& caption, int height, QPoint captionPos);
+    // Adds a button the owner made (the list takes it over) at the end; returns
+    // its index. The buttons of one list are all of one height.
+    int addButton(QAbstractButton* b);
     int count() const { return static_cast<int>(m_items.size()); }
-    ButtonListItem* button(int index) const { return m_items.at(static_cast<size_t>(index)); }
+    QAbstractButton* button(int index) const { return m_items.at(static_cast<size_t>(index)); }
 
     // ---- paging
     int page() const { return m_page; }  // from 1
@@ -57,7 +60,7 @@ public:
     bool pageUp();
     bool pageDown();
     // Space around and between the buttons.
-    void setListMargins(int top, int bottom);
+    void setListMargins(int top, int bottom, int sides = 2);
     void setSpacing(int spacing);
 
     QWidget* listArea() const { return m_area; }
@@ -77,11 +80,12 @@ private:
     void showPage();
 
     QWidget* m_area = nullptr;
-    std::vector<ButtonListItem*> m_items;
+    std::vector<QAbstractButton*> m_items;
     int m_page = 1;
     int m_pageCount = 1;
     int m_pageSize = 0;
     int m_marginTop = 2;
     int m_marginBottom = 2;
+    int m_marginSides = 2;
     int m_spacing = 2;
 };

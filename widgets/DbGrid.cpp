@@ -21,23 +21,6 @@
 
 namespace {
 
-bool isNumberType(const QVariant& v)
-{
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool isIntegerType(QMetaType::Type t)
 {
     switch (t) {
@@ -59,7 +42,7 @@ double sumValue(const QVariant& v)
     if (v.isNull() || !v.isValid()) {
         return 0.0;
     }
-    if (isNumberType(v)) {
+    if (isNumberValue(v)) {
         return v.toDouble();
     }
     bool ok = false;
@@ -92,19 +75,25 @@ int formatDecimals(const QString& f)
     return n;
 }
 
-QString upperTitle(const QString& t)
-{
-    const qsizetype bar = t.indexOf(QLatin1Char('|'));
-    return bar < 0 ? QString() : t.left(bar);
-}
-
-QString lowerTitle(const QString& t)
-{
-    const qsizetype bar = t.indexOf(QLatin1Char('|'));
-    return bar < 0 ? t : t.mid(bar + 1);
-}
-
 }  // namespace
+
+bool isNumberValue(const QVariant& v)
+{
+    const auto t = static_cast<QMetaType::Type>(v.typeId());
+    return t == QMetaType::Double || t == QMetaType::Float || isIntegerType(t);
+}
+
+QString upperTitle(const QString& title)
+{
+    const qsizetype bar = title.indexOf(QLatin1Char('|'));
+    return bar < 0 ? QString() : title.left(bar);
+}
+
+QString lowerTitle(const QString& title)
+{
+    const qsizetype bar = title.indexOf(QLatin1Char('|'));
+    return bar < 0 ? title : title.mid(bar + 1);
+}
 
 QString FormatFloatText(double value, const QString& format)
 {
@@ -604,8 +593,8 @@ QVariant DbGridModel::cellData(const QModelIndex& index, int role) const
                 return QVariant::fromValue(col.alignment() | Qt::AlignVCenter);
             }
             const QVariant v = m_grid->cellValue(index.row(), index.column());
-            return QVariant::fromValue(isNumberType(v) ? (Qt::AlignRight | Qt::AlignVCenter)
-                                                       : (Qt::AlignLeft | Qt::AlignVCenter));
+            return QVariant::fromValue(isNumberValue(v) ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                        : (Qt::AlignLeft | Qt::AlignVCenter));
         }
         default:
             return QVariant();
@@ -629,7 +618,7 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
             (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()));
         bool same = bothEmpty;
         if (!same && !old.isNull() && !value.isNull()) {
-            if (isNumberType(old) && isNumberType(value)) {
+            if (isNumberValue(old) && isNumberValue(value)) {
                 same = old.toDouble() == value.toDouble();
             } else {
                 same = old.toString() == value.toString() && old.typeId() == value.typeId();
@@ -921,7 +910,7 @@ QString DbGrid::cellText(int row, int col) const
         }
     }
     const QString& f = c.displayFormat();
-    if (isNumberType(v)) {
+    if (isNumberValue(v)) {
         if (!f.isEmpty() && isDateFormat(f)) {
             return v.toString();
         }

@@ -24,6 +24,14 @@ class DbGridFooter;
 // with up to 15 significant digits).
 QString FormatFloatText(double value, const QString& format);
 
+// A value held as a number (whole or floating), not as text.
+bool isNumberValue(const QVariant& v);
+
+// The parts of a two-level column title "upper|lower" (see DbGridColumn::title);
+// a title without "|" is all lower part.
+QString upperTitle(const QString& title);
+QString lowerTitle(const QString& title);
+
 // What a column's footer cell shows.
 enum class FooterKind { None, Sum, Count, Text };
 

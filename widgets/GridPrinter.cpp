@@ -28,18 +28,6 @@ QFont unitFont(const QString& family, double pixelSize, bool bold)
     return f;
 }
 
-QString upperPart(const QString& t)
-{
-    const qsizetype bar = t.indexOf(QLatin1Char('|'));
-    return bar < 0 ? QString() : t.left(bar);
-}
-
-QString lowerPart(const QString& t)
-{
-    const qsizetype bar = t.indexOf(QLatin1Char('|'));
-    return bar < 0 ? t : t.mid(bar + 1);
-}
-
 }  // namespace
 
 GridPrinter::GridPrinter(DbGrid* grid, QObject* parent) : QObject(parent), m_grid(grid)
@@ -158,17 +146,18 @@ void GridPrinter::print(QPrinter& printer) const
         p.setPen(linePen);
         for (int k = 0; k < cols.size(); ++k) {
             const DbGridColumn& col = m_grid->column(cols[k]);
-            const QString upper = upperPart(col.title());
+            const QString upper = upperTitle(col.title());
             if (!twoLevels || upper.isEmpty()) {
                 const QRectF r = cellRect(k, y, titleH);
                 p.drawRect(r);
-                drawCellText(r, lowerPart(col.title()), Qt::AlignHCenter);
+                drawCellText(r, lowerTitle(col.title()), Qt::AlignHCenter);
                 continue;
             }
-            const bool startsRun = k == 0 || upperPart(m_grid->column(cols[k - 1]).title()) != upper;
+            const bool startsRun = k == 0 || upperTitle(m_grid->column(cols[k - 1]).title()) != upper;
             if (startsRun) {
                 int last = k;
-                while (last + 1 < cols.size() && upperPart(m_grid->column(cols[last + 1]).title()) == upper) {
+                while (last + 1 < cols.size() &&
+                       upperTitle(m_grid->column(cols[last + 1]).title()) == upper) {
                     ++last;
                 }
                 const QRectF band(xs[k], y, xs[last] + m_grid->column(cols[last]).width() - xs[k], lineH);
@@ -177,7 +166,7 @@ void GridPrinter::print(QPrinter& printer) const
             }
             const QRectF low = cellRect(k, y + lineH, lineH);
             p.drawRect(low);
-            drawCellText(low, lowerPart(col.title()), Qt::AlignHCenter);
+            drawCellText(low, lowerTitle(col.title()), Qt::AlignHCenter);
         }
         y += titleH;
         p.setFont(gridFont);
@@ -189,9 +178,7 @@ void GridPrinter::print(QPrinter& printer) const
             return col.alignment() & Qt::AlignHorizontal_Mask;
         }
         const QVariant v = m_grid->cellValue(row, c);
-        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
-                            v.typeId() == QMetaType::LongLong;
-        return number ? Qt::AlignRight : Qt::AlignLeft;
+        return isNumberValue(v) ? Qt::AlignRight : Qt::AlignLeft;
     };
 
     drawPageTop(true);

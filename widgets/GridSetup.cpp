@@ -15,21 +15,6 @@ QString colKey(int index)
     return QStringLiteral("col") + QString::number(index);
 }
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // An Excel number format for a grid display format; date patterns stay text.
 QString excelFormat(const QString& f)
 {
@@ -148,7 +133,7 @@ void WriteGridToXls(DbGrid* grid, const QString& path, int rowsPerSheet)
             if (v.isNull() || !v.isValid()) {
                 continue;
             }
-            if (isNumber(v) && col.keyList().isEmpty()) {
+            if (isNumberValue(v) && col.keyList().isEmpty()) {
                 xls.setNumber(y, x, v.toDouble(), excelFormat(col.displayFormat()));
             } else {
                 xls.setText(y, x, grid->cellText(r, cols[x]));

@@ -3,6 +3,7 @@
 #include "NumberBox.h"
 #include "TfrmNewJe.h"
 #include "core/MyFun.h"
+#include "widgets/ButtonList.h"
 #include "widgets/ShopApplication.h"
 
 #include <QApplication>
@@ -159,16 +160,24 @@ TfrmCheck::TfrmCheck(Connection& conn, QWidget* parent) : QDialog(parent), m_con
     // ---- other payment kinds
     auto* gbOther = new QGroupBox(QStringLiteral("其它付款方式"), this);
     auto* other = new QVBoxLayout(gbOther);
-    menu = new QWidget(gbOther);
+    menu = new ButtonList(gbOther);
     menu->setObjectName(QStringLiteral("menu"));
     menu->setMinimumWidth(180);
-    menu->installEventFilter(this);
+    menu->setListMargins(kMenuMargin, kMenuMargin, kMenuMargin);
+    menu->setSpacing(kMenuSpacing);
     other->addWidget(menu, 1);
-    lblPage = new QLabel(gbOther);
-    lblPage->setObjectName(QStringLiteral("lblPage"));
-    lblPage->setAlignment(Qt::AlignCenter);
-    btnPageUp = button(QStringLiteral("上页(Page Up )"), "btnPageUp", gbOther);
-    btnPageDown = button(QStringLiteral("下页(PageDown)"), "btnPageDown", gbOther);
+    lblPage = menu->lblPage;
+    btnPageUp = menu->btnPageUp;
+    btnPageDown = menu->btnPageDown;
+    btnPageUp->setText(QStringLiteral("上页(Page Up )"));
+    btnPageDown->setText(QStringLiteral("下页(PageDown)"));
+    for (QPushButton* b : {btnPageUp, btnPageDown}) {
+        // Like every button here: Enter belongs to the confirm step, and the
+        // page buttons take the focus as the other buttons do.
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+    }
     // The page panel keeps its place while hidden, so showing it never changes
     // the list's height (and with it the paging).
     for (QWidget* w : {static_cast<QWidget*>(lblPage), static_cast<QWidget*>(btnPageUp),
@@ -177,19 +186,7 @@ TfrmCheck::TfrmCheck(Connection& conn, QWidget* parent) : QDialog(parent), m_con
         sp.setRetainSizeWhenHidden(true);
         w->setSizePolicy(sp);
     }
-    auto* pages = new QHBoxLayout;
-    pages->addWidget(btnPageUp);
-    pages->addWidget(btnPageDown);
-    other->addWidget(lblPage);
-    other->addLayout(pages);
-    connect(btnPageUp, &QPushButton::clicked, this, [this] {
-        --FPage;
-        ShowPage();
-    });
-    connect(btnPageDown, &QPushButton::clicked, this, [this] {
-        ++FPage;
-        ShowPage();
-    });
+    connect(menu, &ButtonList::itemClicked, this, &TfrmCheck::PaymentItemClick);
 
     // ---- bottom row
     btnDel = button(QStringLiteral("删除已付(Del)"), "btnDel", this);
@@ -253,7 +250,7 @@ void TfrmCheck::runSafely(const std::function<void()>& fn)
 
 void TfrmCheck::LoadSkTypes()
 {
-    qDeleteAll(menuButtons);
+    menu->clear();
     menuButtons.clear();
     items.clear();
     const QList<PaymentKind> kinds = tmp.LoadSkTypes(*m_conn);
@@ -269,59 +266,16 @@ void TfrmCheck::LoadSkTypes()
         const QString caption = k.hotkey.isEmpty()
                                     ? k.skname
                                     : k.skname + QLatin1Char('(') + k.hotkey + k.shift + QLatin1Char(')');
-        auto* b = button(caption, "", menu);
+        auto* b = button(caption, "", menu->listArea());
         b->setObjectName(QStringLiteral("menuItem%1").arg(menuButtons.size()));
         b->setFixedHeight(kMenuButtonHeight);
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 3px;"));
         b->installEventFilter(this);
-        const int index = static_cast<int>(menuButtons.size());
-        connect(b, &QPushButton::clicked, this, [this, index] { PaymentItemClick(index); });
+        menu->addButton(b);
         menuButtons << b;
         items << item;
     }
-    FPage = 1;
-    CalcPages();
-    ShowPage();
-}
-
-void TfrmCheck::CalcPages()
-{
-    FPageCount = 1;
-    FPageSize = 0;
-    if (menuButtons.isEmpty()) {
-        return;
-    }
-    const int available = menu->height() - 2 * kMenuMargin;
-    const int step = menuButtons.first()->height() + kMenuSpacing;
-    // Every button must be reachable: at least one per page, and as many pages as
-    // the buttons need at that page size.
-    FPageSize = std::max(1, available / step);
-    const int n = static_cast<int>(menuButtons.size());
-    FPageCount = (n + FPageSize - 1) / FPageSize;
-}
-
-void TfrmCheck::ShowPage()
-{
-    FPage = std::clamp(FPage, 1, FPageCount);
-    lblPage->setText(QStringLiteral("第%1页/共%2页").arg(FPage).arg(FPageCount));
-    btnPageUp->setEnabled(FPage > 1);
-    btnPageDown->setEnabled(FPage < FPageCount);
-    const bool paged = FPageCount > 1;
-    lblPage->setVisible(paged);
-    btnPageUp->setVisible(paged);
-    btnPageDown->setVisible(paged);
-    const int first = (FPage - 1) * FPageSize;
-    const int last = FPage * FPageSize - 1;
-    const int width = menu->width() - 2 * kMenuMargin;
-    for (int i = 0; i < menuButtons.size(); ++i) {
-        QPushButton* b = menuButtons[i];
-        const bool shown = i >= first && i <= last;
-        if (shown) {
-            b->setGeometry(kMenuMargin, kMenuMargin + (i - first) * (b->height() + kMenuSpacing), width,
-                           b->height());
-        }
-        b->setVisible(shown);
-    }
+    menu->setPage(1);
 }
 
 void TfrmCheck::PaymentItemClick(int index)
@@ -570,12 +524,6 @@ bool TfrmCheck::eventFilter(QObject* watched, QEvent* ev)
                                                ? kFocusColor
                                                : QApplication::palette(edtCash).color(QPalette::Base));
                 edtCash->setPalette(p);
-            }
-            break;
-        case QEvent::Resize:
-            if (watched == menu) {
-                CalcPages();
-                ShowPage();
             }
             break;
         default:

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class ButtonList;
 class Connection;
 class QKeyEvent;
 class QLabel;
@@ -33,10 +34,6 @@ public:
     // The payment buttons' item objects, in button order.
     QList<TFuncItemObject> items;
 
-    int FPageCount = 1;
-    int FPageSize = 0;
-    int FPage = 1;  // the payment buttons' current page
-
     // ---- controls
     QLabel* lblYs = nullptr;
     QLabel* lblSk = nullptr;
@@ -46,7 +43,8 @@ public:
     QPushButton* btnCheck = nullptr;
     QTableWidget* grid = nullptr;
     QTableWidget* gridFooter = nullptr;
-    QWidget* menu = nullptr;
+    // The payment buttons, paged; lblPage and the page buttons are the list's.
+    ButtonList* menu = nullptr;
     QList<QPushButton*> menuButtons;
     QLabel* lblPage = nullptr;
     QPushButton* btnPageUp = nullptr;
@@ -70,8 +68,6 @@ public:
     // Index of the first payment button whose hotkey is this virtual key with
     // exactly these modifiers; -1 when none.
     int FindPaymentByKey(int vkey, Qt::KeyboardModifiers mods) const;
-    void CalcPages();
-    void ShowPage();
     void DeletePaid();
 
     // The key handling of the whole dialog; true when the key was used.

@@ -1,6 +1,5 @@
 #include "TfrmThDj.h"
 
-#include "TfrmUpDj.h"
 #include "TicketPrint.h"
 
 #include "core/Clock.h"
@@ -20,8 +19,7 @@
 
 TfrmThDj::TfrmThDj(QWidget* parent) : TfrmThDj(dmMain->conn, parent) {}
 
-TfrmThDj::TfrmThDj(Connection& conn, QWidget* parent)
-    : TfrmModalBase(parent), qryM(&conn), qryD(&conn), m_conn(&conn)
+TfrmThDj::TfrmThDj(Connection& conn, QWidget* parent) : DjListDialog(conn, OpenSavedLines, parent)
 {
     setObjectName(QStringLiteral("frmThDj"));
     setWindowTitle(QStringLiteral("查询单据单据"));
@@ -77,16 +75,11 @@ TfrmThDj::TfrmThDj(Connection& conn, QWidget* parent)
     lay->addWidget(gbDj, 1);
     lay->addWidget(gbGoods, 1);
 
-    qryM.afterScroll = [this](RecordSet&) { qryMAfterScroll(); };
     connect(btnQuery, &QPushButton::clicked, this, &TfrmThDj::btnQueryClick);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmThDj::btnPrintClick);
     connect(btnTh, &QPushButton::clicked, this, &TfrmThDj::btnThClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-
-    // The form sees every key before the control that has the focus.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        w->installEventFilter(this);
-    }
+    watchKeys();
 }
 
 QDateTime TfrmThDj::startTime() const
@@ -97,19 +90,6 @@ QDateTime TfrmThDj::startTime() const
 QDateTime TfrmThDj::endTime() const
 {
     return DayEnd(edtEDT->date());
-}
-
-void TfrmThDj::showEvent(QShowEvent* ev)
-{
-    TfrmModalBase::showEvent(ev);
-    if (!m_shown) {
-        m_shown = true;
-        try {
-            FormShow();
-        } catch (const std::exception& e) {
-            HandleUncaughtError(e);
-        }
-    }
 }
 
 void TfrmThDj::FormShow()
@@ -130,18 +110,9 @@ void TfrmThDj::btnQueryClick()
     }
 }
 
-void TfrmThDj::qryMAfterScroll()
-{
-    if (qryM.isEmpty()) {
-        qryD.close();
-        return;
-    }
-    OpenSavedLines(qryD, static_cast<int>(qryM.asInteger(QStringLiteral("pid"))));
-}
-
 void TfrmThDj::btnPrintClick()
 {
-    if (!qryM.isActive() || qryM.isEmpty()) {
+    if (!hasCurrent()) {
         return;
     }
     try {
@@ -153,11 +124,7 @@ void TfrmThDj::btnPrintClick()
 
 void TfrmThDj::btnThClick()
 {
-    if (!qryM.isActive() || qryM.isEmpty()) {
-        return;
-    }
-    FPid = static_cast<int>(qryM.asInteger(QStringLiteral("pid")));
-    accept();
+    chooseCurrent();
 }
 
 bool TfrmThDj::formKey(QKeyEvent* ev)
@@ -188,26 +155,4 @@ bool TfrmThDj::formKey(QKeyEvent* ev)
         default:
             return false;
     }
-}
-
-bool TfrmThDj::eventFilter(QObject* obj, QEvent* ev)
-{
-    if (ev->type() == QEvent::KeyPress && formKey(static_cast<QKeyEvent*>(ev))) {
-        return true;
-    }
-    return TfrmModalBase::eventFilter(obj, ev);
-}
-
-void TfrmThDj::keyPressEvent(QKeyEvent* ev)
-{
-    if (!formKey(ev)) {
-        TfrmModalBase::keyPressEvent(ev);
-    }
-}
-
-void TfrmThDj::done(int r)
-{
-    TfrmModalBase::done(r);
-    qryM.close();
-    qryD.close();
 }

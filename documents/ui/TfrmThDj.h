@@ -1,10 +1,7 @@
 #pragma once
 
-#include "core/RecordSet.h"
-#include "widgets/ModalBase.h"
+#include "DjListDialog.h"
 
-class Connection;
-class DbGrid;
 class QDateEdit;
 class QGroupBox;
 class QPushButton;
@@ -12,16 +9,12 @@ class QPushButton;
 // The receipt look-up ("查询单据单据"): saved retail bills of a date range with
 // the lines of the current one. Reprints a bill's receipt, or closes with OK and
 // the bill's id in FPid for a whole-bill return.
-class TfrmThDj : public TfrmModalBase {
+class TfrmThDj : public DjListDialog {
     Q_OBJECT
 public:
     explicit TfrmThDj(QWidget* parent = nullptr);  // on the data module's connection
     explicit TfrmThDj(Connection& conn, QWidget* parent = nullptr);
 
-    int FPid = 0;
-
-    RecordSet qryM;
-    RecordSet qryD;
     QGroupBox* gbQuery = nullptr;
     QDateEdit* edtSDT = nullptr;
     QDateEdit* edtEDT = nullptr;
@@ -31,29 +24,17 @@ public:
     QPushButton* btnClose = nullptr;
     QGroupBox* gbDj = nullptr;
     QGroupBox* gbGoods = nullptr;
-    DbGrid* grid = nullptr;
-    DbGrid* gridD = nullptr;
 
     // The range queried: the start date at 00:00:00, the end date at 23:59:59.
     QDateTime startTime() const;
     QDateTime endTime() const;
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void btnQueryClick();
     void btnPrintClick();
     void btnThClick();
-    void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent* ev) override;
-    bool eventFilter(QObject* obj, QEvent* ev) override;
-    void keyPressEvent(QKeyEvent* ev) override;
-
-private:
-    void qryMAfterScroll();
-    bool formKey(QKeyEvent* ev);
-
-    Connection* m_conn;
-    bool m_shown = false;
+    bool formKey(QKeyEvent* ev) override;
 };

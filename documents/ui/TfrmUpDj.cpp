@@ -14,53 +14,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <utility>
-
-void AddDjMasterColumns(DbGrid& grid)
-{
-    const QString money = QStringLiteral("0.00");
-    grid.addColumn(QStringLiteral("djdate"), QStringLiteral("单据时间"), 170);
-    grid.addColumn(QStringLiteral("djno"), QStringLiteral("单据编号"), 100);
-    for (const auto& [field, title] :
-         {std::pair{"hjje", "合计金额"}, {"skje", "实收金额"}, {"zlje", "找零"}}) {
-        DbGridColumn& c = grid.addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 90);
-        c.setDisplayFormat(money);
-        c.setFooter(FooterKind::Sum, money);
-    }
-    grid.addColumn(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80);
-    grid.addColumn(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100);
-    grid.addColumn(QStringLiteral("score"), QStringLiteral("本单积分"), 80);
-    grid.setFooterVisible(true);
-}
-
-void AddDjLineColumns(DbGrid& grid, bool aliased)
-{
-    const QString money = QStringLiteral("0.00");
-    const QString prefix = aliased ? QStringLiteral("_") : QString();
-    grid.addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 100);
-    grid.addColumn(prefix + QStringLiteral("spname"), QStringLiteral("商品名称"), 120);
-    grid.addColumn(prefix + QStringLiteral("spmodal"), QStringLiteral("款号"), 80);
-    grid.addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 60);
-    grid.addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 60);
-    grid.addColumn(prefix + QStringLiteral("spdw"), QStringLiteral("商品单位"), 70);
-    grid.addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60);
-    for (const auto& [field, title] :
-         {std::pair{"price1", "原价"}, {"zkd", "折扣"}, {"price", "单价"}, {"je", "金额"}}) {
-        grid.addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 70).setDisplayFormat(money);
-    }
-    grid.addColumn(QStringLiteral("opertype"), QStringLiteral("类型"), 60);
-}
-
-DbGrid* NewDjGrid(const QString& name, RecordSet& rs, QWidget* parent)
-{
-    auto* grid = new DbGrid(parent);
-    grid->setObjectName(name);
-    grid->setReadOnly(true);
-    grid->setRowSelect(true);
-    grid->setDataSet(&rs);
-    return grid;
-}
-
 namespace {
 // A caption above a grid, as the form's panels show it.
 QLabel* gridCaption(const QString& text, QWidget* parent)
@@ -75,8 +28,7 @@ QLabel* gridCaption(const QString& text, QWidget* parent)
 
 TfrmUpDj::TfrmUpDj(QWidget* parent) : TfrmUpDj(dmMain->conn, parent) {}
 
-TfrmUpDj::TfrmUpDj(Connection& conn, QWidget* parent)
-    : TfrmModalBase(parent), qryM(&conn), qryD(&conn), m_conn(&conn)
+TfrmUpDj::TfrmUpDj(Connection& conn, QWidget* parent) : DjListDialog(conn, OpenHeldLines, parent)
 {
     setObjectName(QStringLiteral("frmUpDj"));
     setWindowTitle(QStringLiteral("提取单据"));
@@ -124,30 +76,13 @@ TfrmUpDj::TfrmUpDj(Connection& conn, QWidget* parent)
     lay->addLayout(toolbar);
     lay->addWidget(splitter, 1);
 
-    qryM.afterScroll = [this](RecordSet&) { qryMAfterScroll(); };
     connect(btnGet, &QPushButton::clicked, this, &TfrmUpDj::btnGetClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmUpDj::btnDelClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid, &QTableView::doubleClicked, this, &TfrmUpDj::btnGetClick);
 
-    // The form sees every key before the control that has the focus.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        w->installEventFilter(this);
-    }
+    watchKeys();
     grid->setFocus();
-}
-
-void TfrmUpDj::showEvent(QShowEvent* ev)
-{
-    TfrmModalBase::showEvent(ev);
-    if (!m_shown) {
-        m_shown = true;
-        try {
-            FormShow();
-        } catch (const std::exception& e) {
-            HandleUncaughtError(e);
-        }
-    }
 }
 
 void TfrmUpDj::FormShow()
@@ -156,32 +91,19 @@ void TfrmUpDj::FormShow()
     qryMAfterScroll();
 }
 
-void TfrmUpDj::qryMAfterScroll()
-{
-    if (qryM.isEmpty()) {
-        qryD.close();
-        return;
-    }
-    OpenHeldLines(qryD, static_cast<int>(qryM.asInteger(QStringLiteral("pid"))));
-}
-
 void TfrmUpDj::btnGetClick()
 {
-    if (!qryM.isActive() || qryM.isEmpty()) {
-        return;
-    }
-    FPid = static_cast<int>(qryM.asInteger(QStringLiteral("pid")));
-    accept();
+    chooseCurrent();
 }
 
 void TfrmUpDj::btnDelClick()
 {
-    if (!qryM.isActive() || qryM.isEmpty()) {
+    if (!hasCurrent()) {
         return;
     }
     try {
         Transaction tx(*m_conn);
-        DeleteHeldDj(tx, static_cast<int>(qryM.asInteger(QStringLiteral("pid"))));
+        DeleteHeldDj(tx, currentPid());
         tx.commit();
         FormShow();
     } catch (const std::exception& e) {
@@ -215,26 +137,4 @@ bool TfrmUpDj::formKey(QKeyEvent* ev)
         default:
             return false;
     }
-}
-
-bool TfrmUpDj::eventFilter(QObject* obj, QEvent* ev)
-{
-    if (ev->type() == QEvent::KeyPress && formKey(static_cast<QKeyEvent*>(ev))) {
-        return true;
-    }
-    return TfrmModalBase::eventFilter(obj, ev);
-}
-
-void TfrmUpDj::keyPressEvent(QKeyEvent* ev)
-{
-    if (!formKey(ev)) {
-        TfrmModalBase::keyPressEvent(ev);
-    }
-}
-
-void TfrmUpDj::done(int r)
-{
-    TfrmModalBase::done(r);
-    qryM.close();
-    qryD.close();
 }

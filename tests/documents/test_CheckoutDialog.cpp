@@ -9,9 +9,11 @@
 #include "documents/ui/TicketPrint.h"
 
 #include "core/MyFun.h"
+#include "widgets/ButtonList.h"
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
+#include "support/PdfPrinter.h"
 #include "support/TestPrompter.h"
 
 #include <QApplication>
@@ -19,49 +21,11 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSize>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
 namespace {
-
-// Print jobs go to PDF files in a folder (one that does not exist makes every job
-// fail to start).
-class PdfPrinters : public PrinterSeam {
-public:
-    explicit PdfPrinters(const QString& dir) : m_dir(dir) { setPrinterSeam(this); }
-    ~PdfPrinters() override { setPrinterSeam(nullptr); }
-
-    std::unique_ptr<QPrinter> openPrinter(int) override
-    {
-        files << QStringLiteral("%1/receipt%2.pdf").arg(m_dir).arg(files.size());
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(files.last());
-        p->setPageSize(QPageSize(QSizeF(80, 200), QPageSize::Millimeter, QStringLiteral("receipt")));
-        p->setPageMargins(QMarginsF(4, 4, 4, 4), QPageLayout::Millimeter);
-        return p;
-    }
-
-    QStringList files;
-
-private:
-    QString m_dir;
-};
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << file.toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Fails the test and closes any modal window that shows while it lives.
 class NoModal {
@@ -620,13 +584,13 @@ TEST_F(CheckoutDialogTest, PaymentButtonsPage)
     }
     checkOut([](TfrmCheck* dlg) {
         // 3 buttons of 30 + 2 fit in 127 (plus the margins); 15 buttons need 5 pages.
-        dlg->menu->setFixedHeight(127 + 8);
+        dlg->menu->listArea()->setFixedHeight(127 + 8);
         dlg->resize(dlg->width(), 700);
         QApplication::processEvents();
-        ASSERT_EQ(dlg->menu->height(), 135);
+        ASSERT_EQ(dlg->menu->listArea()->height(), 135);
         ASSERT_EQ(dlg->menuButtons.size(), 15);
-        EXPECT_EQ(dlg->FPageSize, 3);
-        EXPECT_EQ(dlg->FPageCount, 5);
+        EXPECT_EQ(dlg->menu->pageSize(), 3);
+        EXPECT_EQ(dlg->menu->pageCount(), 5);
         auto visible = [dlg] {
             QList<int> out;
             for (int i = 0; i < dlg->menuButtons.size(); ++i) {
@@ -656,11 +620,11 @@ TEST_F(CheckoutDialogTest, PaymentButtonsPage)
         EXPECT_EQ(visible(), (QList<int>{9, 10, 11}));
 
         // Tall enough for all: one page, no page panel.
-        dlg->menu->setFixedHeight(15 * 32 + 8);
+        dlg->menu->listArea()->setFixedHeight(15 * 32 + 8);
         dlg->resize(dlg->width(), 900);
         QApplication::processEvents();
-        ASSERT_EQ(dlg->menu->height(), 15 * 32 + 8);
-        EXPECT_EQ(dlg->FPageCount, 1);
+        ASSERT_EQ(dlg->menu->listArea()->height(), 15 * 32 + 8);
+        EXPECT_EQ(dlg->menu->pageCount(), 1);
         EXPECT_FALSE(dlg->lblPage->isVisibleTo(dlg));
         EXPECT_EQ(visible().size(), 15);
         dlg->reject();

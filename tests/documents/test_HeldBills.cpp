@@ -15,14 +15,12 @@
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
+#include "support/PdfPrinter.h"
 #include "support/TestPrompter.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QPageSize>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 
@@ -62,10 +60,7 @@ protected:
                            "('A01', '衬衫', 'K1', '件', '01', 'M', 200, 180, 150, 2), "
                            "('B01', '长裤', 'K2', '条', '02', 'L', 100, 90, 70, 1), "
                            "('C01', '袜子', 'K3', '双', '01', 'M', 33.33, 30, 20, 0.5)"));
-        conn().exec(
-            QStringLiteral("insert into colors (colorno, colorname) values ('01', '黑色'), ('02', '白色')"));
-        conn().exec(
-            QStringLiteral("insert into sizes (sizeno, sizename) values ('M', '中号'), ('L', '大号')"));
+        addColorsAndSizes();
         conn().exec(
             QStringLiteral("insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
                            "('ZK', '折扣卡', 'ZK', 0.85, 'JE', 10)"));
@@ -519,40 +514,6 @@ TEST_F(HeldBillsTest, SavedBillTicketCarriesLinesPaymentsAndFooterTexts)
 }
 
 // ---------------------------------------------------------------- the dialogs
-
-// Print jobs go to PDF files in the test's folder.
-class PdfPrinters : public PrinterSeam {
-public:
-    explicit PdfPrinters(const QString& dir) : m_dir(dir) { setPrinterSeam(this); }
-    ~PdfPrinters() override { setPrinterSeam(nullptr); }
-
-    std::unique_ptr<QPrinter> openPrinter(int) override
-    {
-        files << QStringLiteral("%1/receipt%2.pdf").arg(m_dir).arg(files.size());
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(files.last());
-        p->setPageSize(QPageSize(QSizeF(80, 200), QPageSize::Millimeter, QStringLiteral("receipt")));
-        p->setPageMargins(QMarginsF(4, 4, 4, 4), QPageLayout::Millimeter);
-        return p;
-    }
-
-    QStringList files;
-
-private:
-    QString m_dir;
-};
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << file.toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QTableView* view(QWidget* dlg, const char* name)
 {

@@ -16,8 +16,7 @@ protected:
             "('A01', '衬衫', 'K1', '01', 'M', 200, 180, 150, 2), "
             "('B01', '长裤', 'K2', '02', 'L', 100, 90, 70, 1), "
             "('C01', '袜子', 'K3', '01', 'M', 33.33, 30, 20, 0.5)"));
-        conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', '黑色'), ('02', '白色')"));
-        conn().exec(QStringLiteral("insert into sizes (sizeno, sizename) values ('M', '中号'), ('L', '大号')"));
+        addColorsAndSizes();
         conn().exec(QStringLiteral("insert into bala (spno, qcsl, grsl, lssl) values ('A01', 5, 10, 3)"));
         conn().exec(QStringLiteral(
             "insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "

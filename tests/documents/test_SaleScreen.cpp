@@ -61,10 +61,7 @@ protected:
                            "('A01', '6900000000011', '衬衫', 'K1', '件', '01', 'M', 200, 180, 150, 2), "
                            "('A02', '6900000000028', '衬衫', 'K1', '件', '01', 'L', 200, 180, 150, 2), "
                            "('B01', '6900000000035', '长裤', 'K2', '条', '02', 'L', 33.33, 30, 20, 0.5)"));
-        conn().exec(
-            QStringLiteral("insert into colors (colorno, colorname) values ('01', '黑色'), ('02', '白色')"));
-        conn().exec(
-            QStringLiteral("insert into sizes (sizeno, sizename) values ('M', '中号'), ('L', '大号')"));
+        addColorsAndSizes();
         conn().exec(
             QStringLiteral("insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
                            "('ZK', '折扣卡', 'ZK', 0.85, 'JE', 10), ('VIP', '贵宾卡', 'VIP', 1, 'SP', 0)"));

@@ -7,15 +7,14 @@
 #include "documents/ui/TfrmPreview.h"
 #include "documents/ui/TicketPrint.h"
 #include "support/ModalDriver.h"
+#include "support/PdfPrinter.h"
 #include "support/TestPrompter.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -408,53 +407,6 @@ TEST(TicketPrinter, PrinterChosenByIndexInTheSystemList)
         SCOPED_TRACE(b.index);
         EXPECT_THROW(SelectPrinterName(b.names, b.def, b.index), PrintError);
     }
-}
-
-// A PDF printer with a receipt-printer page: 80 mm wide, 4 mm margins.
-std::unique_ptr<QPrinter> receiptPdfPrinter(const QString& file)
-{
-    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    p->setOutputFormat(QPrinter::PdfFormat);
-    p->setOutputFileName(file);
-    p->setPageSize(QPageSize(QSizeF(80, 200), QPageSize::Millimeter, QStringLiteral("receipt")));
-    p->setPageMargins(QMarginsF(4, 4, 4, 4), QPageLayout::Millimeter);
-    return p;
-}
-
-// Print jobs go to PDF files; records the printer index each job asked for.
-class PdfPrinters : public PrinterSeam {
-public:
-    explicit PdfPrinters(const QString& dir) : m_dir(dir) { setPrinterSeam(this); }
-    ~PdfPrinters() override { setPrinterSeam(nullptr); }
-
-    std::unique_ptr<QPrinter> openPrinter(int index) override
-    {
-        indices << index;
-        files << QStringLiteral("%1/receipt%2.pdf").arg(m_dir).arg(files.size());
-        return receiptPdfPrinter(files.last());
-    }
-
-    QList<int> indices;
-    QStringList files;
-
-private:
-    QString m_dir;
-};
-
-QString runPdfToText(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << args.join(QLatin1Char(' ')).toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString& file)
-{
-    return runPdfToText({file, QStringLiteral("-")});
 }
 
 struct Word {

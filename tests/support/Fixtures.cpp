@@ -49,6 +49,13 @@ void DbTest::writeFile(const QString& name, const QByteArray& bytes) const
     f.write(bytes);
 }
 
+void DbTest::addColorsAndSizes()
+{
+    conn().exec(
+        QStringLiteral("insert into colors (colorno, colorname) values ('01', '黑色'), ('02', '白色')"));
+    conn().exec(QStringLiteral("insert into sizes (sizeno, sizename) values ('M', '中号'), ('L', '大号')"));
+}
+
 void LoggedInTest::SetUp()
 {
     DbTest::SetUp();

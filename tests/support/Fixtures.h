@@ -21,6 +21,9 @@ protected:
 
     // Writes a UTF-8 text file into the program folder.
     void writeFile(const QString& name, const QByteArray& bytes) const;
+    // The colours 01 黑色, 02 白色 and the sizes M 中号, L 大号 that the bill
+    // tests' goods are in.
+    void addColorsAndSizes();
 
     QTemporaryDir tmp;
     std::unique_ptr<TdmMain> dm;

@@ -138,4 +138,35 @@ TEST(ButtonList, Clicks)
     EXPECT_EQ(l.pageSize(), 0);
 }
 
+// Buttons the owner made page, lie within the margins and click like the list's own.
+TEST(ButtonList, OwnerMadeButtons)
+{
+    Fixture f(0, 100);
+    ButtonList& l = f.list;
+    l.setListMargins(4, 4, 4);
+    QList<QPushButton*> made;
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QStringLiteral("K%1").arg(i));
+        b->setFixedHeight(30);
+        EXPECT_EQ(l.addButton(b), i);
+        made << b;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(made[0]->parentWidget(), l.listArea());
+    EXPECT_EQ(l.button(3), made[3]);
+    // 92 px inside the margins hold 2 buttons of 30 + 2.
+    EXPECT_EQ(l.pageSize(), 2);
+    EXPECT_EQ(l.pageCount(), 2);
+    EXPECT_EQ(f.shownOnPage(), QList<int>({0, 1}));
+    EXPECT_EQ(made[1]->geometry(), QRect(4, 36, l.listArea()->width() - 8, 30));
+
+    QList<int> clicked;
+    QObject::connect(&l, &ButtonList::itemClicked, [&](int i) { clicked << i; });
+    made[1]->click();
+    EXPECT_EQ(clicked, QList<int>({1}));
+    EXPECT_TRUE(l.pageDown());
+    EXPECT_EQ(f.shownOnPage(), QList<int>({2, 3}));
+    EXPECT_EQ(made[2]->geometry().topLeft(), QPoint(4, 4));
+}
+
 }  // namespace

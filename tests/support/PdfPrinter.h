@@ -1,0 +1,35 @@
+#pragma once
+
+#include "documents/ui/TicketPrint.h"
+
+#include <QList>
+#include <QPrinter>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A PDF printer with a receipt-printer page: 80 mm wide, 4 mm margins.
+std::unique_ptr<QPrinter> receiptPdfPrinter(const QString& file);
+
+// While it lives, print jobs go to PDF files receipt0.pdf, receipt1.pdf, ... in a
+// folder (one that does not exist makes every job fail to start). Records the
+// printer index each job asked for.
+class PdfPrinters : public PrinterSeam {
+public:
+    explicit PdfPrinters(const QString& dir);
+    ~PdfPrinters() override;
+
+    std::unique_ptr<QPrinter> openPrinter(int index) override;
+
+    QList<int> indices;
+    QStringList files;
+
+private:
+    QString m_dir;
+};
+
+// What pdftotext writes for these arguments; fails the test when it cannot run.
+QString runPdfToText(const QStringList& args);
+// The text of a PDF file as poppler reads it.
+QString pdfText(const QString& file);
