@@ -294,22 +294,41 @@ template class ListPickerBase<TfrmModalBase>;
 
 // ---------------------------------------------------------------- tree pickers
 
-void layTreePicker(QDialog* dialog, const QString& boxTitle, CodeTree*& tv, QPushButton*& btnOk,
-                   QPushButton*& btnCancel)
+TreePickerBase::TreePickerBase(QWidget* parent, const QString& boxTitle) : QDialog(parent)
 {
-    auto* box = new QGroupBox(boxTitle, dialog);
-    tv = new CodeTree(box);
+    applyPickerLook(this);
+    tv = new CodeTree;
     tv->setObjectName(QStringLiteral("tv"));
     // A double click chooses; it must not also fold the node it opened.
     tv->setExpandsOnDoubleClick(false);
-    auto* boxLay = new QVBoxLayout(box);
-    boxLay->addWidget(tv);
-    QHBoxLayout* buttons = makePickerButtons(dialog, btnOk, btnCancel);
+    QGroupBox* box = makeGroupBox(this, boxTitle, tv);
+    QHBoxLayout* buttons = makePickerButtons(this, btnOk, btnCancel);
     btnOk->setDefault(true);
     // As on any dialog, a focused button takes Enter itself.
     btnCancel->setAutoDefault(true);
-    auto* lay = new QVBoxLayout(dialog);
+    auto* lay = new QVBoxLayout(this);
     lay->addWidget(box, 1);
     lay->addLayout(buttons);
-    dialog->resize(320, 440);
+    resize(320, 440);
+
+    connect(btnOk, &QPushButton::clicked, this, &TreePickerBase::btnOkClick);
+    connect(tv, &QTreeWidget::itemDoubleClicked, this, &TreePickerBase::btnOkClick);
+    tv->setFocus();
+}
+
+void TreePickerBase::showCategories(CategoryKind kind)
+{
+    buildCategoryTree(tv, kind);
+    QTreeWidgetItem* root = tv->rootNode();
+    tv->selectNode(root->childCount() > 0 ? root->child(0) : root);
+}
+
+bool TreePickerBase::openInsteadOfChoosing(QTreeWidgetItem* node)
+{
+    if (node->childCount() == 0) {
+        return false;
+    }
+    ExpandNodeFully(node);
+    tv->selectNode(node->child(0));
+    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the pickers share: the base of the pickers that choose a row of a list,
-// the layout of the pickers that are only a tree, filling the list from a
+// the base of the pickers that are only a tree, filling the list from a
 // statement, the keys the form sees before its focused control, and the look of
 // the pickers that are plain dialogs.
 
@@ -137,8 +137,28 @@ private:
 extern template class ListPickerBase<QDialog>;
 extern template class ListPickerBase<TfrmModalBase>;
 
-// The layout of a picker that is only a tree: the tree `tv` in a group box with
-// the given title above the buttons. btnOk is the default button (Enter), and a
-// double click on a node does what btnOk does.
-void layTreePicker(QDialog* dialog, const QString& boxTitle, CodeTree*& tv, QPushButton*& btnOk,
-                   QPushButton*& btnCancel);
+// Base of the pickers that are only a tree: the tree `tv` in a group box with
+// the given title above btnOk "选中(Enter)" and btnCancel "取消(Esc)" (closes with
+// Cancel). btnOk is the default button (Enter), a double click on a node does
+// what btnOk does, and the tree has the focus.
+class TreePickerBase : public QDialog {
+    Q_OBJECT
+public:
+    CodeTree* tv = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    // What btnOk, Enter and a double click do: the selected node goes to the
+    // picker's results and the picker closes with OK, where the picker allows it.
+    virtual void btnOkClick() = 0;
+
+protected:
+    TreePickerBase(QWidget* parent, const QString& boxTitle);
+
+    // The category tree (buildCategoryTree) with its first category selected, or
+    // the root when there is none.
+    void showCategories(CategoryKind kind);
+    // A node with sub-nodes is not chosen: it is opened fully and its first
+    // sub-node selected instead. Whether that happened.
+    bool openInsteadOfChoosing(QTreeWidgetItem* node);
+};
