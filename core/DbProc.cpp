@@ -147,25 +147,6 @@ QString ftsPhrase(const QString& s)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-QStringList sizeGroupCodes(Connection& conn, int pid)
-{
-    QStringList codes;
-    Query q(conn);
-    q.exec(QStringLiteral("select * from sizegroup where pid=:pid"), {{QStringLiteral(":pid"), pid}});
-    if (q.next()) {
-        // The codes are packed from f1: the first empty position ends the group.
-        for (int i = 1; i <= 20; ++i) {
-            const QString code = q.str(QStringLiteral("f%1").arg(i));
-            if (code.isEmpty()) {
-                break;
-            }
-            codes << code;
-        }
-    }
-    q.close();
-    return codes;
-}
-
 // One more than the largest code of the column that consists of digits only,
 // compared by numeric value. Codes with other characters take no part, so a
 // shop that once typed a code by hand keeps its numbering.
@@ -557,6 +538,25 @@ int FindModal(Connection& conn, const QString& s, QString& spmodal)
 }
 
 // ---------------------------------------------------------------- size groups and numbers
+
+QStringList sizeGroupCodes(Connection& conn, int pid)
+{
+    QStringList codes;
+    Query q(conn);
+    q.exec(QStringLiteral("select * from sizegroup where pid=:pid"), {{QStringLiteral(":pid"), pid}});
+    if (q.next()) {
+        // The codes are packed from f1: the first empty position ends the group.
+        for (int i = 1; i <= 20; ++i) {
+            const QString code = q.str(QStringLiteral("f%1").arg(i));
+            if (code.isEmpty()) {
+                break;
+            }
+            codes << code;
+        }
+    }
+    q.close();
+    return codes;
+}
 
 QString SizeGroupList(Connection& conn, int pid)
 {

@@ -99,6 +99,9 @@ int FindModal(Connection& conn, const QString& text, QString& spmodal);
 
 // ---- size groups and automatic numbers ----
 
+// The size codes of a group in position order, from f1 to the first empty
+// position; none for a missing group.
+QStringList sizeGroupCodes(Connection& conn, int pid);
 // The codes of a size group as an SQL value list text, e.g. ('S','M','L'), for
 // showing; "" for a missing group or one whose first position is empty. The codes
 // end at the first empty position.

@@ -38,25 +38,6 @@ QString containsAny(const QStringList& columns, const QString& pattern, Params& 
     return parts.join(QStringLiteral(" or "));
 }
 
-// The size codes of a group, packed from f1; the first empty position ends them.
-QStringList sizeGroupCodes(Connection& conn, int pid)
-{
-    QStringList codes;
-    Query q(conn);
-    q.exec(QStringLiteral("select * from sizegroup where pid=:pid"), {{QStringLiteral(":pid"), pid}});
-    if (q.next()) {
-        for (int i = 1; i <= 20; ++i) {
-            const QString code = q.str(QStringLiteral("f%1").arg(i));
-            if (code.isEmpty()) {
-                break;
-            }
-            codes << code;
-        }
-    }
-    q.close();
-    return codes;
-}
-
 const QString kSellerFrom =
     QStringLiteral("select b.*, t.typename from seller b left join sellertype t on b.typeno=t.typeno");
 

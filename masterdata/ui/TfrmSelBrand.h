@@ -1,25 +1,19 @@
 #pragma once
 
-#include <QDialog>
+#include "PickerKit.h"
+
 #include <QString>
 
-class CodeTree;
-class QPushButton;
-
 // Chooses a brand from the list of brands.
-class TfrmSelBrand : public QDialog {
+class TfrmSelBrand : public TreePickerBase {
     Q_OBJECT
 public:
     explicit TfrmSelBrand(QWidget* parent = nullptr);
-
-    CodeTree* tv = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // Results.
     QString BrandNo;
     QString BrandName;
 
 public Q_SLOTS:
-    void btnOkClick();
+    void btnOkClick() override;
 };

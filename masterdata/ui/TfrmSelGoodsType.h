@@ -1,22 +1,16 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "PickerKit.h"
 
-class CodeTree;
-class QPushButton;
+#include <QString>
 
 // Chooses a goods category from the category tree. Without AllowParent only a
 // category without sub-categories can be chosen: OK on a parent opens it and
 // moves to its first sub-category instead.
-class TfrmSelGoodsType : public QDialog {
+class TfrmSelGoodsType : public TreePickerBase {
     Q_OBJECT
 public:
     explicit TfrmSelGoodsType(QWidget* parent = nullptr);
-
-    CodeTree* tv = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // Input: whether a category with sub-categories may be chosen.
     bool AllowParent = false;
@@ -25,5 +19,5 @@ public:
     QString TypeName;
 
 public Q_SLOTS:
-    void btnOkClick();
+    void btnOkClick() override;
 };

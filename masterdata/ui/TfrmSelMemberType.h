@@ -1,25 +1,19 @@
 #pragma once
 
-#include <QDialog>
+#include "PickerKit.h"
+
 #include <QString>
 
-class CodeTree;
-class QPushButton;
-
 // Chooses a member type from the list of member types.
-class TfrmSelMemberType : public QDialog {
+class TfrmSelMemberType : public TreePickerBase {
     Q_OBJECT
 public:
     explicit TfrmSelMemberType(QWidget* parent = nullptr);
-
-    CodeTree* tv = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
 
     // Results.
     QString TypeNo;
     QString TypeName;
 
 public Q_SLOTS:
-    void btnOkClick();
+    void btnOkClick() override;
 };
