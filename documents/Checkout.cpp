@@ -143,6 +143,12 @@ void SaveRetailBill(RetailBill& bill, const CheckoutPayments& pay)
         }
     };
 
+    // A master row that has been written once belongs to a saved bill: saving it
+    // again would pay, score and post the same sale twice.
+    if (!m.isActive() || m.isEmpty() || m.rowStatus(m.recNo()) != RecordSet::RowStatus::Inserted) {
+        throw Refused(QStringLiteral("本单已保存，不能重复结账"));
+    }
+
     Transaction tx(conn);
     // Final id and number, drawn inside the transaction.
     const int pid = NewPid(tx);

@@ -167,6 +167,17 @@ TEST_F(SaveRetailTest, WritesEveryRowInOneTransaction)
     EXPECT_FALSE(bill->qryD.updatesPending());
 }
 
+TEST_F(SaveRetailTest, ASavedBillCannotBeSavedAgain)
+{
+    SaveRetailBill(*bill, pay);
+    // Were the screen unable to start the next bill, the saved one must not go through twice.
+    EXPECT_THROW(SaveRetailBill(*bill, pay), Refused);
+    EXPECT_EQ(count("djsk"), 2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from djm where djtype='203'")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select hjscore from member")).toDouble(), 15);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select lssl from bala where spno='A01'")).toDouble(), 1);
+}
+
 TEST_F(SaveRetailTest, FailureAnywhereWritesNothingAndCanBeRetried)
 {
     const char* points[] = {"insert into djsk", "update member", "insert into \"djm\"", "update djparams",
