@@ -403,6 +403,28 @@ TEST_F(CheckoutDialogTest, MemberChosenInsideTheCheckoutChangesTheDue)
     EXPECT_FALSE(bill->hasMember());  // the next bill starts without one
 }
 
+TEST_F(CheckoutDialogTest, CashAlreadyTakenCountsWhenTheMemberChangesTheDue)
+{
+    TestPrompter prompts;
+    auto selectMember = [this] {
+        bill->SetMember(BillMember{QStringLiteral("M1"), QStringLiteral("王五"), QStringLiteral("半价卡"), 5},
+                        QStringLiteral("ZK"));
+        return true;
+    };
+    const CheckOutResult r = checkOut(
+        [](TfrmCheck* dlg) {
+            typeCash(dlg, QStringLiteral("30"));
+            sendKey(dlg->edtCash, Qt::Key_Asterisk, Qt::NoModifier, QStringLiteral("*"));
+            EXPECT_EQ(dlg->lblYs->text(), QStringLiteral("50.00"));
+            // Cash replaces the earlier cash row, so the box offers the whole cash amount.
+            EXPECT_EQ(dlg->edtCash->text(), QStringLiteral("50.00"));
+            sendKey(dlg->edtCash, Qt::Key_Return);
+        },
+        selectMember);
+    ASSERT_TRUE(r.saved);
+    EXPECT_EQ(savedPayments(), QStringLiteral("1 CASH 50.0"));
+}
+
 // The member button and "*" follow the operator's right to the sale screen's
 // member function.
 TEST_F(CheckoutDialogTest, MemberChoiceNeedsTheRight)
