@@ -11,6 +11,12 @@ function(shop_library name)
         file(WRITE ${stub} "// no units yet\n")
         set(srcs ${stub})
     endif()
+    # A generated unit naming the folder's files: when a file is added, this unit
+    # changes, which makes moc look at the folder again in an existing build.
+    string(REPLACE ";" "\n// " listing "${srcs}")
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}_units.cpp
+        CONTENT "// ${listing}\n" @ONLY)
+    list(APPEND srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_units.cpp)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
