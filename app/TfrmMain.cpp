@@ -1,6 +1,6 @@
 #include "TfrmMain.h"
 
-#include "SpecialActions.h"
+#include "MenuActions.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/DbProc.h"

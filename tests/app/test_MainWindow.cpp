@@ -1,4 +1,4 @@
-#include "app/SpecialActions.h"
+#include "app/MenuActions.h"
 #include "app/TfrmMain.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"

@@ -1,4 +1,4 @@
-#include "SpecialActions.h"
+#include "MenuActions.h"
 
 #include "MyItemObject.h"
 #include "widgets/FormRegistry.h"
