@@ -65,20 +65,28 @@ bool CheckoutPayments::AddPayment(const PaymentKind& kind, double amount)
     return true;
 }
 
+int CheckoutPayments::firstCashRow() const
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].skno == QLatin1String("CASH")) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+double CheckoutPayments::cashBoxAmountKeepingCash() const
+{
+    const int at = firstCashRow();
+    return cashBoxAmount() + (at >= 0 ? rows[at].skje : 0.0);
+}
+
 bool CheckoutPayments::AddCash(double cash)
 {
     if (std::abs(FDue) > 0.00001 && std::abs(cash) < 0.00001) {
         return false;
     }
-    auto firstCash = [this] {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (rows[i].skno == QLatin1String("CASH")) {
-                return i;
-            }
-        }
-        return -1;
-    };
-    const int at = firstCash();
+    const int at = firstCashRow();
     const PaymentRow row{QStringLiteral("CASH"), FCashName, cash, QString(), QString(), FCashJfFlag};
     if (at >= 0) {
         current = at;
@@ -88,7 +96,7 @@ bool CheckoutPayments::AddCash(double cash)
     }
     UpdateSums();
     if (FChange > 0.00001) {
-        rows[firstCash()].skje -= FChange;
+        rows[firstCashRow()].skje -= FChange;
     }
     return true;
 }

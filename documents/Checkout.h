@@ -45,6 +45,11 @@ public:
     void UpdateSums();
     // What the cash box is pre-filled with: due - received.
     double cashBoxAmount() const { return FDue - FReceived; }
+    // After the due changed: cash typed replaces the cash row already taken, so
+    // the box offers that row plus what is still due.
+    double cashBoxAmountKeepingCash() const;
+    // The first "CASH" row (a cash or a change row), -1 when there is none.
+    int firstCashRow() const;
     // Appends a payment and, on overpayment, a change row (unless the kind gives no
     // change). False when nothing was added.
     bool AddPayment(const PaymentKind& kind, double amount);

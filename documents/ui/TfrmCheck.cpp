@@ -315,15 +315,8 @@ void TfrmCheck::SetDue(double due)
     tmp.FDue = due;
     lblYs->setText(FloatToFixed(due, 2));
     if (m_shown) {
-        RefreshCashBox();
-        // Cash typed now replaces the cash row already taken, so offer that row
-        // plus what is still due.
-        for (const PaymentRow& row : tmp.rows) {
-            if (row.skno == QLatin1String("CASH")) {
-                edtCash->setText(FloatToFixed(tmp.cashBoxAmount() + row.skje, 2));
-                break;
-            }
-        }
+        UpdateSums();
+        edtCash->setText(FloatToFixed(tmp.cashBoxAmountKeepingCash(), 2));
         edtCash->setFocus();
         edtCash->selectAll();
     }
