@@ -28,5 +28,13 @@ private:
     QString m_text;
 };
 
+// An action stopped whose reason the user has seen already (a refused check
+// showed its message, a question was answered No). The application-wide handler
+// stays silent; a caller that reports failures shows "Operation aborted".
+class Aborted : public std::runtime_error {
+public:
+    Aborted() : std::runtime_error("Operation aborted") {}
+};
+
 // Message text of any exception, for the error boxes.
 QString errorText(const std::exception& e);
