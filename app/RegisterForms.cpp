@@ -1,6 +1,7 @@
 #include "RegisterForms.h"
 
 #include "documents/ui/DocumentsForms.h"
+#include "stock/ui/StockForms.h"
 #include "system/ui/SystemForms.h"
 #include "widgets/FormRegistry.h"
 
@@ -8,4 +9,5 @@ void RegisterForms(FormRegistry& registry)
 {
     registerSystemForms(registry);
     registerDocumentsForms(registry);
+    registerStockForms(registry);
 }
