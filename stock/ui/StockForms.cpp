@@ -1,0 +1,8 @@
+#include "StockForms.h"
+
+#include "widgets/FormRegistry.h"
+
+void registerStockForms(FormRegistry& registry)
+{
+    (void)registry;
+}
