@@ -1,6 +1,7 @@
 #include "DbGrid.h"
 
 #include "PickEdit.h"
+#include "Prompter.h"
 #include "ShopApplication.h"
 #include "core/DateTimeText.h"
 #include "core/MyFun.h"
@@ -179,6 +180,13 @@ void DbGridColumn::setVisible(bool v)
 void DbGridColumn::setEditor(EditorKind k)
 {
     m_editor = k;
+    changed();
+}
+
+void DbGridColumn::setNumberKind(NumberKind kind)
+{
+    m_numberKind = kind;
+    m_editor = EditorKind::Number;
     changed();
 }
 
@@ -385,8 +393,9 @@ public:
         switch (col.editor()) {
             case EditorKind::Number: {
                 auto* le = new QLineEdit(parent);
-                le->setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$")), le));
+                const QString pattern = col.numberKind() ? numberInputPattern(*col.numberKind())
+                                                         : QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$");
+                le->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), le));
                 le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 ed = le;
                 break;
@@ -484,6 +493,16 @@ public:
                     return;
                 }
                 if (col.editor() == EditorKind::Number) {
+                    // Held to its limits on the typed number, before an integer field could cut it.
+                    const QString refusal =
+                        col.numberKind() && !text.trimmed().isEmpty()
+                            ? numberLimitError(*col.numberKind(), SafeStrToFloat(text), lowerTitle(col.title()))
+                            : QString();
+                    if (!refusal.isEmpty()) {
+                        prompter().message(MsgIcon::Information, QStringLiteral("提示"), refusal);
+                        m_grid->m_commitFailed = true;
+                        return;
+                    }
                     if (text.trimmed().isEmpty()) {
                         v = QVariant();
                     } else if (isIntegerType(m_grid->dataSet()->fieldType(col.fieldName()))) {

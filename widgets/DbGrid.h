@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NumberLimits.h"
 #include "core/RecordSet.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DbGrid;
@@ -93,6 +95,12 @@ public:
     void setPickList(const QStringList& items, const QStringList& keys = {});
     QStringList pickList() const { return m_items; }
     QStringList keyList() const { return m_keys; }
+    // A number column held to the limits of an amount or a quantity: the editor
+    // takes no more decimals than the kind has, and a typed value outside the
+    // range is refused ("提示", named by the column's title) and not stored.
+    // Makes the column a Number column.
+    void setNumberKind(NumberKind kind);
+    std::optional<NumberKind> numberKind() const { return m_numberKind; }
 
     // The button of a Pick cell (and its shortcut key) calls this with the grid's
     // current row as the record set's current row. Setting it makes the column a
@@ -146,6 +154,7 @@ private:
     EditorKind m_editor = EditorKind::Text;
     QStringList m_items;
     QStringList m_keys;
+    std::optional<NumberKind> m_numberKind;
     FooterKind m_footerKind = FooterKind::None;
     QString m_footerText;
     QString m_footerFormat;

@@ -384,6 +384,54 @@ TEST_F(GridEditTest, EnterStoresTheCellAndMovesToTheNextVisibleCell)
     EXPECT_EQ(rs.state(), RecordSet::State::Browse);
 }
 
+// A number column with limits refuses what is out of range (a scanned barcode in
+// the quantity cell) and keeps the stored value; the grid stays on the cell.
+TEST_F(GridEditTest, NumberLimitsOfAColumn)
+{
+    TestPrompter prompter;
+    qty->setNumberKind(NumberKind::Quantity);
+    amount->setNumberKind(NumberKind::Money);
+    struct Case {
+        DbGridColumn* col;
+        QString text;
+        QString refusal;  // empty: stored
+    };
+    const Case cases[] = {
+        {qty, u"692100100002"_s, u"数量超出范围，必须在-99999到99999之间"_s},
+        {amount, u"6921003002946"_s, u"金额超出范围，必须在-9999999.99到9999999.99之间"_s},
+        {amount, u"-9999999.99"_s, QString()},
+        {qty, u"-99999"_s, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const double before = rs.valueAt(0, c.col->fieldName()).toDouble();
+        grid.setCurrentIndex(at(0, c.col->index()));
+        grid.edit(grid.currentIndex());
+        QLineEdit* le = editor<QLineEdit>();
+        ASSERT_NE(le, nullptr);
+        le->setText(c.text);
+        sendKey(le, Qt::Key_Return);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(prompter.entries().isEmpty());
+            EXPECT_DOUBLE_EQ(rs.valueAt(0, c.col->fieldName()).toDouble(), c.text.toDouble());
+        } else {
+            ASSERT_EQ(prompter.entries().size(), 1);
+            EXPECT_EQ(prompter.entries()[0].caption, u"提示"_s);
+            EXPECT_EQ(prompter.entries()[0].text, c.refusal);
+            EXPECT_DOUBLE_EQ(rs.valueAt(0, c.col->fieldName()).toDouble(), before);
+            EXPECT_EQ(grid.currentColumn(), c.col->index());
+        }
+        prompter.clear();
+    }
+    // The money editor takes no third decimal.
+    grid.setCurrentIndex(at(0, amount->index()));
+    grid.edit(grid.currentIndex());
+    QLineEdit* le = editor<QLineEdit>();
+    ASSERT_NE(le, nullptr);
+    typeInto(le, u"1.239"_s);
+    EXPECT_EQ(le->text(), u"1.23"_s);
+}
+
 TEST_F(GridEditTest, DownOnTheLastRowAppendsOnlyWhenAllowed)
 {
     grid.setCurrentIndex(at(1, qty->index()));
