@@ -2,6 +2,8 @@
 
 #include "documents/ui/DocumentsForms.h"
 #include "masterdata/ui/MasterdataForms.h"
+#include "reports/ui/ReportsForms.h"
+#include "stock/ui/StockForms.h"
 #include "system/ui/SystemForms.h"
 #include "widgets/FormRegistry.h"
 
@@ -10,4 +12,6 @@ void RegisterForms(FormRegistry& registry)
     registerSystemForms(registry);
     registerDocumentsForms(registry);
     registerMasterdataForms(registry);
+    registerStockForms(registry);
+    registerReportsForms(registry);
 }

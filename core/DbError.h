@@ -28,9 +28,9 @@ private:
     QString m_text;
 };
 
-// An action stopped whose reason the user has seen already (a refused check
-// showed its message, a question was answered No). The application-wide handler
-// stays silent; a caller that reports failures shows "Operation aborted".
+// Ends an action without a further message: the user has been told already.
+// The application-wide handler shows nothing for it; a failure message that
+// quotes it reads "Operation aborted".
 class Aborted : public std::runtime_error {
 public:
     Aborted() : std::runtime_error("Operation aborted") {}

@@ -397,9 +397,7 @@ void RecordSet::setValue(const QString& field, const QVariant& value)
     }
     const int f = requireField(field);
     m_rows[m_cur].cur[f] = value;
-    if (!m_inNewRecord) {
-        m_modified = true;
-    }
+    m_modified = true;
     Q_EMIT rowChanged(m_cur);
 }
 
@@ -425,8 +423,8 @@ void RecordSet::edit()
         return;
     }
     m_editBackup = m_rows[m_cur];
-    m_state = State::Edit;
     m_modified = false;
+    m_state = State::Edit;
     Q_EMIT stateChanged();
 }
 
@@ -439,9 +437,12 @@ void RecordSet::append()
     m_bof = m_eof = false;
     Q_EMIT rowInserted(m_insertedAt);
     setCurrent(m_insertedAt, true);
-    m_modified = false;
     Q_EMIT stateChanged();
-    newRecordDefaults();
+    if (onNewRecord) {
+        onNewRecord(*this);
+    }
+    // Defaults of a new record are not the user's changes.
+    m_modified = false;
 }
 
 void RecordSet::insert()
@@ -454,9 +455,12 @@ void RecordSet::insert()
     m_bof = m_eof = false;
     Q_EMIT rowInserted(at);
     setCurrent(at, true);
-    m_modified = false;
     Q_EMIT stateChanged();
-    newRecordDefaults();
+    if (onNewRecord) {
+        onNewRecord(*this);
+    }
+    // Defaults of a new record are not the user's changes.
+    m_modified = false;
 }
 
 void RecordSet::post()
@@ -715,21 +719,6 @@ void RecordSet::writeRowNow(const Row& r, bool deleted)
         w.write(r);
     }
     tx.commit();
-}
-
-void RecordSet::newRecordDefaults()
-{
-    if (!onNewRecord) {
-        return;
-    }
-    m_inNewRecord = true;
-    try {
-        onNewRecord(*this);
-    } catch (...) {
-        m_inNewRecord = false;
-        throw;
-    }
-    m_inNewRecord = false;
 }
 
 void RecordSet::applyUpdates(Transaction& tx)

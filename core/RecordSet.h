@@ -155,7 +155,6 @@ private:
     // Writes one row (an insert, a change, or a deletion) to the update table.
     struct Writer;
     void writeRowNow(const Row& r, bool deleted);
-    void newRecordDefaults();
     void setCurrent(int row, bool force = false);
     // No rows and nothing waiting to be written, browsing; the views start over.
     void browseNoRows();
@@ -181,7 +180,6 @@ private:
     Row m_editBackup;
     int m_insertedAt = -1;
     bool m_modified = false;
-    bool m_inNewRecord = false;
     bool m_dropUntouched = false;
     bool m_writeThrough = false;
     QVector<QPair<QString, QMetaType::Type>> m_extraFields;
