@@ -35,3 +35,11 @@ private:
 QString runPdfToText(const QStringList& args);
 // The text of a PDF file as poppler reads it.
 QString pdfText(const QString& file);
+
+// A word of a PDF as pdftotext -bbox places it.
+struct Word {
+    QString text;
+    double xMin = 0;  // points in the PDF (a layout may count cells instead)
+    double xMax = 0;
+};
+QList<Word> pdfWords(const QString& file);
