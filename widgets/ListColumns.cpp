@@ -11,8 +11,16 @@ public:
 
     void fit()
     {
-        const int w = qMax(40, m_list->viewport()->width() / m_columns - 2);
-        m_list->setGridSize(QSize(w, m_list->fontMetrics().height() + 8));
+        // A column is never narrower than its widest item, so no text is cut;
+        // a list too narrow for all of them scrolls sideways instead.
+        int w = qMax(40, m_list->viewport()->width() / m_columns - 2);
+        int h = m_list->fontMetrics().height() + 8;
+        for (int i = 0; i < m_list->count(); ++i) {
+            const QSize hint = m_list->sizeHintForIndex(m_list->model()->index(i, 0));
+            w = qMax(w, hint.width() + 12);
+            h = qMax(h, hint.height() + 4);
+        }
+        m_list->setGridSize(QSize(w, h));
     }
 
 protected:
@@ -39,5 +47,6 @@ void SetListColumns(QListWidget* list, int columns)
     list->setUniformItemSizes(true);
     auto* fitter = new ColumnFitter(list, qMax(1, columns));
     list->viewport()->installEventFilter(fitter);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, fitter, [fitter] { fitter->fit(); });
     fitter->fit();
 }
