@@ -1,6 +1,8 @@
 #include "RegisterForms.h"
 
 #include "documents/ui/DocumentsForms.h"
+#include "reports/ui/ReportsForms.h"
+#include "stock/ui/StockForms.h"
 #include "system/ui/SystemForms.h"
 #include "widgets/FormRegistry.h"
 
@@ -8,4 +10,6 @@ void RegisterForms(FormRegistry& registry)
 {
     registerSystemForms(registry);
     registerDocumentsForms(registry);
+    registerStockForms(registry);
+    registerReportsForms(registry);
 }

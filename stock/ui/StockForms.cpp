@@ -1,0 +1,9 @@
+#include "StockForms.h"
+
+#include "TfrmCbCalc.h"
+#include "widgets/FormRegistry.h"
+
+void registerStockForms(FormRegistry& registry)
+{
+    registry.add<TfrmCbCalc>(QStringLiteral("TfrmCbCalc"));
+}
