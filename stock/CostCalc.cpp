@@ -72,6 +72,10 @@ CostCalcOutcome RunCostCalc(Connection& conn, const QDate& sdt, const QDate& edt
         const QString method = GetParam(conn, u"CBTYPE"_s);
         if (method == u"0"_s) {
             CalcCostWeightedAvg(tx, sdt, edt);
+        } else if (method == u"1"_s) {
+            CalcCostFifo(tx, sdt, edt);
+        } else if (method == u"2"_s) {
+            CalcCostByBatch(tx, sdt, edt);
         } else {
             // A month recorded without costs would never be costed again.
             throw Refused(u"成本计算方法[%1]无效"_s.arg(method));

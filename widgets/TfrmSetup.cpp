@@ -1,9 +1,9 @@
 #include "TfrmSetup.h"
 
-#include "widgets/DbGrid.h"
-#include "widgets/GridSetup.h"
-#include "widgets/ListColumns.h"
-#include "widgets/ShopApplication.h"
+#include "DbGrid.h"
+#include "GridSetup.h"
+#include "ListColumns.h"
+#include "ShopApplication.h"
 
 #include <QEvent>
 #include <QGroupBox>
