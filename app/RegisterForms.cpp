@@ -10,8 +10,8 @@
 void RegisterForms(FormRegistry& registry)
 {
     registerSystemForms(registry);
-    registerDocumentsForms(registry);
     registerMasterdataForms(registry);
+    registerDocumentsForms(registry);
     registerStockForms(registry);
     registerReportsForms(registry);
 }

@@ -2,11 +2,13 @@
 
 #include "TfrmBrand.h"
 #include "TfrmColor.h"
+#include "TfrmGoodsMdy.h"
 #include "TfrmSize.h"
 #include "widgets/FormRegistry.h"
 
 void registerMasterdataForms(FormRegistry& registry)
 {
+    registry.add<TfrmGoodsMdy>(QStringLiteral("TfrmGoodsMdy"));
     registry.add<TfrmColor>(QStringLiteral("TfrmColor"));
     registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));
     registry.add<TfrmSize>(QStringLiteral("TfrmSize"));
