@@ -4,6 +4,8 @@
 #include "TfrmColor.h"
 #include "TfrmGoodsMdy.h"
 #include "TfrmSize.h"
+#include "TfrmGoodsType.h"
+#include "TfrmSellerType.h"
 #include "widgets/FormRegistry.h"
 
 void registerMasterdataForms(FormRegistry& registry)
@@ -12,4 +14,6 @@ void registerMasterdataForms(FormRegistry& registry)
     registry.add<TfrmColor>(QStringLiteral("TfrmColor"));
     registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));
     registry.add<TfrmSize>(QStringLiteral("TfrmSize"));
+    registry.add<TfrmGoodsType>(QStringLiteral("TfrmGoodsType"));
+    registry.add<TfrmSellerType>(QStringLiteral("TfrmSellerType"));
 }
