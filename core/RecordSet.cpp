@@ -388,6 +388,7 @@ void RecordSet::setValue(const QString& field, const QVariant& value)
     }
     const int f = requireField(field);
     m_rows[m_cur].cur[f] = value;
+    m_modified = true;
     Q_EMIT rowChanged(m_cur);
 }
 
@@ -413,6 +414,7 @@ void RecordSet::edit()
         return;
     }
     m_editBackup = m_rows[m_cur];
+    m_modified = false;
     m_state = State::Edit;
     Q_EMIT stateChanged();
 }
@@ -430,6 +432,8 @@ void RecordSet::append()
     if (onNewRecord) {
         onNewRecord(*this);
     }
+    // Defaults of a new record are not the user's changes.
+    m_modified = false;
 }
 
 void RecordSet::insert()
@@ -446,6 +450,8 @@ void RecordSet::insert()
     if (onNewRecord) {
         onNewRecord(*this);
     }
+    // Defaults of a new record are not the user's changes.
+    m_modified = false;
 }
 
 void RecordSet::post()
@@ -468,6 +474,7 @@ void RecordSet::post()
     }
     m_state = State::Browse;
     m_insertedAt = -1;
+    m_modified = false;
     Q_EMIT stateChanged();
     Q_EMIT rowChanged(m_cur);
     if (afterPost) {
@@ -478,6 +485,7 @@ void RecordSet::post()
 void RecordSet::cancel()
 {
     requireActive();
+    m_modified = false;
     if (m_state == State::Insert) {
         const int at = m_insertedAt;
         m_rows.removeAt(at);

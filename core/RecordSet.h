@@ -97,6 +97,9 @@ public:
     void post();
     void cancel();
     void remove();   // deletes the current row (cached)
+    // Whether a value was set since edit(), append() or insert() (defaults set by
+    // onNewRecord do not count).
+    bool modified() const { return m_modified; }
     void emptyRows();  // removes every row without caching deletions (for in-memory sets)
 
     bool updatesPending() const;
@@ -160,6 +163,7 @@ private:
     // Edit state: the row as it was before edit(), restored by cancel().
     Row m_editBackup;
     int m_insertedAt = -1;
+    bool m_modified = false;
     QVector<QPair<QString, QMetaType::Type>> m_extraFields;
     QHash<QString, int> m_index;  // lower-case name -> field position
     mutable QStringList m_tableColumnsCache;

@@ -480,6 +480,18 @@ public:
                 v = col.keyList().isEmpty() ? col.pickList().value(i) : col.keyList().value(i);
             } else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
                 const QString text = le->text();
+                if (col.onSetText && col.editor() != EditorKind::Number) {
+                    const QVariant shown = index.data(Qt::EditRole);
+                    if (text == (shown.isNull() ? QString() : shown.toString())) {
+                        return;
+                    }
+                    if (!m_grid->moveDataSetTo(index.row())) {
+                        m_grid->m_commitFailed = true;
+                        return;
+                    }
+                    col.onSetText(text);
+                    return;
+                }
                 if (col.editor() == EditorKind::Number) {
                     // Held to its limits on the typed number, before an integer field could cut it.
                     const QString refusal =
@@ -606,6 +618,10 @@ QVariant DbGridModel::cellData(const QModelIndex& index, int role) const
             return m_grid->cellText(index.row(), index.column());
         case Qt::EditRole:
             return m_grid->cellValue(index.row(), index.column());
+        case Qt::ToolTipRole: {
+            const QString& hint = m_grid->column(index.column()).hint;
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
         case Qt::TextAlignmentRole: {
             const DbGridColumn& col = m_grid->column(index.column());
             if (col.hasAlignment()) {
@@ -1169,6 +1185,14 @@ bool DbGrid::moveDataSetTo(int row)
     ++m_syncing;
     bool ok = true;
     try {
+        // A new row the user left without typing anything is dropped, not posted.
+        if (m_rs->state() == RecordSet::State::Insert && !m_rs->modified()) {
+            const int at = m_rs->recNo();
+            m_rs->cancel();
+            if (row > at) {
+                --row;
+            }
+        }
         m_rs->moveTo(row);
     } catch (const std::exception& e) {
         ok = false;
@@ -1266,7 +1290,8 @@ void DbGrid::moveToNextCell()
     const int first = firstCellColumn();
     if (cur.row() + 1 < m_model->rowCount()) {
         setCurrentIndex(m_model->index(cur.row() + 1, first));
-    } else if (m_allowAppend && !m_readOnly) {
+    } else if (m_allowAppend && !m_readOnly &&
+               !(m_rs->state() == RecordSet::State::Insert && !m_rs->modified())) {
         try {
             m_rs->append();
         } catch (const std::exception& e) {

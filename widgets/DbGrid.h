@@ -112,6 +112,13 @@ public:
     // Enter in the open cell editor: called with the typed text before it is
     // stored; return true when the text was dealt with (it is then not stored).
     std::function<bool(const QString& text)> onEditorEnter;
+    // A text typed into a Text or Pick cell, once the cell is left: handed here
+    // (with the grid's row current in the record set) instead of being stored,
+    // unless it equals what the cell showed. Throwing refuses it: the error goes
+    // to the application-wide handler and the cell keeps its value.
+    std::function<void(const QString& text)> onSetText;
+    // Shown as the tooltip of the column's cells.
+    QString hint;
 
     QColor color;      // background of the cells, invalid for the grid's
     QColor fontColor;  // text of the cells, invalid for the grid's
