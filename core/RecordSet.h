@@ -75,6 +75,10 @@ public:
     void forEachRow(const std::function<void(int row)>& fn) const;
     // Finds the first row whose field equals value; moves there when found.
     bool locate(const QString& field, const QVariant& value);
+    // Orders the rows in memory by a stored or calculated field: numbers as
+    // numbers, texts without regard to letter case, empty values first; rows
+    // that compare equal keep their order. The current record stays current.
+    void sortRows(const QString& field, bool descending = false);
 
     // ---- values of the current row
     QVariant value(const QString& field) const;

@@ -53,6 +53,23 @@ CostCalcOutcome RunCostCalc(Connection& conn, const QDate& sdt, const QDate& edt
 // its amount and issue ("201", "202", "203") at its cost.
 void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt);
 
+// First in first out: the position when the month starts is one layer at its
+// average price, the month's "101"/"102" lines are further layers at their
+// inprice, consumed by the issues ("201", "202", "203") in document and line
+// order. An issue the layers do not cover takes the rest at the item's last
+// known price (the last receipt line consumed, else the opening average).
+// Returns cost the month's latest receipt price less its discount, else the
+// opening average, and consume nothing. goods.cbsl/cbje end at the month's
+// closing position, goods.qcsl/qcje at what is left of the opening layer.
+void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt);
+
+// By batch: each line that takes goods out is costed at the unit price of the
+// batch its pccode names: "000..." an opening batch in bala, "101..."/"102..."
+// the first receipt line of that type and code, "302..." a count line's
+// inprice; anything else 0. Receipt lines ("101") of 0 or more cost their
+// amount. goods.cbsl/cbje end at the stock balance's opening.
+void CalcCostByBatch(Transaction& tx, const QDate& sdt, const QDate& edt);
+
 // Sets every bala movement column from the sums of all current document lines
 // by type (voided and held documents do not count). Goods without a bala row
 // are not written; call EnsureBalaRows first to have them.

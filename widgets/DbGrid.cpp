@@ -256,8 +256,12 @@ protected:
         }
         const DbGridColumn& col = m_grid->column(logical);
         const QString upper = upperTitle(col.title());
+        QString lower = lowerTitle(col.title());
+        if (m_grid->sortColumn() == logical) {
+            lower += m_grid->sortDescending() ? QStringLiteral(" ▼") : QStringLiteral(" ▲");
+        }
         if (!twoLevels() || upper.isEmpty()) {
-            drawCell(painter, rect, rect, lowerTitle(col.title()), col.titleAlignment());
+            drawCell(painter, rect, rect, lower, col.titleAlignment());
             return;
         }
         const int half = rect.height() / 2;
@@ -293,7 +297,7 @@ protected:
         const QRect band(x0, rect.top(), x1 - x0, half);
         drawCell(painter, band, QRect(rect.left(), rect.top(), rect.width(), half), upper, Qt::AlignCenter);
         const QRect low(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
-        drawCell(painter, low, low, lowerTitle(col.title()), col.titleAlignment());
+        drawCell(painter, low, low, lower, col.titleAlignment());
     }
 
 private:
@@ -816,6 +820,11 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
         m_footer->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (logical >= 0 && logical < columnCount() && column(logical).titleButton) {
+            sortByColumn(logical);
+        }
+    });
     updateEditTriggers();
 }
 
@@ -835,6 +844,36 @@ void DbGrid::setDataSet(RecordSet* rs)
 {
     m_rs = rs;
     m_model->attach(rs);
+    disconnect(m_sortReset);
+    m_sortCol = -1;
+    if (rs != nullptr) {
+        m_sortReset = connect(rs, &RecordSet::reset, this, [this] {
+            if (!m_sorting && m_sortCol >= 0) {
+                m_sortCol = -1;
+                horizontalHeader()->viewport()->update();
+            }
+        });
+    }
+}
+
+void DbGrid::sortByColumn(int col)
+{
+    if (col < 0 || col >= columnCount() || m_rs == nullptr || !m_rs->isActive() ||
+        !m_rs->hasField(column(col).fieldName())) {
+        return;
+    }
+    const bool desc = col == m_sortCol && !m_sortDesc;
+    m_sorting = true;
+    try {
+        m_rs->sortRows(column(col).fieldName(), desc);
+    } catch (...) {
+        m_sorting = false;
+        throw;
+    }
+    m_sorting = false;
+    m_sortCol = col;
+    m_sortDesc = desc;
+    horizontalHeader()->viewport()->update();
 }
 
 DbGridColumn& DbGrid::addColumn(const QString& field, const QString& title, int width)
