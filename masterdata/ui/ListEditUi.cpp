@@ -211,6 +211,12 @@ FieldBinder::FieldBinder(RecordSet& rs, QObject* parent) : QObject(parent), m_rs
     connect(&rs, &RecordSet::currentRowChanged, this, &FieldBinder::load);
     connect(&rs, &RecordSet::stateChanged, this, &FieldBinder::load);
     connect(&rs, &RecordSet::reset, this, &FieldBinder::load);
+    // A new row's defaults arrive after it went into insert.
+    connect(&rs, &RecordSet::rowChanged, this, [this](int row) {
+        if (row == m_rs->recNo()) {
+            load();
+        }
+    });
 }
 
 void FieldBinder::bind(QLineEdit* edit, const QString& field, bool number)
