@@ -28,5 +28,12 @@ private:
     QString m_text;
 };
 
+// An action stops after the user has been told why; nothing more is shown. Its
+// text is what a failure message quotes for such a stop.
+class Aborted : public std::runtime_error {
+public:
+    Aborted() : std::runtime_error("Operation aborted") {}
+};
+
 // Message text of any exception, for the error boxes.
 QString errorText(const std::exception& e);

@@ -210,7 +210,9 @@ void RecordSet::requireActive() const
 void RecordSet::checkBrowse(const char*)
 {
     requireActive();
-    if (m_state == State::Edit || m_state == State::Insert) {
+    if (m_state == State::Insert && m_dropUntouched && !m_modified) {
+        cancel();
+    } else if (m_state == State::Edit || m_state == State::Insert) {
         post();
     }
 }
@@ -388,7 +390,13 @@ void RecordSet::setValue(const QString& field, const QVariant& value)
     }
     const int f = requireField(field);
     m_rows[m_cur].cur[f] = value;
+    if (!m_inNewRecord) {
+        m_modified = true;
+    }
     Q_EMIT rowChanged(m_cur);
+    if (onFieldChange) {
+        onFieldChange(*this, m_fields.at(f));
+    }
 }
 
 // ---------------------------------------------------------------- editing
@@ -413,6 +421,7 @@ void RecordSet::edit()
         return;
     }
     m_editBackup = m_rows[m_cur];
+    m_modified = false;
     m_state = State::Edit;
     Q_EMIT stateChanged();
 }
@@ -427,8 +436,16 @@ void RecordSet::append()
     Q_EMIT rowInserted(m_insertedAt);
     setCurrent(m_insertedAt, true);
     Q_EMIT stateChanged();
+    m_modified = false;
     if (onNewRecord) {
-        onNewRecord(*this);
+        m_inNewRecord = true;
+        try {
+            onNewRecord(*this);
+        } catch (...) {
+            m_inNewRecord = false;
+            throw;
+        }
+        m_inNewRecord = false;
     }
 }
 
@@ -443,8 +460,16 @@ void RecordSet::insert()
     Q_EMIT rowInserted(at);
     setCurrent(at, true);
     Q_EMIT stateChanged();
+    m_modified = false;
     if (onNewRecord) {
-        onNewRecord(*this);
+        m_inNewRecord = true;
+        try {
+            onNewRecord(*this);
+        } catch (...) {
+            m_inNewRecord = false;
+            throw;
+        }
+        m_inNewRecord = false;
     }
 }
 
@@ -468,6 +493,7 @@ void RecordSet::post()
     }
     m_state = State::Browse;
     m_insertedAt = -1;
+    m_modified = false;
     Q_EMIT stateChanged();
     Q_EMIT rowChanged(m_cur);
     if (afterPost) {

@@ -99,6 +99,13 @@ public:
     void remove();   // deletes the current row (cached)
     void emptyRows();  // removes every row without caching deletions (for in-memory sets)
 
+    // A field was set since the row went into Edit or Insert state; the defaults
+    // a new row gets from onNewRecord do not count.
+    bool modified() const { return m_modified; }
+    // Moving away from a new row that nobody has set a field of drops it instead
+    // of posting it (the empty line a grid appends when the user only passes by).
+    void setDropUntouchedInsert(bool on) { m_dropUntouched = on; }
+
     bool updatesPending() const;
     // Writes pending changes inside tx; the changes are forgotten only when tx commits.
     void applyUpdates(Transaction& tx);
@@ -113,6 +120,9 @@ public:
     Hook afterDelete;
     Hook afterScroll;
     Hook afterCancel;
+    // Called after a field of the current row was set (also by a hook itself, so
+    // one change can lead to another, as a price to an amount).
+    std::function<void(RecordSet&, const QString& field)> onFieldChange;
 
 Q_SIGNALS:
     void reset();                 // opened, closed or rows rebuilt
@@ -160,6 +170,9 @@ private:
     // Edit state: the row as it was before edit(), restored by cancel().
     Row m_editBackup;
     int m_insertedAt = -1;
+    bool m_modified = false;
+    bool m_inNewRecord = false;
+    bool m_dropUntouched = false;
     QVector<QPair<QString, QMetaType::Type>> m_extraFields;
     QHash<QString, int> m_index;  // lower-case name -> field position
     mutable QStringList m_tableColumnsCache;
