@@ -25,9 +25,10 @@ QString goodsViewSql(const QString& where)
     return QStringLiteral(
                "select g.spno, g.spname, g.spmodal, g.spdw, g.inprice, c.colorname, s.sizename, ") +
            StockQtySql(QStringLiteral("b")) +
-           QStringLiteral(" as kc from goods g left join colors c on g.colorno = c.colorno "
-                          "left join sizes s on g.sizeno = s.sizeno left join bala b on b.spno = g.spno "
-                          "where ") +
+           QStringLiteral(
+               " as kc from goods g left join colors c on g.colorno = c.colorno "
+               "left join sizes s on g.sizeno = s.sizeno left join bala b on b.spno = g.spno "
+               "where ") +
            where;
 }
 
@@ -62,7 +63,8 @@ QString StockQtySql(const QString& alias)
     QString sql;
     for (const char* col : {"qcsl", "grsl", "fgsl", "pdsl", "xssl", "fxsl", "lssl"}) {
         const QString c = QString::fromLatin1(col);
-        const bool out = c == QLatin1String("xssl") || c == QLatin1String("fxsl") || c == QLatin1String("lssl");
+        const bool out =
+            c == QLatin1String("xssl") || c == QLatin1String("fxsl") || c == QLatin1String("lssl");
         if (!sql.isEmpty()) {
             sql += out ? QStringLiteral(" - ") : QStringLiteral(" + ");
         }
@@ -72,7 +74,12 @@ QString StockQtySql(const QString& alias)
 }
 
 DjDocument::DjDocument(Connection& conn, Config config, QObject* parent)
-    : QObject(parent), qryM(&conn), qryD(&conn), FDjType(config.djtype), m_conn(&conn), m_cfg(std::move(config))
+    : QObject(parent),
+      qryM(&conn),
+      qryD(&conn),
+      FDjType(config.djtype),
+      m_conn(&conn),
+      m_cfg(std::move(config))
 {
     qryM.setSql(QStringLiteral("select * from djm where pid = :pid"));
     qryM.setUpdateTable(QStringLiteral("djm"), {F_PID});
@@ -496,7 +503,8 @@ void DjDocument::stampLines(int pid, const QString& djno)
             qryD.setValue(F_ZKD, 0.0);
         }
         if (qryD.asString(F_PCCODE).isEmpty()) {
-            qryD.setValue(F_PCCODE, FDjType + djno + QLatin1Char('-') + QString::number(qryD.asInteger(F_XH)));
+            qryD.setValue(F_PCCODE,
+                          FDjType + djno + QLatin1Char('-') + QString::number(qryD.asInteger(F_XH)));
         }
         qryD.post();
     }
@@ -515,7 +523,8 @@ void DjDocument::writeMaster(Transaction& tx, bool isNew)
         refuse({true, DjText::kCaptionError, QStringLiteral("请选择厂商")});
     }
     // The maker's name compares exactly, although the column ignores case.
-    if (qryM.asString(F_PSN_DJ) != OperName && OperName.compare(QStringLiteral("admin"), Qt::CaseInsensitive) != 0) {
+    if (qryM.asString(F_PSN_DJ) != OperName &&
+        OperName.compare(QStringLiteral("admin"), Qt::CaseInsensitive) != 0) {
         refuse({true, DjText::kCaptionError, QStringLiteral("不能修改别人的单据")});
     }
     qryM.applyUpdates(tx);
@@ -526,9 +535,10 @@ void DjDocument::writeMaster(Transaction& tx, bool isNew)
         if (p.next()) {
             const QString prefix = p.str(QStringLiteral("prefix"));
             p.close();
-            m_conn->exec(QStringLiteral("update djparams set maxno = :maxno where djtype = :djtype"),
-                         {{QStringLiteral(":maxno"), NumAfterPrefix(qryM.asString(QStringLiteral("djno")), prefix)},
-                          {QStringLiteral(":djtype"), FDjType}});
+            m_conn->exec(
+                QStringLiteral("update djparams set maxno = :maxno where djtype = :djtype"),
+                {{QStringLiteral(":maxno"), NumAfterPrefix(qryM.asString(QStringLiteral("djno")), prefix)},
+                 {QStringLiteral(":djtype"), FDjType}});
         }
         p.close();
     }

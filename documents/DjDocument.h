@@ -50,8 +50,8 @@ class DjDocument : public QObject {
     Q_OBJECT
 public:
     struct Config {
-        QString djtype;           // "101" receipt, "302" count
-        bool withSeller = false;  // the master names a supplier, required when saving
+        QString djtype;             // "101" receipt, "302" count
+        bool withSeller = false;    // the master names a supplier, required when saving
         bool zeroDiscount = false;  // lines are written with zkd 0 (no discount)
         // Enter on the goods cell with the line's own code does nothing: the code
         // as it stands in the line (false) or as stored (true, empty for a new line).

@@ -44,8 +44,9 @@ TEST_F(ReceiptTest, NewReceiptDrawsItsIdAndNumberInsideTheSave)
     newReceipt({{"A01", 3, 0.333}, {"A02", 2, 20}});
     EXPECT_EQ(doc->qryM.asString("djno"), "JH000001");
     // Another workstation saves meanwhile with the provisional id and number.
-    conn().exec("insert into djm (pid, djtype, djno, djdate, psn_dj) values (1, '101', 'JH000001', "
-                "'2026-01-01 00:00:00', 'x')");
+    conn().exec(
+        "insert into djm (pid, djtype, djno, djdate, psn_dj) values (1, '101', 'JH000001', "
+        "'2026-01-01 00:00:00', 'x')");
     conn().exec("update djparams set maxno = 1 where djtype = '101'");
     conn().exec("insert into bala (spno, grsl) values ('A02', 5)");
 
@@ -157,8 +158,7 @@ TEST_F(ReceiptTest, RefusalsLeaveEverythingAsItWasThenACorrectedSaveWrites)
     EXPECT_FALSE(doc->Save());
     doc->qryD.setValue("spno", "NOPE");
     EXPECT_FALSE(doc->Save());
-    EXPECT_EQ(doc->notices(),
-              (QList<DjNotice>{{true, "错误", "请选择商品"}, {true, "提示", "商品不存在"}}));
+    EXPECT_EQ(doc->notices(), (QList<DjNotice>{{true, "错误", "请选择商品"}, {true, "提示", "商品不存在"}}));
     doc->qryD.setValue("spno", "A01");
     EXPECT_EQ(doc->qryD.asFloat("price"), 12.5);
 

@@ -13,9 +13,9 @@ void DjFixture::SetUp()
         "('A01', '6900000000011', '衬衫', 'K1', '件', '01', 'M', 12.5), "
         "('A02', '6900000000028', '衬衫', 'K1', '件', '01', 'L', 20), "
         "('B01', '6900000000035', '长裤', 'K2', '条', '02', 'L', 0.333)"));
-    conn().exec(QStringLiteral(
-        "insert into seller (sellerno, sellername, hlpcode) values ('S01', '华联服饰', 'HL'), "
-        "('S02', '华美制衣', 'HM'), ('T01', '天虹', 'TH')"));
+    conn().exec(
+        QStringLiteral("insert into seller (sellerno, sellername, hlpcode) values ('S01', '华联服饰', 'HL'), "
+                       "('S02', '华美制衣', 'HM'), ('T01', '天虹', 'TH')"));
 }
 
 std::unique_ptr<DjDocument> DjFixture::makeReceipt()
@@ -53,7 +53,8 @@ QStringList DjFixture::snapshot()
     QStringList out;
     for (const char* t : {"djm", "djd", "bala", "djparams"}) {
         const QString table = QString::fromLatin1(t);
-        for (const QString& r : rows(QStringLiteral("select * from ") + table + QStringLiteral(" order by 1, 2"))) {
+        for (const QString& r :
+             rows(QStringLiteral("select * from ") + table + QStringLiteral(" order by 1, 2"))) {
             out << table + QLatin1Char(':') + r;
         }
     }
