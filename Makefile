@@ -1,11 +1,12 @@
 # make run   - install what is missing, build, make the delivered database if missing, start
 # make test  - install what is missing, build, run every test (offscreen)
 # make bench - install what is missing, build, run the benchmarks on generated data
+# make stress - build, run the crash and concurrency harness in its long form
 BUILD ?= build
 BIN := $(BUILD)/bin
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench stress clean
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -30,3 +31,8 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The long form of the crash and concurrency harness: 1,000 kills, 4 writers x 250 bills.
+stress: build
+	@cd $(BUILD) && SHOP_STRESS_KILLS=1000 SHOP_STRESS_BILLS=250 QT_QPA_PLATFORM=offscreen \
+		./bin/unit_tests --gtest_filter='CrashHarness.*:WritersHarness.*'

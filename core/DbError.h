@@ -28,8 +28,9 @@ private:
     QString m_text;
 };
 
-// An action stops after the user has been told why; nothing more is shown. Its
-// text is what a failure message quotes for such a stop.
+// Ends an action without a further message: the user has been told already.
+// The application-wide handler shows nothing for it; a failure message that
+// quotes it reads "Operation aborted".
 class Aborted : public std::runtime_error {
 public:
     Aborted() : std::runtime_error("Operation aborted") {}

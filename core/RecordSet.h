@@ -75,6 +75,10 @@ public:
     void forEachRow(const std::function<void(int row)>& fn) const;
     // Finds the first row whose field equals value; moves there when found.
     bool locate(const QString& field, const QVariant& value);
+    // Orders the rows in memory by a stored or calculated field: numbers as
+    // numbers, texts without regard to letter case, empty values first; rows
+    // that compare equal keep their order. The current record stays current.
+    void sortRows(const QString& field, bool descending = false);
 
     // ---- values of the current row
     QVariant value(const QString& field) const;
@@ -97,11 +101,11 @@ public:
     void post();
     void cancel();
     void remove();   // deletes the current row (cached)
+    // Whether a value was set since edit(), append() or insert() (defaults set by
+    // onNewRecord do not count).
+    bool modified() const { return m_modified; }
     void emptyRows();  // removes every row without caching deletions (for in-memory sets)
 
-    // A field was set since the row went into Edit or Insert state; the defaults
-    // a new row gets from onNewRecord do not count.
-    bool modified() const { return m_modified; }
     // Moving away from a new row that nobody has set a field of drops it instead
     // of posting it (the empty line a grid appends when the user only passes by).
     void setDropUntouchedInsert(bool on) { m_dropUntouched = on; }
@@ -171,7 +175,6 @@ private:
     Row m_editBackup;
     int m_insertedAt = -1;
     bool m_modified = false;
-    bool m_inNewRecord = false;
     bool m_dropUntouched = false;
     QVector<QPair<QString, QMetaType::Type>> m_extraFields;
     QHash<QString, int> m_index;  // lower-case name -> field position

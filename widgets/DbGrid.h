@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NumberLimits.h"
 #include "core/RecordSet.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DbGrid;
@@ -85,6 +87,9 @@ public:
 
     // 0: the user decides whether the column is shown; 1: fixed, always as designed.
     int Tag = 0;
+    // A click on the title sorts the rows by the column's field in memory; a
+    // second click reverses the order.
+    bool titleButton = false;
 
     EditorKind editor() const { return m_editor; }
     void setEditor(EditorKind k);
@@ -93,6 +98,12 @@ public:
     void setPickList(const QStringList& items, const QStringList& keys = {});
     QStringList pickList() const { return m_items; }
     QStringList keyList() const { return m_keys; }
+    // A number column held to the limits of an amount or a quantity: the editor
+    // takes no more decimals than the kind has, and a typed value outside the
+    // range is refused ("提示", named by the column's title) and not stored.
+    // Makes the column a Number column.
+    void setNumberKind(NumberKind kind);
+    std::optional<NumberKind> numberKind() const { return m_numberKind; }
 
     // The button of a Pick cell (and its shortcut key) calls this with the grid's
     // current row as the record set's current row. Setting it makes the column a
@@ -104,6 +115,13 @@ public:
     // Enter in the open cell editor: called with the typed text before it is
     // stored; return true when the text was dealt with (it is then not stored).
     std::function<bool(const QString& text)> onEditorEnter;
+    // A text typed into a Text or Pick cell, once the cell is left: handed here
+    // (with the grid's row current in the record set) instead of being stored,
+    // unless it equals what the cell showed. Throwing refuses it: the error goes
+    // to the application-wide handler and the cell keeps its value.
+    std::function<void(const QString& text)> onSetText;
+    // Shown as the tooltip of the column's cells.
+    QString hint;
 
     QColor color;      // background of the cells, invalid for the grid's
     QColor fontColor;  // text of the cells, invalid for the grid's
@@ -139,6 +157,7 @@ private:
     EditorKind m_editor = EditorKind::Text;
     QStringList m_items;
     QStringList m_keys;
+    std::optional<NumberKind> m_numberKind;
     FooterKind m_footerKind = FooterKind::None;
     QString m_footerText;
     QString m_footerFormat;
@@ -241,6 +260,14 @@ public:
     void endUpdate();
     bool updating() const { return m_suspend > 0; }
 
+    // ---- title-click sorting (columns with titleButton)
+    // Sorts the record set by the column's field, the reverse order when it is
+    // sorted by that column already. A record set opened again shows its own
+    // order and no column counts as sorted.
+    void sortByColumn(int col);
+    int sortColumn() const { return m_sortCol; }
+    bool sortDescending() const { return m_sortDesc; }
+
     // ---- cells
     // The text a cell shows (formatted), by record set row.
     QString cellText(int row, int col) const;
@@ -304,6 +331,10 @@ private:
     bool m_allowAppend = false;
     int m_rowHeight = 0;
     int m_suspend = 0;
+    int m_sortCol = -1;
+    bool m_sortDesc = false;
+    bool m_sorting = false;
+    QMetaObject::Connection m_sortReset;
     int m_syncing = 0;
     bool m_commitFailed = false;
 };

@@ -28,7 +28,7 @@ void HandleUncaughtError(const QString& text)
 void HandleUncaughtError(const std::exception& e)
 {
     if (dynamic_cast<const Aborted*>(&e) != nullptr) {
-        return;  // the user has been told already
+        return;
     }
     HandleUncaughtError(errorText(e));
 }

@@ -1,5 +1,6 @@
 #include "NumberInputDialog.h"
 
+#include "widgets/NumberEdit.h"
 #include "widgets/Prompter.h"
 
 #include <QGridLayout>
@@ -8,12 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 NumberInputDialog::NumberInputDialog(QWidget* parent, const QString& caption, const QString& label,
-                                     const QList<ButtonDef>& buttons, bool enterConfirms)
-    : TfrmModalBase(parent), m_enterConfirms(enterConfirms)
+                                     const QList<ButtonDef>& buttons, bool enterConfirms,
+                                     std::optional<NumberKind> kind)
+    : TfrmModalBase(parent), m_enterConfirms(enterConfirms), m_kind(kind)
 {
     setWindowTitle(caption);
 
@@ -21,11 +22,9 @@ NumberInputDialog::NumberInputDialog(QWidget* parent, const QString& caption, co
     Label1->setObjectName(QStringLiteral("Label1"));
     edtInput = new QLineEdit(this);
     edtInput->setObjectName(QStringLiteral("edtInput"));
-    // A plain number with at most four decimals; the minus sign is allowed so that
-    // a negative entry reaches the range check and its message.
-    edtInput->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral(R"(-?\d{0,12}(\.\d{0,4})?)")), edtInput));
-    edtInput->setAlignment(Qt::AlignRight);
+    // The minus sign is allowed so that a negative entry reaches the range check
+    // and its message; a rate takes four decimals like a quantity.
+    setNumberInput(edtInput, m_kind.value_or(NumberKind::Quantity));
     edtInput->setText(QStringLiteral("0"));
     edtInput->setMinimumWidth(180);
     QFont big = edtInput->font();
@@ -90,6 +89,11 @@ std::optional<double> NumberInputDialog::inputValue() const
         return std::nullopt;
     }
     return v;
+}
+
+bool NumberInputDialog::refuseOutsideLimits(double v)
+{
+    return m_kind && ::refuseOutsideLimits(edtInput, *m_kind, v, Label1->text());
 }
 
 void NumberInputDialog::refuse(const QString& text)

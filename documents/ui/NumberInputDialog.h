@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NumberLimits.h"
 #include "widgets/ModalBase.h"
 
 #include <QList>
@@ -40,13 +41,19 @@ protected:
         QString caption;
     };
     // buttons: btn1 onwards, in order; btn5 "关闭ESC" is added after them.
+    // kind: the limits the number is held to; nothing for a number that is not
+    // an amount or a quantity (a discount rate), which gets four decimals.
     NumberInputDialog(QWidget* parent, const QString& caption, const QString& label,
-                      const QList<ButtonDef>& buttons, bool enterConfirms);
+                      const QList<ButtonDef>& buttons, bool enterConfirms,
+                      std::optional<NumberKind> kind);
 
     // The shared click handler of the confirming buttons.
     virtual void btn1Click(int tag) = 0;
     // Shows a refusal and puts the focus back into the editor; the dialog stays open.
     void refuse(const QString& text);
+    // Refuses a value outside the dialog's limits (see the constructor's kind);
+    // true when refused.
+    bool refuseOutsideLimits(double v);
 
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void keyPressEvent(QKeyEvent* ev) override;
@@ -57,5 +64,6 @@ private:
     QPushButton* buttonOfTag(int tag) const;
 
     bool m_enterConfirms;
+    std::optional<NumberKind> m_kind;
     QList<QPair<int, QPushButton*>> m_tagged;
 };

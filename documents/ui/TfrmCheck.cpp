@@ -1,9 +1,9 @@
 #include "TfrmCheck.h"
 
-#include "NumberBox.h"
 #include "TfrmNewJe.h"
 #include "core/MyFun.h"
 #include "widgets/ButtonList.h"
+#include "widgets/NumberEdit.h"
 #include "widgets/ShopApplication.h"
 
 #include <QApplication>
@@ -99,7 +99,8 @@ TfrmCheck::TfrmCheck(Connection& conn, QWidget* parent) : QDialog(parent), m_con
     sum->addWidget(captionLabel(QStringLiteral("找零："), gbSum), 2, 0);
     sum->addWidget(lblZl, 2, 1);
     sum->addWidget(captionLabel(QStringLiteral("现金："), gbSum), 0, 2);
-    edtCash = NewNumberBox(2, gbSum);
+    edtCash = new QLineEdit(gbSum);
+    setNumberInput(edtCash, NumberKind::Money);
     edtCash->setObjectName(QStringLiteral("edtCash"));
     QFont cashFont = edtCash->font();
     cashFont.setPointSize(16);
@@ -355,16 +356,22 @@ void TfrmCheck::RefreshCashBox()
     edtCash->setText(FloatToFixed(tmp.cashBoxAmount(), 2));
 }
 
-void TfrmCheck::AddCash()
+bool TfrmCheck::AddCash()
 {
-    if (!tmp.AddCash(NumberBoxValue(edtCash))) {
-        return;
+    const double cash = numberInputValue(edtCash).value_or(0.0);
+    // A barcode scanned into the cash box must not become the amount received.
+    if (refuseOutsideLimits(edtCash, NumberKind::Money, cash, QStringLiteral("现金"))) {
+        return false;
+    }
+    if (!tmp.AddCash(cash)) {
+        return true;
     }
     // Received and change stay as the cash was taken (with the overpayment).
     showPaidList();
     lblSk->setText(FloatToFixed(tmp.FReceived, 2));
     lblZl->setText(FloatToFixed(tmp.FChange, 2));
     edtCash->clear();
+    return true;
 }
 
 bool TfrmCheck::AddPayment(const TFuncItemObject& item, double amount)
@@ -391,7 +398,9 @@ void TfrmCheck::AddBankPayment(const TFuncItemObject& item)
 
 void TfrmCheck::btnCheckClick()
 {
-    AddCash();
+    if (!AddCash()) {
+        return;
+    }
     if (tmp.covered()) {
         accept();
     }

@@ -61,7 +61,9 @@ public:
     void LoadSkTypes();
     void UpdateSums();
     void RefreshCashBox();
-    void AddCash();
+    // Takes the cash box's amount; false (with the refusal shown) when the box
+    // holds an amount out of range.
+    bool AddCash();
     bool AddPayment(const TFuncItemObject& item, double amount);
     void AddBankPayment(const TFuncItemObject& item);
     void PaymentItemClick(int index);

@@ -9,7 +9,8 @@ QString general(double v)
 
 TfrmNewDis::TfrmNewDis(QWidget* parent)
     : NumberInputDialog(parent, QStringLiteral("请输入优惠金额"), QStringLiteral("优惠金额"),
-                        {{1, QStringLiteral("单项优惠F1")}, {2, QStringLiteral("合计优惠F2")}}, false)
+                        {{1, QStringLiteral("单项优惠F1")}, {2, QStringLiteral("合计优惠F2")}}, false,
+                        NumberKind::Money)
 {
     setObjectName(QStringLiteral("frmNewDis"));
 }
@@ -22,6 +23,9 @@ void TfrmNewDis::btn1Click(int tag)
     // A negative allowance would raise the price behind the operator's back.
     if (FValue < 0) {
         refuse(QStringLiteral("优惠金额不能小于0"));
+        return;
+    }
+    if (refuseOutsideLimits(FValue)) {
         return;
     }
     if (FKind == 1 && FValue - FItemJe > 0.00001) {

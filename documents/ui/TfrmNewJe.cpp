@@ -1,6 +1,6 @@
 #include "TfrmNewJe.h"
 
-#include "NumberBox.h"
+#include "widgets/NumberEdit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +22,8 @@ TfrmNewJe::TfrmNewJe(QWidget* parent) : TfrmModalBase(parent)
     lblYsje->setObjectName(QStringLiteral("lblYsje"));
     grid->addWidget(lblYsje, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("金额："), group), 1, 0);
-    edtInput = NewNumberBox(4, group);
+    edtInput = new QLineEdit(group);
+    setNumberInput(edtInput, NumberKind::Money);
     edtInput->setObjectName(QStringLiteral("edtInput"));
     edtInput->setText(QStringLiteral("0"));
     edtInput->setMinimumWidth(160);
@@ -51,7 +52,11 @@ TfrmNewJe::TfrmNewJe(QWidget* parent) : TfrmModalBase(parent)
 
 void TfrmNewJe::btn1Click()
 {
-    FValue = NumberBoxValue(edtInput);
+    const double v = numberInputValue(edtInput).value_or(0.0);
+    if (refuseOutsideLimits(edtInput, NumberKind::Money, v)) {
+        return;
+    }
+    FValue = v;
     accept();
 }
 

@@ -6,7 +6,7 @@ TfrmNewSl::TfrmNewSl(QWidget* parent)
                          {2, QStringLiteral("全部数量F2")},
                          {3, QStringLiteral("单项倍数F3")},
                          {4, QStringLiteral("全部倍数F4")}},
-                        false)
+                        false, NumberKind::Quantity)
 {
     setObjectName(QStringLiteral("frmNewSl"));
 }
@@ -21,6 +21,9 @@ void TfrmNewSl::btn1Click(int tag)
     }
     if (*v < 0) {
         refuse(QStringLiteral("数量值不能小于0"));
+        return;
+    }
+    if (refuseOutsideLimits(*v)) {
         return;
     }
     FKind = tag;

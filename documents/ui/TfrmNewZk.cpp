@@ -6,7 +6,7 @@ TfrmNewZk::TfrmNewZk(QWidget* parent)
                          {2, QStringLiteral("全部折扣F2")},
                          {3, QStringLiteral("单项折上折F3")},
                          {4, QStringLiteral("全部折上折F4")}},
-                        false)
+                        false, std::nullopt)
 {
     setObjectName(QStringLiteral("frmNewZk"));
 }

@@ -232,6 +232,47 @@ TEST_F(CheckoutDialogTest, CashIsReplacedRowsMoveAndDeleteAndEscLeavesTheBill)
     EXPECT_EQ(count("djm") + count("djd") + count("djsk"), 0);
 }
 
+// A barcode scanned into the cash box, or into the amount dialog of another
+// kind, is refused there with the dialog open; nothing is taken or saved.
+TEST_F(CheckoutDialogTest, ScannedBarcodeAsAnAmountIsRefused)
+{
+    TestPrompter prompts;
+    const QString outOfRange = QStringLiteral("超出范围，必须在-9999999.99到9999999.99之间");
+    const CheckOutResult r = checkOut([&](TfrmCheck* dlg) {
+        typeCash(dlg, QStringLiteral("6921003000014"));
+        ASSERT_TRUE(dlg->isVisible());
+        ASSERT_EQ(prompts.entries().size(), 1);
+        EXPECT_EQ(prompts.entries()[0].text, QStringLiteral("现金") + outOfRange);
+        EXPECT_EQ(prompts.entries()[0].caption, QStringLiteral("提示"));
+        EXPECT_TRUE(paidList(dlg).isEmpty());
+        EXPECT_EQ(dlg->lblSk->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(dlg->focusWidget(), dlg->edtCash);
+        EXPECT_EQ(dlg->edtCash->selectedText(), QStringLiteral("6921003000014"));
+        prompts.clear();
+
+        whenModal([&](QWidget* w) {
+            auto* je = qobject_cast<TfrmNewJe*>(w);
+            ASSERT_NE(je, nullptr);
+            je->edtInput->setText(QStringLiteral("6921002999815"));
+            je->btn1->click();
+            EXPECT_TRUE(je->isVisible());
+            ASSERT_EQ(prompts.entries().size(), 1);
+            EXPECT_EQ(prompts.entries()[0].text, QStringLiteral("金额") + outOfRange);
+            je->edtInput->setText(QStringLiteral("20.001"));
+            je->btn1->click();
+            EXPECT_TRUE(je->isVisible());
+            ASSERT_EQ(prompts.entries().size(), 2);
+            EXPECT_EQ(prompts.entries()[1].text, QStringLiteral("金额最多只能有2位小数"));
+            je->reject();
+        });
+        dlg->menuButtons[0]->click();
+        EXPECT_TRUE(paidList(dlg).isEmpty());
+        sendKey(dlg->grid, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(count("djm") + count("djd") + count("djsk"), 0);
+}
+
 // Bank over the due, with change and without it (a kind that gives no change).
 TEST_F(CheckoutDialogTest, BankOverTheDue)
 {

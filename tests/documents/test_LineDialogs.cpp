@@ -76,28 +76,32 @@ TEST_F(LineDialogsTest, DialogsShowTheirCaptionsLabelsAndButtons)
         const char* caption;
         const char* label;
         QStringList buttons;  // btn1.. in order, btn5 last
+        const char* preset;   // what the editor holds when it opens
     };
     const Case cases[] = {
         {[] { return new TfrmNewZk; },
          "请输入折扣值",
          "折扣值",
-         {"单项折扣F1", "全部折扣F2", "单项折上折F3", "全部折上折F4", "关闭ESC"}},
+         {"单项折扣F1", "全部折扣F2", "单项折上折F3", "全部折上折F4", "关闭ESC"},
+         "0"},
         {[] { return new TfrmNewSl; },
          "请输入数量值",
          "数量值",
-         {"单项数量F1", "全部数量F2", "单项倍数F3", "全部倍数F4", "关闭ESC"}},
+         {"单项数量F1", "全部数量F2", "单项倍数F3", "全部倍数F4", "关闭ESC"},
+         "0"},
         {[] { return new TfrmNewDis; },
          "请输入优惠金额",
          "优惠金额",
-         {"单项优惠F1", "合计优惠F2", "关闭ESC"}},
-        {[] { return new TfrmNewPrice; }, "请输入新价格", "新价格", {"确定Enter", "关闭ESC"}},
+         {"单项优惠F1", "合计优惠F2", "关闭ESC"},
+         "0"},
+        {[] { return new TfrmNewPrice; }, "请输入新价格", "新价格", {"确定Enter", "关闭ESC"}, ""},
     };
     for (const Case& c : cases) {
         std::unique_ptr<QDialog> dlg(c.make());
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(child<QLabel>(dlg.get(), QStringLiteral("Label1"))->text(), QString::fromUtf8(c.label));
-        EXPECT_EQ(editor(dlg.get())->text(), QStringLiteral("0"));
+        EXPECT_EQ(editor(dlg.get())->text(), QString::fromUtf8(c.preset));
         const auto buttons = dlg->findChildren<QPushButton*>();
         QStringList captions;
         QWidget* w = editor(dlg.get());
@@ -249,22 +253,70 @@ TEST_F(LineDialogsTest, PriceDialog)
         expectRefused(dlg, QStringLiteral("请输入新价格"));
         enter(dlg, QStringLiteral("1"), Qt::Key_F1);  // no F keys here
         EXPECT_TRUE(dlg->isVisible());
+        // A price is money: cents at most.
         enter(dlg, QStringLiteral("12.3456"), Qt::Key_Return);
+        expectRefused(dlg, QStringLiteral("新价格最多只能有2位小数"));
+        enter(dlg, QStringLiteral("12.35"), Qt::Key_Return);
     });
     EXPECT_TRUE(PriceInput(*bill, nullptr));
-    EXPECT_EQ(at(0, "price"), 12.3456);
+    EXPECT_EQ(at(0, "price"), 12.35);
     EXPECT_EQ(at(0, "zkd"), 0.25);
     EXPECT_EQ(at(0, "je"), 12.35);
     EXPECT_TRUE(prompts.entries().isEmpty());
 
-    whenModal([&](QWidget* dlg) { enter(dlg, QStringLiteral("0"), Qt::Key_Escape); });
+    // One reflex Enter on the freshly opened dialog sells nothing at 0.
+    whenModal([&](QWidget* dlg) {
+        sendKey(editor(dlg), Qt::Key_Return);
+        expectRefused(dlg, QStringLiteral("请输入新价格"));
+        sendKey(dlg, Qt::Key_Escape);
+    });
     EXPECT_FALSE(PriceInput(*bill, nullptr));
-    EXPECT_EQ(at(0, "price"), 12.3456);
+    EXPECT_EQ(at(0, "price"), 12.35);
 
     whenModal([&](QWidget* dlg) { enter(dlg, QStringLiteral("0"), Qt::Key_Return); });
     EXPECT_TRUE(PriceInput(*bill, nullptr));
     EXPECT_EQ(at(0, "price"), 0);
     EXPECT_EQ(at(0, "zkd"), 0);
+}
+
+// A barcode scanned into a number dialog, or any amount past the limits, is
+// refused with the dialog left open; cancelling then leaves the bill untouched.
+TEST_F(LineDialogsTest, OutOfRangeNumbersAreRefusedAndChangeNothing)
+{
+    bill->AddGoods(QStringLiteral("A01"));
+    struct Case {
+        std::function<bool()> open;
+        const char* text;
+        int key;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {[&] { return QuantityInput(*bill, nullptr); }, "692100100002", Qt::Key_F1,
+         "数量值超出范围，必须在-99999到99999之间"},
+        {[&] { return QuantityInput(*bill, nullptr); }, "100000", Qt::Key_F3,
+         "数量值超出范围，必须在-99999到99999之间"},
+        {[&] { return PriceInput(*bill, nullptr); }, "6921003000014", Qt::Key_Return,
+         "新价格超出范围，必须在-9999999.99到9999999.99之间"},
+        {[&] { return PriceInput(*bill, nullptr); }, "10000000", Qt::Key_Return,
+         "新价格超出范围，必须在-9999999.99到9999999.99之间"},
+        {[&] { return AllowanceInput(*bill, nullptr); }, "0.005", Qt::Key_F1, "优惠金额最多只能有2位小数"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        whenModal([&](QWidget* dlg) {
+            enter(dlg, QString::fromUtf8(c.text), c.key);
+            expectRefused(dlg, QString::fromUtf8(c.refusal));
+            sendKey(dlg, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(c.open());
+        EXPECT_EQ(at(0, "sl"), 1);
+        EXPECT_EQ(at(0, "price"), 100);
+        EXPECT_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), 100);
+    }
+    // The largest values are taken.
+    whenModal([&](QWidget* dlg) { enter(dlg, QStringLiteral("99999"), Qt::Key_F1); });
+    EXPECT_TRUE(QuantityInput(*bill, nullptr));
+    EXPECT_EQ(at(0, "sl"), 99999);
 }
 
 TEST_F(LineDialogsTest, CodesOpenTheirDialogs)

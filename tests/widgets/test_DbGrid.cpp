@@ -384,6 +384,54 @@ TEST_F(GridEditTest, EnterStoresTheCellAndMovesToTheNextVisibleCell)
     EXPECT_EQ(rs.state(), RecordSet::State::Browse);
 }
 
+// A number column with limits refuses what is out of range (a scanned barcode in
+// the quantity cell) and keeps the stored value; the grid stays on the cell.
+TEST_F(GridEditTest, NumberLimitsOfAColumn)
+{
+    TestPrompter prompter;
+    qty->setNumberKind(NumberKind::Quantity);
+    amount->setNumberKind(NumberKind::Money);
+    struct Case {
+        DbGridColumn* col;
+        QString text;
+        QString refusal;  // empty: stored
+    };
+    const Case cases[] = {
+        {qty, u"692100100002"_s, u"数量超出范围，必须在-99999到99999之间"_s},
+        {amount, u"6921003002946"_s, u"金额超出范围，必须在-9999999.99到9999999.99之间"_s},
+        {amount, u"-9999999.99"_s, QString()},
+        {qty, u"-99999"_s, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const double before = rs.valueAt(0, c.col->fieldName()).toDouble();
+        grid.setCurrentIndex(at(0, c.col->index()));
+        grid.edit(grid.currentIndex());
+        QLineEdit* le = editor<QLineEdit>();
+        ASSERT_NE(le, nullptr);
+        le->setText(c.text);
+        sendKey(le, Qt::Key_Return);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(prompter.entries().isEmpty());
+            EXPECT_DOUBLE_EQ(rs.valueAt(0, c.col->fieldName()).toDouble(), c.text.toDouble());
+        } else {
+            ASSERT_EQ(prompter.entries().size(), 1);
+            EXPECT_EQ(prompter.entries()[0].caption, u"提示"_s);
+            EXPECT_EQ(prompter.entries()[0].text, c.refusal);
+            EXPECT_DOUBLE_EQ(rs.valueAt(0, c.col->fieldName()).toDouble(), before);
+            EXPECT_EQ(grid.currentColumn(), c.col->index());
+        }
+        prompter.clear();
+    }
+    // The money editor takes no third decimal.
+    grid.setCurrentIndex(at(0, amount->index()));
+    grid.edit(grid.currentIndex());
+    QLineEdit* le = editor<QLineEdit>();
+    ASSERT_NE(le, nullptr);
+    typeInto(le, u"1.239"_s);
+    EXPECT_EQ(le->text(), u"1.23"_s);
+}
+
 TEST_F(GridEditTest, DownOnTheLastRowAppendsOnlyWhenAllowed)
 {
     grid.setCurrentIndex(at(1, qty->index()));
@@ -559,4 +607,63 @@ TEST_F(GridTest, RowHeightTitlesAndColumnWidths)
     EXPECT_EQ(grid.columnWidth(0), 40);
     grid.setColumnWidth(1, 70);  // the user drags the border
     EXPECT_EQ(grid.column(1).width(), 70);
+}
+
+TEST_F(GridEditTest, NewRowLeftWithoutTypingIsDroppedNotPosted)
+{
+    grid.setAllowAppend(true);
+    grid.setCurrentIndex(at(1, code->index()));
+    sendKey(&grid, Qt::Key_Down);
+    ASSERT_EQ(rs.recordCount(), 3);
+    ASSERT_EQ(rs.state(), RecordSet::State::Insert);
+    // Leaving it untouched drops it; the row clicked is the one that is current.
+    grid.setCurrentIndex(at(0, code->index()));
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.recNo(), 0);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 2);
+
+    // A new row that was typed in is posted as before.
+    grid.setCurrentIndex(at(1, code->index()));
+    sendKey(&grid, Qt::Key_Down);
+    rs.setValue(u"spno"_s, u"C"_s);
+    grid.setCurrentIndex(at(0, code->index()));
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.valueAt(2, u"spno"_s).toString(), u"C"_s);
+}
+
+TEST_F(GridEditTest, TypedTextGoesToTheColumnsHandlerWhenTheCellIsLeft)
+{
+    QStringList seen;
+    code->onSetText = [&](const QString& text) {
+        seen << text;
+        if (text == u"bad"_s) {
+            throw Refused(u"商品不存在"_s);
+        }
+        rs.edit();
+        rs.setValue(u"spno"_s, text.toUpper());
+    };
+    code->hint = u"按F2选择"_s;
+    EXPECT_EQ(grid.gridModel()->data(at(0, code->index()), Qt::ToolTipRole).toString(), u"按F2选择"_s);
+    TestPrompter prompter;
+    const struct {
+        const char* typed;
+        const char* stored;
+        bool handled;
+    } cases[] = {{"A", "A", false}, {"abc", "ABC", true}, {"bad", "ABC", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        seen.clear();
+        grid.setCurrentIndex(at(0, code->index()));
+        grid.edit(grid.currentIndex());
+        QLineEdit* le = editor<QLineEdit>();
+        ASSERT_NE(le, nullptr);
+        typeInto(le, QString::fromLatin1(c.typed));
+        // Leaving the cell with the mouse, not with Enter.
+        grid.setCurrentIndex(at(0, qty->index()));
+        EXPECT_EQ(seen.size(), c.handled ? 1 : 0) << "the same text is not handed on";
+        EXPECT_EQ(rs.valueAt(0, u"spno"_s).toString(), QString::fromLatin1(c.stored));
+    }
+    ASSERT_EQ(prompter.entries().size(), 1);
+    EXPECT_EQ(prompter.entries()[0].caption, u"错误"_s);
+    EXPECT_EQ(prompter.entries()[0].text, u"商品不存在"_s);
 }

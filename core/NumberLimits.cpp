@@ -1,0 +1,58 @@
+#include "NumberLimits.h"
+
+#include "DbError.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kMaxMoney = 9999999.99;
+constexpr double kMaxQuantity = 99999;
+// More integer digits than any limit needs; a 13-digit barcode fits whole.
+constexpr int kInputDigits = 15;
+}  // namespace
+
+NumberLimit numberLimit(NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::Money:
+        return {kMaxMoney, 2};
+    case NumberKind::Quantity:
+        return {kMaxQuantity, 4};
+    }
+    return {0, 0};
+}
+
+QString numberLimitError(NumberKind kind, double value, const QString& what)
+{
+    const QString name =
+        what.isEmpty() ? (kind == NumberKind::Money ? QStringLiteral("金额") : QStringLiteral("数量")) : what;
+    if (!std::isfinite(value)) {
+        return name + QStringLiteral("不是有效的数值");
+    }
+    const NumberLimit lim = numberLimit(kind);
+    const QString maxText = kind == NumberKind::Money ? QStringLiteral("9999999.99") : QStringLiteral("99999");
+    // A hair of tolerance so that a value read from a double text sits on the bound.
+    if (std::fabs(value) > lim.maxAbs + 1e-9) {
+        return name + QStringLiteral("超出范围，必须在-") + maxText + QStringLiteral("到") + maxText +
+               QStringLiteral("之间");
+    }
+    const double scale = std::pow(10.0, lim.decimals);
+    const double scaled = value * scale;
+    if (std::fabs(scaled - std::round(scaled)) > 1e-6) {
+        return name + QStringLiteral("最多只能有%1位小数").arg(lim.decimals);
+    }
+    return QString();
+}
+
+void requireNumberLimits(NumberKind kind, double value, const QString& what)
+{
+    const QString err = numberLimitError(kind, value, what);
+    if (!err.isEmpty()) {
+        throw Refused(err);
+    }
+}
+
+QString numberInputPattern(NumberKind kind)
+{
+    return QStringLiteral(R"(-?\d{0,%1}(\.\d{0,%2})?)").arg(kInputDigits).arg(numberLimit(kind).decimals);
+}

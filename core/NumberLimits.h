@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The ranges every number the user types is held to, in one place: the sale
+// screen's dialogs, the checkout's cash box and the document pages' cells all
+// apply them, and the logic applies them again before it changes anything.
+//
+// Money: at most 9,999,999.99 either way, with at most two decimals.
+// Quantity: at most 99,999 either way (four decimals, as the editors allow).
+// A value that is not finite (NaN, infinity) is never within the limits.
+enum class NumberKind { Money, Quantity };
+
+struct NumberLimit {
+    double maxAbs;
+    int decimals;
+};
+
+NumberLimit numberLimit(NumberKind kind);
+
+// Empty when `value` is within the limits of its kind; otherwise the message to
+// show. `what` names the value in the message ("新价格", "优惠金额"); by default
+// "金额" or "数量".
+QString numberLimitError(NumberKind kind, double value, const QString& what = QString());
+
+inline bool withinNumberLimits(NumberKind kind, double value)
+{
+    return numberLimitError(kind, value).isEmpty();
+}
+
+// Throws Refused with the message of numberLimitError when the value is outside.
+void requireNumberLimits(NumberKind kind, double value, const QString& what = QString());
+
+// A regular expression for an editor of that kind: an optional minus, digits and
+// at most the kind's decimals. It lets more digits through than the range allows,
+// so that an over-long entry (a barcode scanned into the wrong box) reaches the
+// range check and its message instead of being cut to a number that passes.
+QString numberInputPattern(NumberKind kind);

@@ -1,0 +1,66 @@
+#include "core/DbError.h"
+#include "core/NumberLimits.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+TEST(NumberLimits, RangesDecimalsAndNonFiniteValues)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        NumberKind kind;
+        double value;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {NumberKind::Money, 9999999.99, ""},
+        {NumberKind::Money, -9999999.99, ""},
+        {NumberKind::Money, 80.69, ""},
+        {NumberKind::Money, 0.1 + 0.2, ""},  // 0.30000000000000004 is still cents
+        {NumberKind::Money, 10000000, "金额超出范围，必须在-9999999.99到9999999.99之间"},
+        {NumberKind::Money, 6921003000014, "金额超出范围，必须在-9999999.99到9999999.99之间"},
+        {NumberKind::Money, -10000000, "金额超出范围，必须在-9999999.99到9999999.99之间"},
+        {NumberKind::Money, 12.345, "金额最多只能有2位小数"},
+        {NumberKind::Money, inf, "金额不是有效的数值"},
+        {NumberKind::Money, nan, "金额不是有效的数值"},
+        {NumberKind::Quantity, 99999, ""},
+        {NumberKind::Quantity, -99999, ""},
+        {NumberKind::Quantity, 2.5, ""},
+        {NumberKind::Quantity, 100000, "数量超出范围，必须在-99999到99999之间"},
+        {NumberKind::Quantity, 692100100002, "数量超出范围，必须在-99999到99999之间"},
+        {NumberKind::Quantity, -inf, "数量不是有效的数值"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(numberLimitError(c.kind, c.value), QString::fromUtf8(c.error));
+        EXPECT_EQ(withinNumberLimits(c.kind, c.value), *c.error == '\0');
+    }
+    EXPECT_EQ(numberLimitError(NumberKind::Money, 1e8, QStringLiteral("现金")),
+              QStringLiteral("现金超出范围，必须在-9999999.99到9999999.99之间"));
+    try {
+        requireNumberLimits(NumberKind::Quantity, nan, QStringLiteral("数量值"));
+        FAIL() << "not refused";
+    } catch (const Refused& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("数量值不是有效的数值"));
+    }
+    EXPECT_NO_THROW(requireNumberLimits(NumberKind::Money, 1.5));
+}
+
+// The editors' pattern lets an over-long entry through whole (so the range check
+// sees it) but no more decimals than the kind has.
+TEST(NumberLimits, InputPatternTakesLongEntriesButNotExtraDecimals)
+{
+    const QRegularExpression money(QRegularExpression::anchoredPattern(numberInputPattern(NumberKind::Money)));
+    const QRegularExpression qty(QRegularExpression::anchoredPattern(numberInputPattern(NumberKind::Quantity)));
+    EXPECT_TRUE(money.match(QStringLiteral("6921003000014")).hasMatch());
+    EXPECT_TRUE(money.match(QStringLiteral("-12.34")).hasMatch());
+    EXPECT_FALSE(money.match(QStringLiteral("12.345")).hasMatch());
+    EXPECT_FALSE(money.match(QStringLiteral("1e5")).hasMatch());
+    EXPECT_TRUE(qty.match(QStringLiteral("2.5")).hasMatch());
+    EXPECT_TRUE(qty.match(QStringLiteral("1.2345")).hasMatch());
+    EXPECT_FALSE(qty.match(QStringLiteral("1.23456")).hasMatch());
+}
