@@ -7,6 +7,7 @@
 #include "core/DjStore.h"
 #include "core/MainDM.h"
 #include "core/MyFun.h"
+#include "core/NumberLimits.h"
 
 #include <utility>
 
@@ -160,6 +161,12 @@ void DjDocument::lineBeforePost(RecordSet& rs)
     }
     if (!loadGoods(spno).found && !RecordExists(*m_conn, QStringLiteral("goods"), F_SPNO, spno)) {
         say({true, DjText::kCaptionHint, QStringLiteral("商品不存在")});
+        throw Aborted();
+    }
+    // A line's amount is money like any other (quantity and price are held to
+    // their own limits where they are typed).
+    if (const QString error = numberLimitError(NumberKind::Money, rs.asFloat(F_JE)); !error.isEmpty()) {
+        say({true, DjText::kCaptionHint, error});
         throw Aborted();
     }
     if (rs.state() == RecordSet::State::Insert) {

@@ -112,7 +112,7 @@ DjQryBase::DjQryBase(Connection& conn, const Look& look, QWidget* parent)
         grid->addColumn(QStringLiteral("sellername"), QStringLiteral("厂商"), 150)
             .setFooter(FooterKind::Count);
     }
-    DbGridColumn& hj = grid->addColumn(QStringLiteral("hjje"), QStringLiteral("合计金额"), 100);
+    DbGridColumn& hj = grid->addColumn(QStringLiteral("hjje"), QStringLiteral("合计金额"), 120);
     hj.setDisplayFormat(kMoney);
     hj.setFooter(FooterKind::Sum, kMoney);
     grid->addColumn(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80);
@@ -133,7 +133,7 @@ DjQryBase::DjQryBase(Connection& conn, const Look& look, QWidget* parent)
     DbGridColumn& dw = gridD->addColumn(QStringLiteral("spdw"), QStringLiteral("商品单位"), 70);
     DbGridColumn& sl = gridD->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 70);
     gridD->addColumn(QStringLiteral("price"), QStringLiteral("单价"), 80).setDisplayFormat(kMoney);
-    DbGridColumn& je = gridD->addColumn(QStringLiteral("je"), QStringLiteral("金额"), 96);
+    DbGridColumn& je = gridD->addColumn(QStringLiteral("je"), QStringLiteral("金额"), 120);
     je.setDisplayFormat(kMoney);
     if (look.lineFooters) {
         dw.setFooter(FooterKind::Text, QStringLiteral("合计："));

@@ -93,7 +93,9 @@ TfrmDjBase::TfrmDjBase(DjDocument::Config config, const Look& look, QWidget* par
     auto* titleRow = new QHBoxLayout(pnlTitle);
     titleRow->setContentsMargins(8, 4, 8, 4);
     titleRow->addStretch(1);
-    titleRow->addWidget(label(QStringLiteral("单据编号"), pnlTitle));
+    QLabel* noLabel = label(QStringLiteral("单据编号"), pnlTitle);
+    noLabel->setFont(formFont());
+    titleRow->addWidget(noLabel, 0, Qt::AlignBottom);
     edtDjNo = new QLineEdit(pnlTitle);
     edtDjNo->setObjectName(QStringLiteral("edtDjNo"));
     edtDjNo->setReadOnly(true);
@@ -181,8 +183,8 @@ void TfrmDjBase::CreateGrid(const Look& look)
         {"spno", u"商品编码", 110, "", true},  {"_spname", u"商品名称", 150, "", false},
         {"_spmodal", u"款号", 90, "", false},  {"_colorname", u"颜色", 60, "", false},
         {"_sizename", u"尺码", 60, "", false}, {"_spdw", u"商品单位", 64, "", false},
-        {"sl", u"数量", 64, "", true},         {"price", u"进货单价", 80, "0.00", true},
-        {"je", u"金额", 96, "0.00", false},    {"_kc", u"当前库存", 72, "", false},
+        {"sl", u"数量", 64, "", true},         {"price", u"进货单价", 90, "0.00", true},
+        {"je", u"金额", 120, "0.00", false},   {"_kc", u"当前库存", 72, "", false},
     };
     for (const Col& c : cols) {
         DbGridColumn& col =
@@ -209,9 +211,8 @@ void TfrmDjBase::CreateGrid(const Look& look)
         }
         return true;
     };
-    for (const char* f : {"sl", "price"}) {
-        grid->columnByField(QString::fromLatin1(f))->setEditor(EditorKind::Number);
-    }
+    grid->columnByField(F_SL)->setNumberKind(NumberKind::Quantity);
+    grid->columnByField(F_PRICE)->setNumberKind(NumberKind::Money);
     grid->columnByField(F_SL)->setFooter(FooterKind::Sum);
     DbGridColumn* je = grid->columnByField(F_JE);
     je->setFooter(FooterKind::Sum);

@@ -161,6 +161,14 @@ TEST_F(ReceiptTest, RefusalsLeaveEverythingAsItWasThenACorrectedSaveWrites)
     EXPECT_EQ(doc->notices(), (QList<DjNotice>{{true, "错误", "请选择商品"}, {true, "提示", "商品不存在"}}));
     doc->qryD.setValue("spno", "A01");
     EXPECT_EQ(doc->qryD.asFloat("price"), 12.5);
+    // An amount beyond what money may be.
+    doc->qryD.setValue("price", 1000.0);
+    doc->qryD.setValue("sl", 99999.0);
+    EXPECT_FALSE(doc->Save());
+    EXPECT_EQ(doc->notices().last(),
+              (DjNotice{true, "提示", "金额超出范围，必须在-9999999.99到9999999.99之间"}));
+    doc->qryD.setValue("sl", 2.0);
+    doc->qryD.setValue("price", 12.5);
 
     // No supplier, then no date: refused inside the transaction.
     doc->clearNotices();
