@@ -32,8 +32,10 @@ protected:
         savedRegistry = formRegistry();
         registerDocumentsForms(formRegistry());
         // Any page on the document page base starts its new document the same
-        // way; the receipt page stands in for the stock count here.
-        formRegistry().add<TfrmDjCg>(u"TfrmDjPd"_s);
+        // way; until the stock count page is registered the receipt page stands in.
+        if (!formRegistry().contains(u"TfrmDjPd"_s)) {
+            formRegistry().add<TfrmDjCg>(u"TfrmDjPd"_s);
+        }
         w = std::make_unique<TfrmMain>();
         w->resize(1024, 700);
     }
