@@ -4,7 +4,10 @@
 #include "TfrmColor.h"
 #include "TfrmGoods.h"
 #include "TfrmGoodsMdy.h"
+#include "TfrmSeller.h"
+#include "TfrmSellerMdy.h"
 #include "TfrmSize.h"
+#include "TfrmSkType.h"
 #include "TfrmGoodsType.h"
 #include "TfrmSellerType.h"
 #include "widgets/FormRegistry.h"
@@ -16,6 +19,9 @@ void registerMasterdataForms(FormRegistry& registry)
     registry.add<TfrmColor>(QStringLiteral("TfrmColor"));
     registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));
     registry.add<TfrmSize>(QStringLiteral("TfrmSize"));
+    registry.add<TfrmSeller>(QStringLiteral("TfrmSeller"));
+    registry.add<TfrmSellerMdy>(QStringLiteral("TfrmSellerMdy"));
+    registry.add<TfrmSkType>(QStringLiteral("TfrmSkType"));
     registry.add<TfrmGoodsType>(QStringLiteral("TfrmGoodsType"));
     registry.add<TfrmSellerType>(QStringLiteral("TfrmSellerType"));
 }
