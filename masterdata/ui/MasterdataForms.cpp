@@ -4,6 +4,9 @@
 #include "TfrmColor.h"
 #include "TfrmGoods.h"
 #include "TfrmGoodsMdy.h"
+#include "TfrmMember.h"
+#include "TfrmMemberMdy.h"
+#include "TfrmMemberType.h"
 #include "TfrmSeller.h"
 #include "TfrmSellerMdy.h"
 #include "TfrmSize.h"
@@ -20,6 +23,9 @@ void registerMasterdataForms(FormRegistry& registry)
     registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));
     registry.add<TfrmSize>(QStringLiteral("TfrmSize"));
     registry.add<TfrmSeller>(QStringLiteral("TfrmSeller"));
+    registry.add<TfrmMember>(QStringLiteral("TfrmMember"));
+    registry.add<TfrmMemberMdy>(QStringLiteral("TfrmMemberMdy"));
+    registry.add<TfrmMemberType>(QStringLiteral("TfrmMemberType"));
     registry.add<TfrmSellerMdy>(QStringLiteral("TfrmSellerMdy"));
     registry.add<TfrmSkType>(QStringLiteral("TfrmSkType"));
     registry.add<TfrmGoodsType>(QStringLiteral("TfrmGoodsType"));
