@@ -1,6 +1,9 @@
 #include "MenuActions.h"
 
 #include "MyItemObject.h"
+#include "core/MainDM.h"
+#include "stock/CostCalc.h"
+#include "widgets/Prompter.h"
 #include "widgets/FormRegistry.h"
 
 void RunSpecialItem(const TMyItemObject& item)
@@ -26,5 +29,16 @@ void OpenDjPd(int menuid, const QString& caption)
     OpenChildForm(QStringLiteral("TfrmDjPd"), caption, menuid);
 }
 
-// Filled in together with the stock balance rebuild it runs.
-void StockTidyUp() {}
+void StockTidyUp()
+{
+    if (!AskYesNo(QStringLiteral("确认要进行库存整理吗？"))) {
+        return;
+    }
+    try {
+        TidyStockBalance(dmMain->conn);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("整理失败(") + errorText(e) + QStringLiteral(")"), QStringLiteral("错误"));
+        return;
+    }
+    ShowInfo(QStringLiteral("整理成功"));
+}

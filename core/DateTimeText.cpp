@@ -1,5 +1,7 @@
 #include "DateTimeText.h"
 
+#include <QLocale>
+
 namespace DateTimeText {
 
 QString fromDateTime(const QDateTime& dt)
@@ -56,6 +58,11 @@ QDateTime toDateTime(const QVariant& stored)
 QDate toDate(const QVariant& stored)
 {
     return toDateTime(stored).date();
+}
+
+QString shortDate(const QDate& d)
+{
+    return QLocale().toString(d, QLocale::ShortFormat);
 }
 
 }  // namespace DateTimeText

@@ -19,4 +19,8 @@ QString dayEnd(const QDate& d);              // 23:59:59
 QDateTime toDateTime(const QVariant& stored);  // invalid for null/unparsable
 QDate toDate(const QVariant& stored);
 
+// A date as the workstation writes dates for people: the short date format of
+// the locale in use (QLocale's default, the system's unless one was set).
+QString shortDate(const QDate& d);
+
 }  // namespace DateTimeText

@@ -28,5 +28,13 @@ private:
     QString m_text;
 };
 
+// Ends an action without a further message: the user has been told already.
+// The application-wide handler shows nothing for it; a failure message that
+// quotes it reads "Operation aborted".
+class Aborted : public std::runtime_error {
+public:
+    Aborted() : std::runtime_error("Operation aborted") {}
+};
+
 // Message text of any exception, for the error boxes.
 QString errorText(const std::exception& e);

@@ -330,6 +330,11 @@ bool GoodsInUse(Connection& conn, const QString& spno)
         QStringLiteral(":spno"), spno);
 }
 
+bool GoodsOnHeldBill(Connection& conn, const QString& spno)
+{
+    return anyRowOf(conn, {"select 1 from djd3 where spno=:spno limit 1"}, QStringLiteral(":spno"), spno);
+}
+
 bool SellerInUse(Connection& conn, const QString& sellerno)
 {
     return anyRowOf(conn,

@@ -58,6 +58,8 @@ bool ColorInUse(Connection& conn, const QString& colorno);
 bool SizeInUse(Connection& conn, const QString& sizeno);
 // A document line, a voided one, or a stock balance row (opening stock) counts.
 bool GoodsInUse(Connection& conn, const QString& spno);
+// A held retail bill carries the goods code: recalling it needs the goods row.
+bool GoodsOnHeldBill(Connection& conn, const QString& spno);
 bool SellerInUse(Connection& conn, const QString& sellerno);
 bool MemberInUse(Connection& conn, const QString& membercode);
 

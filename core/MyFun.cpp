@@ -396,6 +396,11 @@ double SafeStrToFloat(const QString& s)
 
 QString IntToStrZero(int value, int length)
 {
+    return IntToStrZero(static_cast<qint64>(value), length);
+}
+
+QString IntToStrZero(qint64 value, int length)
+{
     QString text = QString::number(value);
     if (text.size() < length) {
         // A negative value gets its zeros in front of the minus sign.

@@ -39,6 +39,8 @@ int SafeStrToInt(const QString& s);
 double SafeStrToFloat(const QString& s);
 // Decimal text of value with "0" put in front until it is length characters long.
 QString IntToStrZero(int value, int length);
+// The same for 64-bit values (automatic goods codes and barcodes run past int).
+QString IntToStrZero(qint64 value, int length);
 // value rounded to digits decimals through its decimal text (18 significant
 // digits, an exact half away from zero).
 double RoundFloat(double value, int digits);

@@ -305,6 +305,61 @@ bool RecordSet::locate(const QString& field, const QVariant& value)
     return false;
 }
 
+void RecordSet::sortRows(const QString& field, bool descending)
+{
+    checkBrowse("sortRows");
+    const bool calc = calcIndex(field) >= 0;
+    const int f = calc ? -1 : requireField(field);
+    const int n = static_cast<int>(m_rows.size());
+    QVector<QVariant> keys(n);
+    for (int i = 0; i < n; ++i) {
+        keys[i] = calc ? valueAt(i, field) : m_rows[i].cur[f];
+    }
+    auto isNumber = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+        }
+    };
+    auto less = [&](int a, int b) {
+        const QVariant& x = keys[a];
+        const QVariant& y = keys[b];
+        if (x.isNull() || y.isNull()) {
+            return x.isNull() && !y.isNull();
+        }
+        if (isNumber(x) && isNumber(y)) {
+            return x.toDouble() < y.toDouble();
+        }
+        return x.toString().compare(y.toString(), Qt::CaseInsensitive) < 0;
+    };
+    QVector<int> order(n);
+    for (int i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+    QVector<Row> rows;
+    rows.reserve(n);
+    int cur = -1;
+    for (int i = 0; i < n; ++i) {
+        if (order[i] == m_cur) {
+            cur = i;
+        }
+        rows.append(std::move(m_rows[order[i]]));
+    }
+    m_rows = std::move(rows);
+    m_cur = cur;
+    Q_EMIT reset();
+    Q_EMIT currentRowChanged(m_cur);
+}
+
 // ---------------------------------------------------------------- values
 
 QVariant RecordSet::valueAt(int row, const QString& field) const
@@ -388,6 +443,7 @@ void RecordSet::setValue(const QString& field, const QVariant& value)
     }
     const int f = requireField(field);
     m_rows[m_cur].cur[f] = value;
+    m_modified = true;
     Q_EMIT rowChanged(m_cur);
 }
 
@@ -413,6 +469,7 @@ void RecordSet::edit()
         return;
     }
     m_editBackup = m_rows[m_cur];
+    m_modified = false;
     m_state = State::Edit;
     Q_EMIT stateChanged();
 }
@@ -430,6 +487,8 @@ void RecordSet::append()
     if (onNewRecord) {
         onNewRecord(*this);
     }
+    // Defaults of a new record are not the user's changes.
+    m_modified = false;
 }
 
 void RecordSet::insert()
@@ -446,6 +505,8 @@ void RecordSet::insert()
     if (onNewRecord) {
         onNewRecord(*this);
     }
+    // Defaults of a new record are not the user's changes.
+    m_modified = false;
 }
 
 void RecordSet::post()
@@ -468,6 +529,7 @@ void RecordSet::post()
     }
     m_state = State::Browse;
     m_insertedAt = -1;
+    m_modified = false;
     Q_EMIT stateChanged();
     Q_EMIT rowChanged(m_cur);
     if (afterPost) {
@@ -478,6 +540,7 @@ void RecordSet::post()
 void RecordSet::cancel()
 {
     requireActive();
+    m_modified = false;
     if (m_state == State::Insert) {
         const int at = m_insertedAt;
         m_rows.removeAt(at);

@@ -75,6 +75,10 @@ public:
     void forEachRow(const std::function<void(int row)>& fn) const;
     // Finds the first row whose field equals value; moves there when found.
     bool locate(const QString& field, const QVariant& value);
+    // Orders the rows in memory by a stored or calculated field: numbers as
+    // numbers, texts without regard to letter case, empty values first; rows
+    // that compare equal keep their order. The current record stays current.
+    void sortRows(const QString& field, bool descending = false);
 
     // ---- values of the current row
     QVariant value(const QString& field) const;
@@ -97,6 +101,9 @@ public:
     void post();
     void cancel();
     void remove();   // deletes the current row (cached)
+    // Whether a value was set since edit(), append() or insert() (defaults set by
+    // onNewRecord do not count).
+    bool modified() const { return m_modified; }
     void emptyRows();  // removes every row without caching deletions (for in-memory sets)
 
     bool updatesPending() const;
@@ -160,6 +167,7 @@ private:
     // Edit state: the row as it was before edit(), restored by cancel().
     Row m_editBackup;
     int m_insertedAt = -1;
+    bool m_modified = false;
     QVector<QPair<QString, QMetaType::Type>> m_extraFields;
     QHash<QString, int> m_index;  // lower-case name -> field position
     mutable QStringList m_tableColumnsCache;

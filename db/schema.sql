@@ -463,6 +463,8 @@ create index ix_djm2_psn_dj on djm2 (psn_dj);
 
 create index ix_djd2_spno on djd2 (spno);
 
+create index ix_djd3_spno on djd3 (spno);
+
 create index ix_djsk2_skno on djsk2 (skno);
 
 create index ix_djmfee_psn_dj on djmfee (psn_dj);

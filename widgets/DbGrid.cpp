@@ -256,8 +256,12 @@ protected:
         }
         const DbGridColumn& col = m_grid->column(logical);
         const QString upper = upperTitle(col.title());
+        QString lower = lowerTitle(col.title());
+        if (m_grid->sortColumn() == logical) {
+            lower += m_grid->sortDescending() ? QStringLiteral(" ▼") : QStringLiteral(" ▲");
+        }
         if (!twoLevels() || upper.isEmpty()) {
-            drawCell(painter, rect, rect, lowerTitle(col.title()), col.titleAlignment());
+            drawCell(painter, rect, rect, lower, col.titleAlignment());
             return;
         }
         const int half = rect.height() / 2;
@@ -293,7 +297,7 @@ protected:
         const QRect band(x0, rect.top(), x1 - x0, half);
         drawCell(painter, band, QRect(rect.left(), rect.top(), rect.width(), half), upper, Qt::AlignCenter);
         const QRect low(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
-        drawCell(painter, low, low, lowerTitle(col.title()), col.titleAlignment());
+        drawCell(painter, low, low, lower, col.titleAlignment());
     }
 
 private:
@@ -480,6 +484,18 @@ public:
                 v = col.keyList().isEmpty() ? col.pickList().value(i) : col.keyList().value(i);
             } else if (auto* le = qobject_cast<QLineEdit*>(editor)) {
                 const QString text = le->text();
+                if (col.onSetText && col.editor() != EditorKind::Number) {
+                    const QVariant shown = index.data(Qt::EditRole);
+                    if (text == (shown.isNull() ? QString() : shown.toString())) {
+                        return;
+                    }
+                    if (!m_grid->moveDataSetTo(index.row())) {
+                        m_grid->m_commitFailed = true;
+                        return;
+                    }
+                    col.onSetText(text);
+                    return;
+                }
                 if (col.editor() == EditorKind::Number) {
                     // Held to its limits on the typed number, before an integer field could cut it.
                     const QString refusal =
@@ -606,6 +622,10 @@ QVariant DbGridModel::cellData(const QModelIndex& index, int role) const
             return m_grid->cellText(index.row(), index.column());
         case Qt::EditRole:
             return m_grid->cellValue(index.row(), index.column());
+        case Qt::ToolTipRole: {
+            const QString& hint = m_grid->column(index.column()).hint;
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
         case Qt::TextAlignmentRole: {
             const DbGridColumn& col = m_grid->column(index.column());
             if (col.hasAlignment()) {
@@ -800,6 +820,11 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
         m_footer->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (logical >= 0 && logical < columnCount() && column(logical).titleButton) {
+            sortByColumn(logical);
+        }
+    });
     updateEditTriggers();
 }
 
@@ -819,6 +844,36 @@ void DbGrid::setDataSet(RecordSet* rs)
 {
     m_rs = rs;
     m_model->attach(rs);
+    disconnect(m_sortReset);
+    m_sortCol = -1;
+    if (rs != nullptr) {
+        m_sortReset = connect(rs, &RecordSet::reset, this, [this] {
+            if (!m_sorting && m_sortCol >= 0) {
+                m_sortCol = -1;
+                horizontalHeader()->viewport()->update();
+            }
+        });
+    }
+}
+
+void DbGrid::sortByColumn(int col)
+{
+    if (col < 0 || col >= columnCount() || m_rs == nullptr || !m_rs->isActive() ||
+        !m_rs->hasField(column(col).fieldName())) {
+        return;
+    }
+    const bool desc = col == m_sortCol && !m_sortDesc;
+    m_sorting = true;
+    try {
+        m_rs->sortRows(column(col).fieldName(), desc);
+    } catch (...) {
+        m_sorting = false;
+        throw;
+    }
+    m_sorting = false;
+    m_sortCol = col;
+    m_sortDesc = desc;
+    horizontalHeader()->viewport()->update();
 }
 
 DbGridColumn& DbGrid::addColumn(const QString& field, const QString& title, int width)
@@ -1169,6 +1224,14 @@ bool DbGrid::moveDataSetTo(int row)
     ++m_syncing;
     bool ok = true;
     try {
+        // A new row the user left without typing anything is dropped, not posted.
+        if (m_rs->state() == RecordSet::State::Insert && !m_rs->modified()) {
+            const int at = m_rs->recNo();
+            m_rs->cancel();
+            if (row > at) {
+                --row;
+            }
+        }
         m_rs->moveTo(row);
     } catch (const std::exception& e) {
         ok = false;
@@ -1266,7 +1329,8 @@ void DbGrid::moveToNextCell()
     const int first = firstCellColumn();
     if (cur.row() + 1 < m_model->rowCount()) {
         setCurrentIndex(m_model->index(cur.row() + 1, first));
-    } else if (m_allowAppend && !m_readOnly) {
+    } else if (m_allowAppend && !m_readOnly &&
+               !(m_rs->state() == RecordSet::State::Insert && !m_rs->modified())) {
         try {
             m_rs->append();
         } catch (const std::exception& e) {

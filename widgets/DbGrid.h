@@ -87,6 +87,9 @@ public:
 
     // 0: the user decides whether the column is shown; 1: fixed, always as designed.
     int Tag = 0;
+    // A click on the title sorts the rows by the column's field in memory; a
+    // second click reverses the order.
+    bool titleButton = false;
 
     EditorKind editor() const { return m_editor; }
     void setEditor(EditorKind k);
@@ -112,6 +115,13 @@ public:
     // Enter in the open cell editor: called with the typed text before it is
     // stored; return true when the text was dealt with (it is then not stored).
     std::function<bool(const QString& text)> onEditorEnter;
+    // A text typed into a Text or Pick cell, once the cell is left: handed here
+    // (with the grid's row current in the record set) instead of being stored,
+    // unless it equals what the cell showed. Throwing refuses it: the error goes
+    // to the application-wide handler and the cell keeps its value.
+    std::function<void(const QString& text)> onSetText;
+    // Shown as the tooltip of the column's cells.
+    QString hint;
 
     QColor color;      // background of the cells, invalid for the grid's
     QColor fontColor;  // text of the cells, invalid for the grid's
@@ -250,6 +260,14 @@ public:
     void endUpdate();
     bool updating() const { return m_suspend > 0; }
 
+    // ---- title-click sorting (columns with titleButton)
+    // Sorts the record set by the column's field, the reverse order when it is
+    // sorted by that column already. A record set opened again shows its own
+    // order and no column counts as sorted.
+    void sortByColumn(int col);
+    int sortColumn() const { return m_sortCol; }
+    bool sortDescending() const { return m_sortDesc; }
+
     // ---- cells
     // The text a cell shows (formatted), by record set row.
     QString cellText(int row, int col) const;
@@ -313,6 +331,10 @@ private:
     bool m_allowAppend = false;
     int m_rowHeight = 0;
     int m_suspend = 0;
+    int m_sortCol = -1;
+    bool m_sortDesc = false;
+    bool m_sorting = false;
+    QMetaObject::Connection m_sortReset;
     int m_syncing = 0;
     bool m_commitFailed = false;
 };

@@ -27,5 +27,8 @@ void HandleUncaughtError(const QString& text)
 
 void HandleUncaughtError(const std::exception& e)
 {
+    if (dynamic_cast<const Aborted*>(&e) != nullptr) {
+        return;
+    }
     HandleUncaughtError(errorText(e));
 }

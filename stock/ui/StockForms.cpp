@@ -1,8 +1,9 @@
 #include "StockForms.h"
 
+#include "TfrmCbCalc.h"
 #include "widgets/FormRegistry.h"
 
 void registerStockForms(FormRegistry& registry)
 {
-    (void)registry;
+    registry.add<TfrmCbCalc>(QStringLiteral("TfrmCbCalc"));
 }

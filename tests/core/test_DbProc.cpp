@@ -154,6 +154,7 @@ TEST_F(DbProcTest, InUseChecksReachEveryReferencingTable)
         {"goods/djd", GoodsInUse, "G11", "insert into djd (pid, xh, spno) values (1, 1, 'G11')"},
         {"goods/djd2", GoodsInUse, "G12", "insert into djd2 (pid, xh, spno) values (1, 1, 'G12')"},
         {"goods/bala alone", GoodsInUse, "G13", "insert into bala (spno, qcsl) values ('G13', 5)"},
+        {"goods/held bill", GoodsOnHeldBill, "G14", "insert into djd3 (pid, xh, spno) values (1, 1, 'G14')"},
         {"seller/djm", SellerInUse, "S1", "insert into djm (pid, sellerno) values (11, 'S1')"},
         {"seller/djm2", SellerInUse, "S2", "insert into djm2 (pid, sellerno) values (12, 'S2')"},
         {"member/djm", MemberInUse, "M11", "insert into djm (pid, membercode) values (21, 'M11')"},

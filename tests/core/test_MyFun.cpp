@@ -114,6 +114,9 @@ TEST(MyFun, IntToStrZeroTable)
         SCOPED_TRACE(std::to_string(c.value) + " at " + std::to_string(c.length));
         EXPECT_EQ(IntToStrZero(c.value, c.length), QString::fromLatin1(c.expected));
     }
+    // Thirteen-digit barcode counters keep every digit.
+    EXPECT_EQ(IntToStrZero(qint64{6921003000014}, 13), QStringLiteral("6921003000014"));
+    EXPECT_EQ(IntToStrZero(qint64{3000000001}, 13), QStringLiteral("0003000000001"));
 }
 
 // Rounding goes through the value's 18-digit decimal text. A naive

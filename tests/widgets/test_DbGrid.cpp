@@ -608,3 +608,62 @@ TEST_F(GridTest, RowHeightTitlesAndColumnWidths)
     grid.setColumnWidth(1, 70);  // the user drags the border
     EXPECT_EQ(grid.column(1).width(), 70);
 }
+
+TEST_F(GridEditTest, NewRowLeftWithoutTypingIsDroppedNotPosted)
+{
+    grid.setAllowAppend(true);
+    grid.setCurrentIndex(at(1, code->index()));
+    sendKey(&grid, Qt::Key_Down);
+    ASSERT_EQ(rs.recordCount(), 3);
+    ASSERT_EQ(rs.state(), RecordSet::State::Insert);
+    // Leaving it untouched drops it; the row clicked is the one that is current.
+    grid.setCurrentIndex(at(0, code->index()));
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.recNo(), 0);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 2);
+
+    // A new row that was typed in is posted as before.
+    grid.setCurrentIndex(at(1, code->index()));
+    sendKey(&grid, Qt::Key_Down);
+    rs.setValue(u"spno"_s, u"C"_s);
+    grid.setCurrentIndex(at(0, code->index()));
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.valueAt(2, u"spno"_s).toString(), u"C"_s);
+}
+
+TEST_F(GridEditTest, TypedTextGoesToTheColumnsHandlerWhenTheCellIsLeft)
+{
+    QStringList seen;
+    code->onSetText = [&](const QString& text) {
+        seen << text;
+        if (text == u"bad"_s) {
+            throw Refused(u"商品不存在"_s);
+        }
+        rs.edit();
+        rs.setValue(u"spno"_s, text.toUpper());
+    };
+    code->hint = u"按F2选择"_s;
+    EXPECT_EQ(grid.gridModel()->data(at(0, code->index()), Qt::ToolTipRole).toString(), u"按F2选择"_s);
+    TestPrompter prompter;
+    const struct {
+        const char* typed;
+        const char* stored;
+        bool handled;
+    } cases[] = {{"A", "A", false}, {"abc", "ABC", true}, {"bad", "ABC", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        seen.clear();
+        grid.setCurrentIndex(at(0, code->index()));
+        grid.edit(grid.currentIndex());
+        QLineEdit* le = editor<QLineEdit>();
+        ASSERT_NE(le, nullptr);
+        typeInto(le, QString::fromLatin1(c.typed));
+        // Leaving the cell with the mouse, not with Enter.
+        grid.setCurrentIndex(at(0, qty->index()));
+        EXPECT_EQ(seen.size(), c.handled ? 1 : 0) << "the same text is not handed on";
+        EXPECT_EQ(rs.valueAt(0, u"spno"_s).toString(), QString::fromLatin1(c.stored));
+    }
+    ASSERT_EQ(prompter.entries().size(), 1);
+    EXPECT_EQ(prompter.entries()[0].caption, u"错误"_s);
+    EXPECT_EQ(prompter.entries()[0].text, u"商品不存在"_s);
+}

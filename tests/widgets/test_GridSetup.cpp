@@ -4,7 +4,7 @@
 #include "core/RecordSet.h"
 #include "support/ModalDriver.h"
 #include "support/TestPrompter.h"
-#include "system/ui/TfrmSetup.h"
+#include "widgets/TfrmSetup.h"
 #include "widgets/DbGrid.h"
 #include "widgets/GridSetup.h"
 #include "widgets/Seams.h"

@@ -1,8 +1,8 @@
 #include "TfrmSetup.h"
 
-#include "widgets/DbGrid.h"
-#include "widgets/GridSetup.h"
-#include "widgets/ShopApplication.h"
+#include "DbGrid.h"
+#include "GridSetup.h"
+#include "ShopApplication.h"
 
 #include <QEvent>
 #include <QGroupBox>

@@ -1,0 +1,263 @@
+#include "GoodsStyle.h"
+
+#include "core/MyFun.h"
+
+namespace {
+
+const QString kModal = QStringLiteral("MODAL");
+const QString kColor = QStringLiteral("COLOR");
+const QString kSize = QStringLiteral("SIZE");
+
+// A rule's three words replaced in their fixed order, each over the whole text as
+// the previous replacement left it.
+QString replaceWords(QString text, const QString& modal, const QString& color, const QString& size)
+{
+    text.replace(kModal, modal, Qt::CaseInsensitive);
+    text.replace(kColor, color, Qt::CaseInsensitive);
+    text.replace(kSize, size, Qt::CaseInsensitive);
+    return text;
+}
+
+GoodsCodeRule readRule(Connection& conn, const QString& codeno)
+{
+    GoodsCodeRule rule;
+    GetCodeRule(conn, codeno, rule.codetype, rule.codewidth, rule.parts);
+    return rule;
+}
+
+// Texts are never written as NULL: '' is what every reader compares with.
+QVariant text(const QString& s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+}  // namespace
+
+QString GoodsCodeRule::compose(const QString& spmodal, const QString& colorno, const QString& sizeno) const
+{
+    QString joined;
+    for (const QString& part : parts) {
+        joined += part;
+    }
+    return replaceWords(joined, spmodal, colorno, sizeno);
+}
+
+GoodsCodeRules GoodsCodeRules::read(Connection& conn)
+{
+    return {readRule(conn, QStringLiteral("SPNO")), readRule(conn, QStringLiteral("BARCODE"))};
+}
+
+QString CodeRuleCaption(const QString& title, const GoodsCodeRule& rule)
+{
+    if (rule.codetype == GoodsCodeRule::Typed) {
+        return title + QStringLiteral("手动输入");
+    }
+    if (rule.codetype == GoodsCodeRule::Automatic) {
+        return title + QStringLiteral("自动编号，宽度") + QString::number(rule.codewidth);
+    }
+    QStringList shown;
+    for (const QString& part : rule.parts) {
+        if (!part.isEmpty()) {
+            shown << part;
+        }
+    }
+    return title + replaceWords(shown.join(QLatin1Char('+')), QStringLiteral("款号"), QStringLiteral("颜色"),
+                                QStringLiteral("尺码"));
+}
+
+// ---------------------------------------------------------------- automatic numbers
+
+AutoCodeNumbers::AutoCodeNumbers(Connection& conn, const GoodsCodeRules& rules) : m_rules(rules)
+{
+    if (rules.spno.automatic()) {
+        m_spno = NextSpNo(conn);
+    }
+    if (rules.barcode.automatic()) {
+        m_barcode = NextBarcode(conn);
+    }
+}
+
+void AutoCodeNumbers::FillAutoCodes(QString& spno, QString& barcode) const
+{
+    if (m_rules.spno.automatic() && spno.isEmpty()) {
+        spno = IntToStrZero(m_spno, m_rules.spno.codewidth);
+    }
+    if (m_rules.barcode.automatic() && barcode.isEmpty()) {
+        barcode = IntToStrZero(m_barcode, m_rules.barcode.codewidth);
+    }
+}
+
+void AutoCodeNumbers::next()
+{
+    if (m_rules.spno.automatic()) {
+        ++m_spno;
+    }
+    if (m_rules.barcode.automatic()) {
+        ++m_barcode;
+    }
+}
+
+// ---------------------------------------------------------------- style
+
+GoodsStyle::GoodsStyle(Connection& conn) : m_conn(conn)
+{
+    for (const char* f : {"spno", "spno2", "barcode", "barcode2", "colorno", "sizeno", "colorname", "sizename"}) {
+        tmp.addField(QString::fromLatin1(f));
+    }
+    tmp.openEmpty();
+}
+
+void GoodsStyle::LoadStyleRows(const QString& oldModal)
+{
+    if (tmp.state() != RecordSet::State::Browse) {
+        tmp.cancel();
+    }
+    tmp.emptyRows();
+    Query q(m_conn);
+    q.exec(QStringLiteral("select spno,barcode,g.colorno as colorno,g.sizeno as sizeno,c.colorname as colorname,"
+                          "s.sizename as sizename from (goods g left join colors c on g.colorno=c.colorno) "
+                          "left join sizes s on g.sizeno=s.sizeno where spmodal=:spmodal order by spno"),
+           {{QStringLiteral(":spmodal"), text(oldModal)}});
+    while (q.next()) {
+        tmp.append();
+        const QString spno = q.str(QStringLiteral("spno"));
+        const QString barcode = q.str(QStringLiteral("barcode"));
+        tmp.setValue(QStringLiteral("spno"), spno);
+        tmp.setValue(QStringLiteral("spno2"), spno);
+        tmp.setValue(QStringLiteral("barcode"), barcode);
+        tmp.setValue(QStringLiteral("barcode2"), barcode);
+        for (const char* f : {"colorno", "sizeno", "colorname", "sizename"}) {
+            const QString field = QString::fromLatin1(f);
+            tmp.setValue(field, q.str(field));
+        }
+        tmp.post();
+    }
+    q.close();
+    tmp.first();
+}
+
+void GoodsStyle::setColor(const QString& spmodal, const QString& colorno, const QString& colorname)
+{
+    tmp.edit();
+    tmp.setValue(QStringLiteral("colorname"), colorname);
+    tmp.setValue(QStringLiteral("colorno"), colorno);
+    recompose(spmodal);
+}
+
+void GoodsStyle::setSize(const QString& spmodal, const QString& sizeno, const QString& sizename)
+{
+    tmp.edit();
+    tmp.setValue(QStringLiteral("sizename"), sizename);
+    tmp.setValue(QStringLiteral("sizeno"), sizeno);
+    recompose(spmodal);
+}
+
+void GoodsStyle::recompose(const QString& spmodal)
+{
+    const QString colorno = tmp.asString(QStringLiteral("colorno"));
+    const QString sizeno = tmp.asString(QStringLiteral("sizeno"));
+    if (rules.spno.composed()) {
+        tmp.setValue(QStringLiteral("spno"), rules.ComposeSpno(spmodal, colorno, sizeno));
+    }
+    if (rules.barcode.composed()) {
+        tmp.setValue(QStringLiteral("barcode"), rules.ComposeBarcode(spmodal, colorno, sizeno));
+    }
+}
+
+bool GoodsStyle::spnoMissing() const
+{
+    return !rules.spno.automatic() && tmp.asString(QStringLiteral("spno")).isEmpty();
+}
+
+void GoodsStyle::SaveStyle(const GoodsStyleHeader& header)
+{
+    Transaction tx(m_conn);
+    AutoCodeNumbers numbers(m_conn, rules);
+    tmp.first();
+    while (!tmp.eof()) {
+        FillAutoCodes(numbers);
+        CheckStyleRow();
+        WriteStyleRow(header);
+        numbers.next();
+        tmp.next();
+    }
+    tx.commit();
+}
+
+void GoodsStyle::FillAutoCodes(const AutoCodeNumbers& numbers)
+{
+    if (!numbers.any()) {
+        return;
+    }
+    QString spno = tmp.asString(QStringLiteral("spno"));
+    QString barcode = tmp.asString(QStringLiteral("barcode"));
+    numbers.FillAutoCodes(spno, barcode);
+    tmp.edit();
+    tmp.setValue(QStringLiteral("spno"), spno);
+    tmp.setValue(QStringLiteral("barcode"), barcode);
+    tmp.post();
+}
+
+void GoodsStyle::CheckStyleRow()
+{
+    const QString spno = tmp.asString(QStringLiteral("spno"));
+    const QString spno2 = tmp.asString(QStringLiteral("spno2"));
+    const QString barcode = tmp.asString(QStringLiteral("barcode"));
+    const QString barcode2 = tmp.asString(QStringLiteral("barcode2"));
+    const QString goods = QStringLiteral("goods");
+    if (spno != spno2 && RecordExists(m_conn, goods, QStringLiteral("spno"), spno)) {
+        throw Refused(QStringLiteral("商品编码：") + spno + QStringLiteral("已存在,保存失败"));
+    }
+    if (!barcode.isEmpty() && barcode != barcode2 && RecordExists(m_conn, goods, QStringLiteral("barcode"), barcode)) {
+        throw Refused(QStringLiteral("商品条码：") + barcode + QStringLiteral("已存在,保存失败"));
+    }
+    // A code that documents (or a held bill) refer to is never changed: they
+    // would point at no goods item.
+    if (!spno2.isEmpty() && spno != spno2 && (GoodsInUse(m_conn, spno2) || GoodsOnHeldBill(m_conn, spno2))) {
+        throw Refused(QStringLiteral("商品编码：") + spno2 + QStringLiteral("已发生业务，保存失败"));
+    }
+}
+
+void GoodsStyle::WriteStyleRow(const GoodsStyleHeader& h)
+{
+    const QString spno2 = tmp.asString(QStringLiteral("spno2"));
+    Params params{
+        {QStringLiteral(":spno"), text(tmp.asString(QStringLiteral("spno")))},
+        {QStringLiteral(":barcode"), text(tmp.asString(QStringLiteral("barcode")))},
+        {QStringLiteral(":colorno"), text(tmp.asString(QStringLiteral("colorno")))},
+        {QStringLiteral(":sizeno"), text(tmp.asString(QStringLiteral("sizeno")))},
+        {QStringLiteral(":spname"), text(h.spname)},
+        {QStringLiteral(":spmodal"), text(h.spmodal)},
+        {QStringLiteral(":spdw"), text(h.spdw)},
+        {QStringLiteral(":hlpcode"), text(h.hlpcode)},
+        {QStringLiteral(":typeno"), text(h.typeno)},
+        {QStringLiteral(":brandno"), text(h.brandno)},
+        {QStringLiteral(":season"), text(h.season)},
+        {QStringLiteral(":inprice"), h.inprice},
+        {QStringLiteral(":markprice"), h.markprice},
+        {QStringLiteral(":lsprice"), h.lsprice},
+        {QStringLiteral(":vipprice"), h.vipprice},
+        {QStringLiteral(":score"), h.score},
+    };
+    if (spno2.isEmpty()) {
+        m_conn.exec(QStringLiteral("insert into goods (spno, barcode, colorno, sizeno, spname, spmodal, spdw, "
+                                   "hlpcode, typeno, brandno, season, inprice, markprice, lsprice, vipprice, "
+                                   "score) values (:spno, :barcode, :colorno, :sizeno, :spname, :spmodal, "
+                                   ":spdw, :hlpcode, :typeno, :brandno, :season, :inprice, :markprice, "
+                                   ":lsprice, :vipprice, :score)"),
+                    params);
+        return;
+    }
+    params.push_back({QStringLiteral(":spno2"), spno2});
+    const int n = m_conn.exec(
+        QStringLiteral("update goods set spno=:spno, barcode=:barcode, colorno=:colorno, sizeno=:sizeno, "
+                       "spname=:spname, spmodal=:spmodal, spdw=:spdw, hlpcode=:hlpcode, typeno=:typeno, "
+                       "brandno=:brandno, season=:season, inprice=:inprice, markprice=:markprice, "
+                       "lsprice=:lsprice, vipprice=:vipprice, score=:score where spno=:spno2"),
+        params);
+    // Deleted meanwhile (another workstation): saving the rest would report a
+    // style as saved that is not.
+    if (n == 0) {
+        throw Refused(QStringLiteral("商品编码：") + spno2 + QStringLiteral("不存在,保存失败"));
+    }
+}
