@@ -1,6 +1,7 @@
 #include "RegisterForms.h"
 
 #include "documents/ui/DocumentsForms.h"
+#include "masterdata/ui/MasterdataForms.h"
 #include "reports/ui/ReportsForms.h"
 #include "stock/ui/StockForms.h"
 #include "system/ui/SystemForms.h"
@@ -9,6 +10,7 @@
 void RegisterForms(FormRegistry& registry)
 {
     registerSystemForms(registry);
+    registerMasterdataForms(registry);
     registerDocumentsForms(registry);
     registerStockForms(registry);
     registerReportsForms(registry);

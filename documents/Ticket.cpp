@@ -1,13 +1,10 @@
 #include "Ticket.h"
 
-#include "core/AppPaths.h"
 #include "core/DateTimeText.h"
 #include "core/DbError.h"
 #include "core/MyFun.h"
 #include "core/RecordSet.h"
 
-#include <QFile>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <optional>
@@ -129,72 +126,6 @@ QString TicketQtyText(double sl)
         return QString::number(static_cast<qint64>(sl));
     }
     return QString::number(sl, 'g', 15);
-}
-
-TicketSettings LoadTicketSettings()
-{
-    const QString section = QStringLiteral("Print");
-    TicketSettings s;
-    s.Mode = ReadIniStr(section, QStringLiteral("Mode"), s.Mode);
-    s.Ask = ReadIniStr(section, QStringLiteral("Ask"), s.Ask);
-    s.Printer = ReadIniStr(section, QStringLiteral("Printer"), s.Printer);
-    s.Size = ReadIniStr(section, QStringLiteral("Size"), s.Size);
-    s.Preview = ReadIniStr(section, QStringLiteral("Preview"), s.Preview);
-    s.Temp = ReadIniStr(section, QStringLiteral("Temp"), s.Temp);
-    return s;
-}
-
-TicketTexts LoadTicketTexts()
-{
-    TicketTexts t;
-    t.header = ReadGbkLines(AppPaths::filePath(QStringLiteral("票头.txt")));
-    t.footer = ReadGbkLines(AppPaths::filePath(QStringLiteral("票尾.txt")));
-    return t;
-}
-
-QStringList ReadGbkLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    // The sentinel line feed makes a lead byte cut off at the end of the file an
-    // invalid pair (shown as U+FFFD) instead of a byte the decoder silently keeps.
-    const QByteArray bytes = f.readAll() + '\n';
-    QStringDecoder gbk("GBK");
-    QString text;
-    if (gbk.isValid()) {
-        text = gbk.decode(bytes);
-        // The codec's table turns the single byte 0xFF, which is no GBK character,
-        // into a private-use character; show it like any other invalid byte.
-        text.replace(QChar(0xF8F5), QChar(QChar::ReplacementCharacter));
-    } else {
-        // Without a GBK codec ASCII still reads right; anything else shows as U+FFFD.
-        text = QString::fromUtf8(bytes);
-    }
-    text.chop(1);
-
-    QStringList lines;
-    QString cur;
-    bool pending = false;  // a line has started since the last break
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines << cur;
-            cur.clear();
-            pending = false;
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
-                ++i;
-            }
-        } else {
-            cur += c;
-            pending = true;
-        }
-    }
-    if (pending) {
-        lines << cur;
-    }
-    return lines;
 }
 
 TicketMaster TicketMasterFromRecord(const RecordSet& master)

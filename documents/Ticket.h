@@ -5,6 +5,9 @@
 // This unit only lays the text out; printing and the preview live in
 // documents/ui/TicketPrint.h.
 
+#include "core/GbkLines.h"
+#include "core/TicketSettings.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -54,23 +57,6 @@ struct TicketBill {
     QString amtText;
 };
 
-// The receipt header and footer ("票头.txt", "票尾.txt"); a missing file is an
-// empty list.
-struct TicketTexts {
-    QStringList header;
-    QStringList footer;
-};
-
-// Section [Print] of jxct.ini, every value as the text stored there.
-struct TicketSettings {
-    QString Mode = QStringLiteral("0");      // "0": no receipt after a sale
-    QString Ask = QStringLiteral("0");       // "1": ask before printing
-    QString Printer = QStringLiteral("-1");  // index in the system's printer list, -1 the default
-    QString Size = QStringLiteral("10");     // font size in points
-    QString Preview = QStringLiteral("0");   // "1": preview, which prints on its button
-    QString Temp = QStringLiteral("0");      // "1": two receipt lines per goods line
-};
-
 // Column widths in bytes; the goods name takes what is left of the width.
 inline constexpr int kTicketAmountWidth = 8;
 inline constexpr int kTicketQtyWidth = 4;
@@ -88,18 +74,6 @@ QString TicketText(const QStringList& lines);
 // A quantity as its field's plain text: whole numbers without decimals, others
 // without trailing zeros (1, -2, 1.5).
 QString TicketQtyText(double sl);
-
-// Reads [Print] of jxct.ini (through ReadIniStr, so uncached), missing keys at
-// their defaults.
-TicketSettings LoadTicketSettings();
-
-// Reads "票头.txt" and "票尾.txt" beside the executable.
-TicketTexts LoadTicketTexts();
-
-// The lines of a GBK text file: CR LF, LF or CR end a line, a final line break
-// adds no empty line, empty lines inside are kept, bytes that are not GBK become
-// U+FFFD. A missing or unreadable file gives no lines.
-QStringList ReadGbkLines(const QString& path);
 
 // Pieces of a bill from record sets (the sale screen's qryM/qryD, the receipt
 // look-up's bill, lines and djsk rows). None of them moves a record set.

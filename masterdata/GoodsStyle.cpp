@@ -169,15 +169,50 @@ bool GoodsStyle::spnoMissing() const
     return !rules.spno.automatic() && tmp.asString(QStringLiteral("spno")).isEmpty();
 }
 
+// The statements of one save, each prepared once and run for every record.
+struct GoodsStyle::Statements {
+    explicit Statements(Connection& conn)
+        : spnoExists(conn), barcodeExists(conn), insert(conn), update(conn)
+    {
+        spnoExists.prepare(QStringLiteral("select 1 from goods where spno=:no limit 1"));
+        barcodeExists.prepare(QStringLiteral("select 1 from goods where barcode=:no limit 1"));
+        insert.prepare(QStringLiteral(
+            "insert into goods (spno, barcode, colorno, sizeno, spname, spmodal, spdw, hlpcode, typeno, brandno, "
+            "season, inprice, markprice, lsprice, vipprice, score) values (:spno, :barcode, :colorno, :sizeno, "
+            ":spname, :spmodal, :spdw, :hlpcode, :typeno, :brandno, :season, :inprice, :markprice, :lsprice, "
+            ":vipprice, :score)"));
+        update.prepare(QStringLiteral(
+            "update goods set spno=:spno, barcode=:barcode, colorno=:colorno, sizeno=:sizeno, spname=:spname, "
+            "spmodal=:spmodal, spdw=:spdw, hlpcode=:hlpcode, typeno=:typeno, brandno=:brandno, season=:season, "
+            "inprice=:inprice, markprice=:markprice, lsprice=:lsprice, vipprice=:vipprice, score=:score "
+            "where spno=:spno2"));
+    }
+
+    static bool found(Query& q, const QString& value)
+    {
+        q.bind(QStringLiteral(":no"), text(value));
+        q.exec();
+        const bool any = q.next();
+        q.close();
+        return any;
+    }
+
+    Query spnoExists;
+    Query barcodeExists;
+    Query insert;
+    Query update;
+};
+
 void GoodsStyle::SaveStyle(const GoodsStyleHeader& header)
 {
     Transaction tx(m_conn);
     AutoCodeNumbers numbers(m_conn, rules);
+    Statements statements(m_conn);
     tmp.first();
     while (!tmp.eof()) {
         FillAutoCodes(numbers);
-        CheckStyleRow();
-        WriteStyleRow(header);
+        CheckStyleRow(statements);
+        WriteStyleRow(statements, header);
         numbers.next();
         tmp.next();
     }
@@ -198,17 +233,16 @@ void GoodsStyle::FillAutoCodes(const AutoCodeNumbers& numbers)
     tmp.post();
 }
 
-void GoodsStyle::CheckStyleRow()
+void GoodsStyle::CheckStyleRow(Statements& st)
 {
     const QString spno = tmp.asString(QStringLiteral("spno"));
     const QString spno2 = tmp.asString(QStringLiteral("spno2"));
     const QString barcode = tmp.asString(QStringLiteral("barcode"));
     const QString barcode2 = tmp.asString(QStringLiteral("barcode2"));
-    const QString goods = QStringLiteral("goods");
-    if (spno != spno2 && RecordExists(m_conn, goods, QStringLiteral("spno"), spno)) {
+    if (spno != spno2 && Statements::found(st.spnoExists, spno)) {
         throw Refused(QStringLiteral("商品编码：") + spno + QStringLiteral("已存在,保存失败"));
     }
-    if (!barcode.isEmpty() && barcode != barcode2 && RecordExists(m_conn, goods, QStringLiteral("barcode"), barcode)) {
+    if (!barcode.isEmpty() && barcode != barcode2 && Statements::found(st.barcodeExists, barcode)) {
         throw Refused(QStringLiteral("商品条码：") + barcode + QStringLiteral("已存在,保存失败"));
     }
     // A code that documents (or a held bill) refer to is never changed: they
@@ -218,14 +252,15 @@ void GoodsStyle::CheckStyleRow()
     }
 }
 
-void GoodsStyle::WriteStyleRow(const GoodsStyleHeader& h)
+void GoodsStyle::WriteStyleRow(Statements& st, const GoodsStyleHeader& h)
 {
     const QString spno2 = tmp.asString(QStringLiteral("spno2"));
-    Params params{
-        {QStringLiteral(":spno"), text(tmp.asString(QStringLiteral("spno")))},
-        {QStringLiteral(":barcode"), text(tmp.asString(QStringLiteral("barcode")))},
-        {QStringLiteral(":colorno"), text(tmp.asString(QStringLiteral("colorno")))},
-        {QStringLiteral(":sizeno"), text(tmp.asString(QStringLiteral("sizeno")))},
+    Query& q = spno2.isEmpty() ? st.insert : st.update;
+    for (const char* f : {"spno", "barcode", "colorno", "sizeno"}) {
+        const QString field = QString::fromLatin1(f);
+        q.bind(QLatin1Char(':') + field, text(tmp.asString(field)));
+    }
+    q.bindAll({
         {QStringLiteral(":spname"), text(h.spname)},
         {QStringLiteral(":spmodal"), text(h.spmodal)},
         {QStringLiteral(":spdw"), text(h.spdw)},
@@ -238,26 +273,16 @@ void GoodsStyle::WriteStyleRow(const GoodsStyleHeader& h)
         {QStringLiteral(":lsprice"), h.lsprice},
         {QStringLiteral(":vipprice"), h.vipprice},
         {QStringLiteral(":score"), h.score},
-    };
+    });
     if (spno2.isEmpty()) {
-        m_conn.exec(QStringLiteral("insert into goods (spno, barcode, colorno, sizeno, spname, spmodal, spdw, "
-                                   "hlpcode, typeno, brandno, season, inprice, markprice, lsprice, vipprice, "
-                                   "score) values (:spno, :barcode, :colorno, :sizeno, :spname, :spmodal, "
-                                   ":spdw, :hlpcode, :typeno, :brandno, :season, :inprice, :markprice, "
-                                   ":lsprice, :vipprice, :score)"),
-                    params);
+        q.exec();
         return;
     }
-    params.push_back({QStringLiteral(":spno2"), spno2});
-    const int n = m_conn.exec(
-        QStringLiteral("update goods set spno=:spno, barcode=:barcode, colorno=:colorno, sizeno=:sizeno, "
-                       "spname=:spname, spmodal=:spmodal, spdw=:spdw, hlpcode=:hlpcode, typeno=:typeno, "
-                       "brandno=:brandno, season=:season, inprice=:inprice, markprice=:markprice, "
-                       "lsprice=:lsprice, vipprice=:vipprice, score=:score where spno=:spno2"),
-        params);
+    q.bind(QStringLiteral(":spno2"), spno2);
+    q.exec();
     // Deleted meanwhile (another workstation): saving the rest would report a
     // style as saved that is not.
-    if (n == 0) {
+    if (q.rowsAffected() == 0) {
         throw Refused(QStringLiteral("商品编码：") + spno2 + QStringLiteral("不存在,保存失败"));
     }
 }

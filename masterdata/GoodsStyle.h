@@ -123,9 +123,10 @@ public:
     void SaveStyle(const GoodsStyleHeader& header);
 
 private:
+    struct Statements;
     void FillAutoCodes(const AutoCodeNumbers& numbers);
-    void CheckStyleRow();
-    void WriteStyleRow(const GoodsStyleHeader& header);
+    void CheckStyleRow(Statements& st);
+    void WriteStyleRow(Statements& st, const GoodsStyleHeader& header);
     void recompose(const QString& spmodal);
 
     Connection& m_conn;

@@ -95,16 +95,6 @@ void DeleteLatestCostPeriod(Connection& conn, int pid)
 
 // ---------------------------------------------------------------- weighted average
 
-namespace {
-
-struct IssueLine {
-    qint64 pid;
-    qint64 xh;
-    double cbje;
-};
-
-}  // namespace
-
 void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
 {
     Connection& conn = tx.connection();
@@ -123,7 +113,7 @@ void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
               period);
 
     // Every issue of the month is read before any is written.
-    std::vector<IssueLine> issues;
+    std::vector<LineValue> issues;
     {
         Query q(conn);
         q.exec(u"select d.pid, d.xh, d.sl, g.cbsl, g.cbje "
@@ -138,14 +128,7 @@ void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
         }
         q.close();
     }
-    Query upd(conn);
-    upd.prepare(u"update djd set cbje = :cbje where pid = :pid and xh = :xh"_s);
-    for (const IssueLine& l : issues) {
-        upd.bind(u":cbje"_s, l.cbje);
-        upd.bind(u":pid"_s, l.pid);
-        upd.bind(u":xh"_s, l.xh);
-        upd.exec();
-    }
+    writeLineValues(conn, kLineCost, issues);
 }
 
 // ---------------------------------------------------------------- stock balance rebuild

@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -74,19 +75,17 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const Params& period)
     return lines;
 }
 
-void writeLineCosts(Connection& conn, const std::vector<MonthLine>& lines)
+// The costs worked out for the lines, or what they consumed.
+void writeLines(Connection& conn, const std::vector<MonthLine>& lines, const char* column)
 {
-    Query upd(conn);
-    upd.prepare(u"update djd set cbje = :cbje where pid = :pid and xh = :xh"_s);
+    const bool costs = std::string_view(column) == kLineCost;
+    std::vector<LineValue> values;
     for (const MonthLine& l : lines) {
-        if (!l.costed) {
-            continue;
+        if (costs ? l.costed : l.outsl != 0) {
+            values.push_back({l.pid, l.xh, costs ? l.cbje : l.outsl});
         }
-        upd.bind(u":cbje"_s, l.cbje);
-        upd.bind(u":pid"_s, l.pid);
-        upd.bind(u":xh"_s, l.xh);
-        upd.exec();
     }
+    writeLineValues(conn, column, values);
 }
 
 bool isIssueType(const QString& t)
@@ -259,17 +258,8 @@ void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
         }
     }
 
-    writeLineCosts(conn, lines);
-    Query outsl(conn);
-    outsl.prepare(u"update djd set outsl = :outsl where pid = :pid and xh = :xh"_s);
-    for (const MonthLine& l : lines) {
-        if (l.outsl != 0) {
-            outsl.bind(u":outsl"_s, l.outsl);
-            outsl.bind(u":pid"_s, l.pid);
-            outsl.bind(u":xh"_s, l.xh);
-            outsl.exec();
-        }
-    }
+    writeLines(conn, lines, kLineCost);
+    writeLines(conn, lines, kLineConsumed);
     Query goods(conn);
     goods.prepare(u"update goods set cbsl = :cbsl, cbje = :cbje, qcsl = :qcsl, qcje = :qcje where spno = :spno"_s);
     for (const FifoItem& it : std::as_const(items)) {
@@ -358,5 +348,5 @@ void CalcCostByBatch(Transaction& tx, const QDate& sdt, const QDate& edt)
             l.costed = true;
         }
     }
-    writeLineCosts(conn, lines);
+    writeLines(conn, lines, kLineCost);
 }

@@ -14,3 +14,8 @@ QString shortDateText(const QDate& d)
 {
     return QLocale::system().toString(d, QLocale::ShortFormat);
 }
+
+QDate firstDayOfMonth(const QDate& d)
+{
+    return QDate(d.year(), d.month(), 1);
+}

@@ -25,3 +25,6 @@ private:
 
 // A date as the workstation writes a short date (printed period lines).
 QString shortDateText(const QDate& d);
+
+// The first day of the date's month (periods that start with the month).
+QDate firstDayOfMonth(const QDate& d);

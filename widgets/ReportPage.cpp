@@ -123,6 +123,24 @@ void ReportPage::finishControls(const QString& queryCaption)
     }
 }
 
+DbGridColumn& ReportPage::addColumn(const QString& field, const QString& title, int width,
+                                    const QString& format, FooterKind footer, const QString& footerText)
+{
+    DbGridColumn& col = grid->addColumn(field, title, width);
+    if (!format.isEmpty()) {
+        col.setDisplayFormat(format);
+    }
+    if (footer == FooterKind::Text) {
+        col.setFooter(footer, footerText);
+    } else if (footer != FooterKind::None) {
+        col.setFooter(footer, format);
+    }
+    if (footer != FooterKind::None) {
+        grid->setFooterVisible(true);
+    }
+    return col;
+}
+
 bool ReportPage::CanClose()
 {
     if (grid->dataSet() != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbGrid.h"
 #include "InBase.h"
 #include "PeriodEdit.h"
 
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QString>
 
-class DbGrid;
 class GridPrinter;
 class QAction;
 class QGridLayout;
@@ -72,6 +72,12 @@ protected:
     // the stored column choice of the page's section to the grid's columns as
     // added by then. Call once, after the grid's columns.
     void finishControls(const QString& queryCaption = QStringLiteral("查询"));
+
+    // A column of the grid: field, title, width, display format and footer (a
+    // sum in the display format, or a fixed text). A footer shows the footer row.
+    DbGridColumn& addColumn(const QString& field, const QString& title, int width,
+                            const QString& format = QString(), FooterKind footer = FooterKind::None,
+                            const QString& footerText = QString());
 
     // Record sets that CanClose closes (the grid's own is closed anyway).
     void closeOnExit(RecordSet* rs) { m_closeOnExit.append(rs); }

@@ -2,6 +2,7 @@
 
 #include "DbGrid.h"
 #include "GridSetup.h"
+#include "ListColumns.h"
 #include "ShopApplication.h"
 
 #include <QEvent>
@@ -21,11 +22,7 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QDialog(parent)
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     lstCols = new QListWidget(GroupBox1);
     lstCols->setObjectName(QStringLiteral("lstCols"));
-    // Two columns of items, filled top to bottom.
-    lstCols->setFlow(QListView::TopToBottom);
-    lstCols->setWrapping(true);
-    lstCols->setResizeMode(QListView::Adjust);
-    lstCols->setUniformItemSizes(true);
+    SetListColumns(lstCols, 2);
     QFont f = lstCols->font();
     f.setBold(true);
     lstCols->setFont(f);
@@ -114,11 +111,6 @@ bool TfrmSetup::eventFilter(QObject* obj, QEvent* ev)
 {
     if (obj == lstCols->viewport() && ev->type() == QEvent::MouseButtonPress) {
         m_pressStates = checkStates();
-    }
-    if (obj == lstCols->viewport() && ev->type() == QEvent::Resize) {
-        // Two columns, each half of the visible width.
-        const int w = qMax(40, lstCols->viewport()->width() / 2 - 2);
-        lstCols->setGridSize(QSize(w, lstCols->fontMetrics().height() + 8));
     }
     return QDialog::eventFilter(obj, ev);
 }

@@ -1,9 +1,11 @@
 #include "StockForms.h"
 
 #include "TfrmCbCalc.h"
+#include "TfrmKcQry.h"
 #include "widgets/FormRegistry.h"
 
 void registerStockForms(FormRegistry& registry)
 {
     registry.add<TfrmCbCalc>(QStringLiteral("TfrmCbCalc"));
+    registry.add<TfrmKcQry>(QStringLiteral("TfrmKcQry"));
 }

@@ -33,9 +33,9 @@ TfrmCbCalc::TfrmCbCalc(Connection& conn, QWidget* parent) : QDialog(parent), tbl
     DBGridEh1->setRowSelect(true);
     DBGridEh1->addColumn(u"xyear"_s, u"年"_s, 60);
     DBGridEh1->addColumn(u"xmonth"_s, u"月"_s, 50);
-    DBGridEh1->addColumn(u"sdate"_s, u"起始日期"_s, 110).setDisplayFormat(u"yyyy-MM-dd"_s);
-    DBGridEh1->addColumn(u"edate"_s, u"终止日期"_s, 110).setDisplayFormat(u"yyyy-MM-dd"_s);
-    DBGridEh1->addColumn(u"cbflag"_s, u"状态"_s, 80);
+    DBGridEh1->addColumn(u"sdate"_s, u"起始日期"_s, 130).setDisplayFormat(u"yyyy-MM-dd"_s);
+    DBGridEh1->addColumn(u"edate"_s, u"终止日期"_s, 130).setDisplayFormat(u"yyyy-MM-dd"_s);
+    DBGridEh1->addColumn(u"cbflag"_s, u"状态"_s, 95);
     auto* boxLay = new QVBoxLayout(GroupBox1);
     boxLay->addWidget(DBGridEh1);
 

@@ -1,9 +1,17 @@
 #include "SystemForms.h"
 
 #include "TfrmAbout.h"
+#include "TfrmOperator.h"
+#include "TfrmOperatorPwd.h"
+#include "TfrmParams.h"
+#include "TfrmRoleList.h"
 #include "widgets/FormRegistry.h"
 
 void registerSystemForms(FormRegistry& registry)
 {
     registry.add<TfrmAbout>(QStringLiteral("TfrmAbout"));
+    registry.add<TfrmParams>(QStringLiteral("TfrmParams"));
+    registry.add<TfrmRoleList>(QStringLiteral("TfrmRoleList"));
+    registry.add<TfrmOperator>(QStringLiteral("TfrmOperator"));
+    registry.add<TfrmOperatorPwd>(QStringLiteral("TfrmOperatorPwd"));
 }

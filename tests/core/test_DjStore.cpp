@@ -3,6 +3,7 @@
 #include "core/DjStore.h"
 
 #include "support/Fixtures.h"
+#include "support/StockDocs.h"
 
 #include <QStringList>
 
@@ -130,21 +131,7 @@ protected:
     int count(const QString& table) { return conn().scalar(u"select count(*) from "_s + table).toInt(); }
 
     // Every row of a table as text, in key order: compares a table before and after.
-    QStringList snapshot(const QString& table)
-    {
-        Query q(conn());
-        q.exec(u"select * from "_s + table + u" order by 1, 2"_s);
-        QStringList rows;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QVariant v = q.value(i);
-                cells << (v.isNull() ? u"<null>"_s : v.toString());
-            }
-            rows << cells.join(u'|');
-        }
-        return rows;
-    }
+    QStringList snapshot(const QString& table) { return StockDocs(conn()).snapshot(table); }
 
     QStringList snapshotAll()
     {

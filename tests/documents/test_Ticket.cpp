@@ -409,25 +409,6 @@ TEST(TicketPrinter, PrinterChosenByIndexInTheSystemList)
     }
 }
 
-struct Word {
-    QString text;
-    double xMin = 0;  // points in the PDF, or cells (GBK bytes) from the line start in the layout
-    double xMax = 0;  // points in the PDF
-};
-
-QList<Word> pdfWords(const QString& file)
-{
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([-\d.]+)" yMin="[-\d.]+" xMax="([-\d.]+)" yMax="[-\d.]+">(.*?)</word>)re"));
-    QList<Word> words;
-    const QString xml = runPdfToText({QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    for (auto it = re.globalMatch(xml); it.hasNext();) {
-        const auto m = it.next();
-        words.append({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
-    }
-    return words;
-}
-
 // The words of the receipt's lines with the cell each one starts at.
 QList<Word> layoutWords(const QStringList& lines)
 {

@@ -254,8 +254,8 @@ TEST_F(CostMethodTest, AFailurePartWayLeavesNothing)
     const struct {
         const char* method;
         const char* failAt;
-    } cases[] = {{"1", "update djd set outsl = :outsl"}, {"1", "update goods set cbsl = :cbsl"},
-                 {"2", "update djd set cbje = :cbje"}};
+    } cases[] = {{"1", "update djd set outsl = :v"}, {"1", "update goods set cbsl = :cbsl"},
+                 {"2", "update djd set cbje = :v"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failAt);
         setMethod(QString::fromLatin1(c.method));

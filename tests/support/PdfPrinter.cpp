@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,17 @@ QString runPdfToText(const QStringList& args)
 QString pdfText(const QString& file)
 {
     return runPdfToText({file, QStringLiteral("-")});
+}
+
+QList<Word> pdfWords(const QString& file)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="[-\d.]+" xMax="([-\d.]+)" yMax="[-\d.]+">(.*?)</word>)re"));
+    QList<Word> words;
+    const QString xml = runPdfToText({QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    for (auto it = re.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        words.append({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
 }

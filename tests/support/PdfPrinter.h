@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/ui/TicketPrint.h"
+#include "widgets/ReceiptPrinter.h"
 
 #include <QList>
 #include <QPrinter>
@@ -14,14 +14,16 @@ std::unique_ptr<QPrinter> receiptPdfPrinter(const QString& file);
 
 // While it lives, print jobs go to PDF files receipt0.pdf, receipt1.pdf, ... in a
 // folder (one that does not exist makes every job fail to start). Records the
-// printer index each job asked for.
+// printer index each job asked for. `names` is the printer list it offers.
 class PdfPrinters : public PrinterSeam {
 public:
     explicit PdfPrinters(const QString& dir);
     ~PdfPrinters() override;
 
+    QStringList printerNames() override { return names; }
     std::unique_ptr<QPrinter> openPrinter(int index) override;
 
+    QStringList names{QStringLiteral("POS58"), QStringLiteral("Office")};
     QList<int> indices;
     QStringList files;
 
@@ -33,3 +35,11 @@ private:
 QString runPdfToText(const QStringList& args);
 // The text of a PDF file as poppler reads it.
 QString pdfText(const QString& file);
+
+// A word of a PDF as pdftotext -bbox places it.
+struct Word {
+    QString text;
+    double xMin = 0;  // points in the PDF (a layout may count cells instead)
+    double xMax = 0;
+};
+QList<Word> pdfWords(const QString& file);
