@@ -9,7 +9,35 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cmath>
+
 namespace Generator {
+
+namespace {
+// Raised whenever the generated content changes, so an older file is not reused.
+constexpr int kGeneratorVersion = 2;
+constexpr int kTypeCount = 5;
+constexpr int kSubTypeCount = 4;
+constexpr int kBrandCount = 10;
+constexpr int kSellerCount = 8;
+}  // namespace
+
+QString leafType(int leaf)
+{
+    return QStringLiteral("%1%2")
+        .arg(leaf / kSubTypeCount + 1, 2, 10, QLatin1Char('0'))
+        .arg(leaf % kSubTypeCount + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString brandCode(int brand)
+{
+    return QStringLiteral("%1").arg(brand + 1, 2, 10, QLatin1Char('0'));
+}
+
+QString sellerCode(int seller)
+{
+    return QStringLiteral("S%1").arg(seller + 1, 3, 10, QLatin1Char('0'));
+}
 
 QString styleCode(int style)
 {
@@ -46,11 +74,43 @@ void fill(Connection& conn, const GeneratorSizes& sz)
                   {{QStringLiteral(":no"), QStringLiteral("%1").arg(s, 2, 10, QLatin1Char('0'))},
                    {QStringLiteral(":name"), QStringLiteral("S%1").arg(s)}});
     }
+    // A two-level category tree (codes of 2 + 2), brands, suppliers and a few
+    // operators; goods are spread over the leaf categories and the brands.
+    static const char* kTypes[] = {"男装", "女装", "童装", "配饰", "鞋类"};
+    static const char* kSubTypes[] = {"上衣", "裤装", "外套", "内搭"};
+    for (int t = 0; t < kTypeCount; ++t) {
+        const QString top = QStringLiteral("%1").arg(t + 1, 2, 10, QLatin1Char('0'));
+        conn.exec(QStringLiteral("insert into goodstype (typeno, typename, groupid) values (:no, :name, 0)"),
+                  {{QStringLiteral(":no"), top}, {QStringLiteral(":name"), QString::fromUtf8(kTypes[t])}});
+        for (int u = 0; u < kSubTypeCount; ++u) {
+            conn.exec(QStringLiteral("insert into goodstype (typeno, typename, groupid) values (:no, :name, 0)"),
+                      {{QStringLiteral(":no"), leafType(t * kSubTypeCount + u)},
+                       {QStringLiteral(":name"), QString::fromUtf8(kTypes[t]) + QString::fromUtf8(kSubTypes[u])}});
+        }
+    }
+    for (int b = 0; b < kBrandCount; ++b) {
+        conn.exec(QStringLiteral("insert into brand (brandno, brandname) values (:no, :name)"),
+                  {{QStringLiteral(":no"), brandCode(b)}, {QStringLiteral(":name"), QStringLiteral("品牌%1").arg(b + 1)}});
+    }
+    conn.exec(QStringLiteral("insert into sellertype (typeno, typename) values ('01', '服装厂')"));
+    for (int v = 0; v < kSellerCount; ++v) {
+        conn.exec(QStringLiteral("insert into seller (sellerno, sellername, typeno) values (:no, :name, '01')"),
+                  {{QStringLiteral(":no"), sellerCode(v)}, {QStringLiteral(":name"), QStringLiteral("供应商%1").arg(v + 1)}});
+    }
+    static const char* kOperators[] = {"张敏", "李娜", "王芳"};
+    for (int o = 0; o < 3; ++o) {
+        conn.exec(QStringLiteral("insert into operator (operno, opername, pwd) values (:no, :name, '')"),
+                  {{QStringLiteral(":no"), QStringLiteral("%1").arg(o + 2, 3, 10, QLatin1Char('0'))},
+                   {QStringLiteral(":name"), QString::fromUtf8(kOperators[o])}});
+    }
+    const QString makers[] = {QStringLiteral("admin"), QString::fromUtf8(kOperators[0]),
+                              QString::fromUtf8(kOperators[1]), QString::fromUtf8(kOperators[2])};
+
     Query ins(conn);
     ins.prepare(QStringLiteral(
         "insert into goods (spno, barcode, spname, spmodal, spdw, hlpcode, typeno, brandno, colorno, sizeno, "
         "season, markprice, inprice, lsprice, vipprice, xsprice, score) values (:spno, :barcode, :spname, "
-        ":spmodal, '件', :hlp, '01', '01', :color, :size, '春', :mark, :inp, :ls, :vip, :xs, 1)"));
+        ":spmodal, '件', :hlp, :typeno, :brandno, :color, :size, '春', :mark, :inp, :ls, :vip, :xs, 1)"));
     for (int st = 0; st < sz.styles; ++st) {
         const QString name = QString::fromUtf8(kNames[st % 10]) + QString::number(st);
         const double ls = 50 + (st % 40) * 10;
@@ -61,6 +121,8 @@ void fill(Connection& conn, const GeneratorSizes& sz)
                 ins.bind(QStringLiteral(":spname"), name);
                 ins.bind(QStringLiteral(":spmodal"), styleCode(st));
                 ins.bind(QStringLiteral(":hlp"), QStringLiteral("HLP%1").arg(st));
+                ins.bind(QStringLiteral(":typeno"), leafType(st % (kTypeCount * kSubTypeCount)));
+                ins.bind(QStringLiteral(":brandno"), brandCode(st % kBrandCount));
                 ins.bind(QStringLiteral(":color"), QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0')));
                 ins.bind(QStringLiteral(":size"), QStringLiteral("%1").arg(s, 2, 10, QLatin1Char('0')));
                 ins.bind(QStringLiteral(":mark"), ls * 1.2);
@@ -87,7 +149,15 @@ void fill(Connection& conn, const GeneratorSizes& sz)
     Query m(conn);
     m.prepare(QStringLiteral(
         "insert into djm (pid, djtype, djno, djdate, sellerno, psn_dj, membercode, hjje, skje, zlje, score, mm) "
-        "values (:pid, :type, :no, :date, '', 'admin', '', :hj, :hj, 0, 0, '')"));
+        "values (:pid, :type, :no, :date, :seller, :psn, '', :hj, :sk, :zl, 0, '')"));
+    Query sk(conn);
+    sk.prepare(QStringLiteral(
+        "insert into djsk (pid, xh, skno, skname, skje, skcode, mm) values (:pid, :xh, :skno, :skname, :skje, '', :mm)"));
+    auto payment = [&](int pid, int xh, const QString& skno, const QString& skname, double skje, const QString& mm) {
+        sk.bindAll({{QStringLiteral(":pid"), pid}, {QStringLiteral(":xh"), xh}, {QStringLiteral(":skno"), skno},
+                    {QStringLiteral(":skname"), skname}, {QStringLiteral(":skje"), skje}, {QStringLiteral(":mm"), mm}});
+        sk.exec();
+    };
     Query d(conn);
     d.prepare(QStringLiteral(
         "insert into djd (pid, xh, spno, sl, price, je, price1, zkd, opertype) "
@@ -120,7 +190,10 @@ void fill(Connection& conn, const GeneratorSizes& sz)
             }
             m.bindAll({{QStringLiteral(":pid"), pid}, {QStringLiteral(":type"), QStringLiteral("101")},
                        {QStringLiteral(":no"), QStringLiteral("JH%1").arg(pid, 6, 10, QLatin1Char('0'))},
-                       {QStringLiteral(":date"), QDateTime(day, QTime(0, 0))}, {QStringLiteral(":hj"), hj}});
+                       {QStringLiteral(":date"), QDateTime(day, QTime(0, 0))}, {QStringLiteral(":hj"), hj},
+                       {QStringLiteral(":sk"), hj}, {QStringLiteral(":zl"), 0},
+                       {QStringLiteral(":seller"), sellerCode(pid % kSellerCount)},
+                       {QStringLiteral(":psn"), makers[pid % 4]}});
             m.exec();
         }
         for (int b = 0; b < sz.salesPerDay; ++b) {
@@ -137,10 +210,26 @@ void fill(Connection& conn, const GeneratorSizes& sz)
                 d.exec();
                 hj += price;
             }
+            // Most bills are paid in cash; every fourth by card, rounded up to the
+            // next hundred, with the change given back as a negative cash row.
+            double tendered = hj;
+            double change = 0;
+            if (b % 4 == 3) {
+                tendered = std::ceil(hj / 100.0) * 100.0;
+                change = tendered - hj;
+                payment(pid, 1, QStringLiteral("BANK"), QStringLiteral("银行卡"), tendered, QString());
+                if (change > 0) {
+                    payment(pid, 2, QStringLiteral("CASH"), QStringLiteral("现金"), -change, QStringLiteral("找零"));
+                }
+            } else {
+                payment(pid, 1, QStringLiteral("CASH"), QStringLiteral("现金"), hj, QString());
+            }
             m.bindAll({{QStringLiteral(":pid"), pid}, {QStringLiteral(":type"), QStringLiteral("203")},
                        {QStringLiteral(":no"), QStringLiteral("LS%1").arg(pid, 8, 10, QLatin1Char('0'))},
                        {QStringLiteral(":date"), QDateTime(day, QTime(9 + b % 12, b % 60))},
-                       {QStringLiteral(":hj"), hj}});
+                       {QStringLiteral(":hj"), hj}, {QStringLiteral(":sk"), tendered},
+                       {QStringLiteral(":zl"), change}, {QStringLiteral(":seller"), QString()},
+                       {QStringLiteral(":psn"), makers[b % 4]}});
             m.exec();
         }
     }
@@ -164,7 +253,8 @@ QString ensureDatabase(const GeneratorSizes& sz)
     // The file name carries the schema's hash, so a changed schema never reuses an old file.
     const QString schema = QString::fromLatin1(
         QCryptographicHash::hash(DbSetup::schemaScript().toUtf8(), QCryptographicHash::Md5).toHex().left(8));
-    const QString path = dir + QStringLiteral("/gen_") + tag + QLatin1Char('_') + schema + QStringLiteral(".mdb");
+    const QString path = dir + QStringLiteral("/gen_v") + QString::number(kGeneratorVersion) + QLatin1Char('_') +
+                         tag + QLatin1Char('_') + schema + QStringLiteral(".mdb");
     if (QFile::exists(path)) {
         return path;
     }

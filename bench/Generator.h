@@ -5,7 +5,8 @@
 class Connection;
 
 // Fills a delivered database with realistic volumes for the benchmarks: goods as
-// styles x colours x sizes, members, and documents spread over months.
+// styles x colours x sizes, categories, brands, suppliers, operators, members,
+// and documents with their payments spread over months.
 struct GeneratorSizes {
     int styles = 2500;   // x 10 colours x 8 sizes = 200,000 goods
     int colours = 10;
@@ -23,6 +24,14 @@ namespace Generator {
 QString ensureDatabase(const GeneratorSizes& sizes = GeneratorSizes());
 
 void fill(Connection& conn, const GeneratorSizes& sizes);
+
+// Categories form a tree of 5 top codes ("01".."05") with 4 leaves each
+// ("0101".."0504"); goods of style st are filed under leaf st % 20 and brand
+// st % 10. Receipts come from 8 suppliers; bills are made by 4 operators, every
+// fourth retail bill paid by card with its change as a negative cash row.
+QString leafType(int leaf);
+QString brandCode(int brand);
+QString sellerCode(int seller);
 
 // A style number, colour and size code as the generator makes them.
 QString styleCode(int style);
