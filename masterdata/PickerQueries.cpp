@@ -94,6 +94,11 @@ CodeNameRows brandRows(Connection& conn)
                     QStringLiteral("select brandno as code, brandname as name from brand order by brandno"));
 }
 
+CodeNameRows sizeRows(Connection& conn)
+{
+    return readRows(conn, QStringLiteral("select sizeno as code, sizename as name from sizes order by sizeno"));
+}
+
 CodeNameRows memberTypeRows(Connection& conn)
 {
     return readRows(

@@ -1,6 +1,9 @@
 #include "MasterdataForms.h"
 
+#include "TfrmBrand.h"
+#include "TfrmColor.h"
 #include "TfrmGoodsMdy.h"
+#include "TfrmSize.h"
 #include "TfrmGoodsType.h"
 #include "TfrmSellerType.h"
 #include "widgets/FormRegistry.h"
@@ -8,6 +11,9 @@
 void registerMasterdataForms(FormRegistry& registry)
 {
     registry.add<TfrmGoodsMdy>(QStringLiteral("TfrmGoodsMdy"));
+    registry.add<TfrmColor>(QStringLiteral("TfrmColor"));
+    registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));
+    registry.add<TfrmSize>(QStringLiteral("TfrmSize"));
     registry.add<TfrmGoodsType>(QStringLiteral("TfrmGoodsType"));
     registry.add<TfrmSellerType>(QStringLiteral("TfrmSellerType"));
 }
