@@ -6,9 +6,12 @@
 #include "widgets/Prompter.h"
 #include "widgets/ShopApplication.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -223,4 +226,95 @@ void TfrmListEditDialog::showEvent(QShowEvent* e)
         centreFixedOnScreen(this);
     }
     QDialog::showEvent(e);
+}
+
+FieldBinder::FieldBinder(RecordSet& rs, QObject* parent) : QObject(parent), m_rs(&rs)
+{
+    connect(&rs, &RecordSet::currentRowChanged, this, &FieldBinder::load);
+    connect(&rs, &RecordSet::stateChanged, this, &FieldBinder::load);
+    connect(&rs, &RecordSet::reset, this, &FieldBinder::load);
+}
+
+void FieldBinder::bind(QLineEdit* edit, const QString& field, bool number)
+{
+    m_edits.append({edit, field, number});
+    connect(edit, &QLineEdit::textEdited, this, [this, field, number](const QString& text) {
+        QVariant v;
+        if (!number) {
+            v = text;
+        } else if (!text.trimmed().isEmpty()) {
+            bool ok = false;
+            const double d = text.trimmed().toDouble(&ok);
+            v = ok ? QVariant(d) : QVariant();
+        }
+        userChanged(field, v);
+    });
+}
+
+void FieldBinder::bind(QComboBox* combo, const QString& field, const QStringList& keys)
+{
+    m_combos.append({combo, field, keys});
+    connect(combo, &QComboBox::activated, this, [this, combo, field, keys](int i) {
+        userChanged(field, keys.isEmpty() ? combo->itemText(i) : keys.value(i));
+    });
+}
+
+void FieldBinder::userChanged(const QString& field, const QVariant& value)
+{
+    if (m_loading || !m_rs->isActive()) {
+        return;
+    }
+    // Going into editing must not put the stored value back over what was typed.
+    m_writing = true;
+    runListAction([&] {
+        if (m_rs->state() == RecordSet::State::Browse) {
+            if (m_rs->isEmpty()) {
+                return;
+            }
+            m_rs->edit();
+        }
+        m_rs->setValue(field, value);
+    });
+    m_writing = false;
+}
+
+void FieldBinder::load()
+{
+    if (m_writing) {
+        return;
+    }
+    m_loading = true;
+    const bool row = m_rs->isActive() && m_rs->recNo() >= 0;
+    for (const Edit& e : m_edits) {
+        QString text;
+        if (row) {
+            const QVariant v = m_rs->value(e.field);
+            text = v.isNull() ? QString() : (e.number ? QString::number(v.toDouble(), 'g', 15) : v.toString());
+        }
+        if (e.edit->text() != text) {
+            e.edit->setText(text);
+        }
+    }
+    for (const Combo& c : m_combos) {
+        const QString v = row ? m_rs->asString(c.field) : QString();
+        const int i = c.keys.isEmpty() ? c.combo->findText(v) : static_cast<int>(c.keys.indexOf(v));
+        c.combo->setCurrentIndex(i);
+    }
+    if (afterLoad) {
+        afterLoad();
+    }
+    m_loading = false;
+}
+
+void setTypingAllowed(QWidget* w, bool on)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w)) {
+        le->setReadOnly(!on);
+    } else {
+        w->setEnabled(on);
+    }
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, on ? QApplication::palette().color(QPalette::Base)
+                                    : QApplication::palette().color(QPalette::Window));
+    w->setPalette(pal);
 }

@@ -103,3 +103,50 @@ protected:
     std::unique_ptr<ListEdit> m_list;
     ListEditButtons* m_buttons = nullptr;
 };
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// Editors bound to fields of the current row: they show the row after every
+// move, post, cancel or new row, and what the user types puts the row into
+// editing and goes into its field. Combos store the key of the chosen item
+// (or the item text without keys).
+class FieldBinder : public QObject {
+    Q_OBJECT
+public:
+    FieldBinder(RecordSet& rs, QObject* parent);
+
+    // number: an empty text stores null, else the number typed.
+    void bind(QLineEdit* edit, const QString& field, bool number = false);
+    void bind(QComboBox* combo, const QString& field, const QStringList& keys = {});
+
+    // Runs after the editors were filled from the row.
+    std::function<void()> afterLoad;
+    // Fills every editor from the current row (nothing while loading is edited).
+    void load();
+    bool loading() const { return m_loading; }
+
+private:
+    void userChanged(const QString& field, const QVariant& value);
+
+    RecordSet* m_rs;
+    struct Edit {
+        QLineEdit* edit;
+        QString field;
+        bool number;
+    };
+    struct Combo {
+        QComboBox* combo;
+        QString field;
+        QStringList keys;
+    };
+    QList<Edit> m_edits;
+    QList<Combo> m_combos;
+    bool m_loading = false;
+    bool m_writing = false;
+};
+
+// A control that takes typing shows the window colour; one that does not is
+// read-only and grey.
+void setTypingAllowed(QWidget* w, bool on);

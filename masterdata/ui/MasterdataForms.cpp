@@ -4,6 +4,7 @@
 #include "TfrmColor.h"
 #include "TfrmGoodsMdy.h"
 #include "TfrmSize.h"
+#include "TfrmSkType.h"
 #include "TfrmGoodsType.h"
 #include "TfrmSellerType.h"
 #include "widgets/FormRegistry.h"
@@ -14,6 +15,7 @@ void registerMasterdataForms(FormRegistry& registry)
     registry.add<TfrmColor>(QStringLiteral("TfrmColor"));
     registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));
     registry.add<TfrmSize>(QStringLiteral("TfrmSize"));
+    registry.add<TfrmSkType>(QStringLiteral("TfrmSkType"));
     registry.add<TfrmGoodsType>(QStringLiteral("TfrmGoodsType"));
     registry.add<TfrmSellerType>(QStringLiteral("TfrmSellerType"));
 }
