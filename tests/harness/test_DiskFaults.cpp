@@ -5,6 +5,7 @@
 #include "core/AppPaths.h"
 #include "core/DbError.h"
 #include "core/MainDM.h"
+#include "core/RecordSet.h"
 #include "documents/Checkout.h"
 #include "documents/HeldBills.h"
 #include "documents/RetailBill.h"
@@ -175,10 +176,12 @@ TEST_F(DiskFaults, EveryStatementOfEverySaveFailsCleanly)
     tried += holdStatements;
     EXPECT_FALSE(bill->hasLines());
     bill->NewDj();  // the cashier clears a screen whose next bill did not start
-    const int heldPid = conn().scalar(u"select max(pid) from djm3"_s).toInt();
-    ASSERT_GT(heldPid, 0);
+    RecordSet heldList(&conn());
+    OpenHeldBills(heldList);
+    ASSERT_EQ(heldList.recordCount(), 1);
+    const HeldBillRef heldRef = HeldBillRefOf(heldList);
 
-    const int recallStatements = failEachStatement("recall", [&] { RecallDj(*bill, heldPid); });
+    const int recallStatements = failEachStatement("recall", [&] { RecallDj(*bill, heldRef); });
     EXPECT_GT(recallStatements, 3);
     tried += recallStatements;
     EXPECT_TRUE(bill->hasLines());
