@@ -524,3 +524,20 @@ TEST_F(BackupTest, MessageBoxBreaksLinesAtCarriageReturns)
     setPrompter(&prompts);
     EXPECT_EQ(shown, u"备份成功，文件名为：\n"_s + kName);
 }
+
+TEST_F(BackupTest, EscCancelsTheDialogs)
+{
+    TfrmBackup backup;
+    TfrmRestore restore;
+    for (QDialog* dlg : std::initializer_list<QDialog*>{&backup, &restore}) {
+        showActive(dlg);
+        auto* cancel = dlg->findChild<QPushButton*>(u"btnCancel"_s);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), u"取消(&C)"_s);
+        sendKey(dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(backup.btnBackup->isDefault());
+    EXPECT_TRUE(restore.btnRestore->isDefault());
+}
