@@ -22,7 +22,8 @@ const QString F_SELLERNO = QStringLiteral("sellerno");
 
 TfrmDjCg::TfrmDjCg(QWidget* parent)
     : TfrmDjBase(receiptConfig(), Look{QStringLiteral("进货单"), QStringLiteral("进 货 单"), 23, false, true},
-                 parent)
+                 parent),
+      quick(dmMain->conn)
 {
     setObjectName(QStringLiteral("TfrmDjCg"));
 
@@ -53,6 +54,7 @@ TfrmDjCg::TfrmDjCg(QWidget* parent)
     inputBar->addWidget(lblHint);
     inputBar->addStretch(1);
 
+    createQuickTabs();
     SetDjState();
 }
 
@@ -173,6 +175,9 @@ bool TfrmDjCg::headerKey(QObject* watched, QKeyEvent* e)
     if (watched == edtInput) {
         return false;  // Enter looks the text up
     }
+    if (quickKey(watched, e)) {
+        return true;
+    }
     return TfrmDjBase::headerKey(watched, e);
 }
 
@@ -191,6 +196,7 @@ bool TfrmDjCg::eventFilter(QObject* watched, QEvent* e)
             }
         }
     }
+    quickFocus(watched, e);
     return TfrmDjBase::eventFilter(watched, e);
 }
 
