@@ -126,6 +126,8 @@ private:
     void focusQuickField(QuickField f, bool matrix);
 
     bool m_takingSeller = false;
+    QString m_shownSeller;
+    QString m_shownSellerName;
 };
 
 // The list of purchase receipts.

@@ -14,9 +14,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include "widgets/PeriodEdit.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include "widgets/PeriodEdit.h"
 
 #include <memory>
 
@@ -176,6 +176,28 @@ TEST_F(DjCgPageTest, GoodsCodeCellEnterAndF2)
     EXPECT_EQ(form->dj.qryD.asFloat("price"), 20);
     EXPECT_EQ(form->dj.qryD.value("_colorname").toString(), "黑色");
     EXPECT_TRUE(prompter.entries().isEmpty());
+}
+
+TEST_F(DjCgPageTest, ALineTheGridAppendsAndNobodyTypesInGoesAgain)
+{
+    open()->btnAppendClick();
+    enterInput("A01");
+    form->grid->setFocus();
+    form->grid->setCurrentIndex(form->grid->gridModel()->index(0, 6));
+    sendKey(form->grid, Qt::Key_Down);
+    ASSERT_EQ(form->dj.qryD.recordCount(), 2);
+    EXPECT_EQ(form->dj.qryD.state(), RecordSet::State::Insert);
+    sendKey(form->grid, Qt::Key_Up);
+    EXPECT_EQ(form->dj.qryD.recordCount(), 1);
+    EXPECT_TRUE(prompter.entries().isEmpty());
+    EXPECT_EQ(form->dj.FNextXh, 2);
+
+    // Typed in, it is checked when left.
+    sendKey(form->grid, Qt::Key_Down);
+    form->dj.qryD.setValue("sl", 2.0);
+    sendKey(form->grid, Qt::Key_Up);
+    EXPECT_EQ(prompter.texts(), QStringList{"请选择商品"});
+    EXPECT_EQ(form->dj.qryD.recordCount(), 2);
 }
 
 TEST_F(DjCgPageTest, SupplierLookUp)
