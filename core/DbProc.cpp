@@ -138,15 +138,6 @@ QString containsAny(const QStringList& columns, const QString& prefix)
 // The trigram index can only narrow texts of three characters or more.
 constexpr int kTrigram = 3;
 
-// A full-text phrase that stands for the text as typed: inside double quotes
-// nothing is an operator, and a double quote is written twice.
-QString ftsPhrase(const QString& s)
-{
-    QString inner = s;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
 // One more than the largest code of the column that consists of digits only,
 // compared by numeric value. Codes with other characters take no part, so a
 // shop that once typed a code by hand keeps its numbering.
@@ -171,8 +162,23 @@ qint64 nextNumber(Connection& conn, const QString& column)
 
 }  // namespace
 
-QString likeContains(const QString& s)
+QString TypedText(const QString& text)
 {
+    QString s = text;
+    s.remove(QChar(u'\0'));
+    return s;
+}
+
+QString ftsPhrase(const QString& text)
+{
+    QString inner = TypedText(text);
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString likeContains(const QString& text)
+{
+    const QString s = TypedText(text);
     QString escaped;
     escaped.reserve(s.size() + 8);
     for (const QChar c : s) {
@@ -433,8 +439,9 @@ void SetCodeRule(Connection& conn, const QString& codeno, int codetype, int code
 
 // ---------------------------------------------------------------- look-ups
 
-int FindGoods(Connection& conn, const QString& s, QString& spno)
+int FindGoods(Connection& conn, const QString& typed, QString& spno)
 {
+    const QString s = TypedText(typed);
     static const QStringList columns{QStringLiteral("g.spno"), QStringLiteral("g.spname"),
                                      QStringLiteral("g.spmodal"), QStringLiteral("g.barcode"),
                                      QStringLiteral("g.hlpcode")};
@@ -481,8 +488,9 @@ int lookUp(Connection& conn, const QString& sql, const Params& params, QString& 
 
 }  // namespace
 
-int FindSeller(Connection& conn, const QString& s, QString& sellerno, QString& sellername)
+int FindSeller(Connection& conn, const QString& typed, QString& sellerno, QString& sellername)
 {
+    const QString s = TypedText(typed);
     Params params;
     bindEach(params, QStringLiteral("p"), 3, likeContains(s));
     const QString sql = QStringLiteral("select sellerno, sellername from seller where %1 order by sellerno")
@@ -492,8 +500,9 @@ int FindSeller(Connection& conn, const QString& s, QString& sellerno, QString& s
     return lookUp(conn, sql, params, sellerno, sellername);
 }
 
-int FindColor(Connection& conn, const QString& s, QString& colorno, QString& colorname)
+int FindColor(Connection& conn, const QString& typed, QString& colorno, QString& colorname)
 {
+    const QString s = TypedText(typed);
     Params params;
     bindEach(params, QStringLiteral("p"), 2, likeContains(s));
     const QString sql =
@@ -502,8 +511,9 @@ int FindColor(Connection& conn, const QString& s, QString& colorno, QString& col
     return lookUp(conn, sql, params, colorno, colorname);
 }
 
-int FindSize(Connection& conn, const QString& s, int groupid, QString& sizeno, QString& sizename)
+int FindSize(Connection& conn, const QString& typed, int groupid, QString& sizeno, QString& sizename)
 {
+    const QString s = TypedText(typed);
     QString sql = QStringLiteral("select sizeno, sizename from sizes where 1=1");
     Params params;
     if (groupid > 0) {
@@ -528,8 +538,9 @@ int FindSize(Connection& conn, const QString& s, int groupid, QString& sizeno, Q
     return lookUp(conn, sql, params, sizeno, sizename);
 }
 
-int FindModal(Connection& conn, const QString& s, QString& spmodal)
+int FindModal(Connection& conn, const QString& typed, QString& spmodal)
 {
+    const QString s = TypedText(typed);
     Query q(conn);
     q.exec(QStringLiteral("select count(distinct spmodal) as n, min(spmodal) as first from goods "
                           "where spmodal like :p escape '\\'"),

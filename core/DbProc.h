@@ -20,6 +20,14 @@
 // and f7 are literal texts; f2, f4 and f6 are "MODAL", "COLOR", "SIZE" or empty.
 using CodeParts = std::array<QString, 7>;
 
+// Text the user typed, as a look-up binds it: NUL characters are dropped (a
+// scanner or a paste can bring them, and the full-text query would end at one).
+QString TypedText(const QString& text);
+
+// A full-text phrase that stands for the text as typed: inside double quotes
+// nothing is an operator, and a double quote is written twice.
+QString ftsPhrase(const QString& text);
+
 // '%' + text + '%' with '\', '%' and '_' escaped, for "like :x escape '\'":
 // matches every text that contains the typed text as it was typed.
 QString likeContains(const QString& text);

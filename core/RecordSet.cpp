@@ -230,12 +230,18 @@ void RecordSet::requireActive() const
 
 // ---------------------------------------------------------------- navigation
 
-void RecordSet::checkBrowse(const char*)
+int RecordSet::checkBrowse(const char*)
 {
     requireActive();
+    if (m_state == State::Insert && m_dropUntouched && !m_modified) {
+        const int at = m_insertedAt;
+        cancel();
+        return at;
+    }
     if (m_state == State::Edit || m_state == State::Insert) {
         post();
     }
+    return -1;
 }
 
 void RecordSet::setCurrent(int row, bool force)
@@ -292,7 +298,10 @@ void RecordSet::prior()
 
 void RecordSet::moveTo(int row)
 {
-    checkBrowse("moveTo");
+    const int dropped = checkBrowse("moveTo");
+    if (dropped >= 0 && dropped < row) {
+        --row;  // the rows after the dropped one moved up
+    }
     if (m_rows.isEmpty()) {
         return;
     }
@@ -550,6 +559,18 @@ void RecordSet::post()
             }
         }
     }
+    if (m_writeThrough && r.status != RowStatus::Unchanged) {
+        try {
+            writeRowNow(r, false);
+        } catch (...) {
+            if (m_state == State::Edit) {
+                r.status = m_editBackup.status;  // still an edit in progress
+            }
+            throw;
+        }
+        r.old = r.cur;
+        r.status = RowStatus::Unchanged;
+    }
     m_state = State::Browse;
     m_insertedAt = -1;
     m_modified = false;
@@ -601,8 +622,13 @@ void RecordSet::remove()
         throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"), m_sql);
     }
     const int at = m_cur;
+    if (m_writeThrough && m_rows[at].status != RowStatus::Inserted) {
+        writeRowNow(m_rows[at], true);  // a refused deletion keeps the row
+    }
     Row r = m_rows.takeAt(at);
-    if (r.status != RowStatus::Inserted) {
+    if (m_writeThrough) {
+        // written already: nothing waits for applyUpdates
+    } else if (r.status != RowStatus::Inserted) {
         m_deleted.append(std::move(r));
     }
     Q_EMIT rowRemoved(at);
@@ -658,65 +684,68 @@ QStringList RecordSet::tableColumns() const
     return m_tableColumnsCache;
 }
 
-void RecordSet::applyUpdates(Transaction& tx)
-{
-    requireActive();
-    if (m_conn == nullptr || m_table.isEmpty() || m_keys.isEmpty()) {
-        throw DbError(QStringLiteral("Record set has no update table"), m_sql);
-    }
-    requireTransaction(tx, *m_conn);
-    post();
-
-    // Columns written: fields of the row set that are columns of the table.
-    const QStringList tcols = tableColumns();
-    QStringList cols;
-    QVector<int> colIdx;
-    for (const QString& tc : tcols) {
-        const int f = fieldIndex(tc);
-        if (f >= 0) {
-            cols << tc;
-            colIdx << f;
+// Builds and runs the statements that write rows of the set to its update table.
+struct RecordSet::Writer {
+    explicit Writer(RecordSet& rs) : rs(rs)
+    {
+        if (rs.m_conn == nullptr || rs.m_table.isEmpty() || rs.m_keys.isEmpty()) {
+            throw DbError(QStringLiteral("Record set has no update table"), rs.m_sql);
+        }
+        // Columns written: fields of the row set that are columns of the table.
+        for (const QString& tc : rs.tableColumns()) {
+            const int f = rs.fieldIndex(tc);
+            if (f >= 0) {
+                cols << tc;
+                colIdx << f;
+            }
+        }
+        for (const QString& k : rs.m_keys) {
+            keyIdx << rs.requireField(k);
         }
     }
-    QVector<int> keyIdx;
-    for (const QString& k : m_keys) {
-        keyIdx << requireField(k);
-    }
-    auto whereKeys = [&](const Row& r, Params& p) {
+
+    QString whereKeys(const Row& r, Params& p) const
+    {
         QStringList parts;
-        for (int i = 0; i < m_keys.size(); ++i) {
+        for (int i = 0; i < rs.m_keys.size(); ++i) {
             const QString ph = QStringLiteral(":k%1").arg(i);
-            parts << QStringLiteral("\"%1\" = %2").arg(m_keys[i], ph);
+            parts << QStringLiteral("\"%1\" = %2").arg(rs.m_keys[i], ph);
             p.emplace_back(ph, r.old.value(keyIdx[i]));
         }
         return parts.join(QStringLiteral(" and "));
-    };
+    }
+
     // One prepared statement per distinct text: the inserts of a set all share one.
-    QHash<QString, std::shared_ptr<Query>> prepared;
-    auto run = [&](const QString& sql, const Params& p) -> Query& {
+    Query& run(const QString& sql, const Params& p)
+    {
         std::shared_ptr<Query>& q = prepared[sql];
         if (!q) {
-            q = std::make_shared<Query>(*m_conn);
+            q = std::make_shared<Query>(*rs.m_conn);
             q->prepare(sql);
         }
         q->bindAll(p);
         q->exec();
         return *q;
-    };
-    auto mustHitOne = [&](Query& q) {
+    }
+
+    static void mustHitOne(Query& q)
+    {
         if (q.rowsAffected() != 1) {
             throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
                                          "changed since it was last read."),
                           q.sql());
         }
-    };
+    }
 
-    for (const Row& r : m_deleted) {
+    void remove(const Row& r)
+    {
         Params p;
-        const QString sql = QStringLiteral("delete from \"%1\" where %2").arg(m_table, whereKeys(r, p));
+        const QString sql = QStringLiteral("delete from \"%1\" where %2").arg(rs.m_table, whereKeys(r, p));
         mustHitOne(run(sql, p));
     }
-    for (const Row& r : m_rows) {
+
+    void write(const Row& r)
+    {
         if (r.status == RowStatus::Inserted) {
             QStringList names;
             QStringList phs;
@@ -727,7 +756,7 @@ void RecordSet::applyUpdates(Transaction& tx)
                 p.emplace_back(phs.last(), r.cur[colIdx[i]]);
             }
             const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                                    .arg(m_table, names.join(QLatin1Char(',')), phs.join(QLatin1Char(',')));
+                                    .arg(rs.m_table, names.join(QLatin1Char(',')), phs.join(QLatin1Char(',')));
             run(sql, p);
         } else if (r.status == RowStatus::Modified) {
             QStringList sets;
@@ -740,12 +769,48 @@ void RecordSet::applyUpdates(Transaction& tx)
                 }
             }
             if (sets.isEmpty()) {
-                continue;
+                return;
             }
             const QString sql = QStringLiteral("update \"%1\" set %2 where %3")
-                                    .arg(m_table, sets.join(QLatin1Char(',')), whereKeys(r, p));
+                                    .arg(rs.m_table, sets.join(QLatin1Char(',')), whereKeys(r, p));
             mustHitOne(run(sql, p));
         }
+    }
+
+    RecordSet& rs;
+    QStringList cols;
+    QVector<int> colIdx;
+    QVector<int> keyIdx;
+    QHash<QString, std::shared_ptr<Query>> prepared;
+};
+
+void RecordSet::writeRowNow(const Row& r, bool deleted)
+{
+    Writer w(*this);
+    if (m_conn->inTransaction()) {
+        throw DbError(QStringLiteral("A row written at once needs its own transaction"), m_sql);
+    }
+    Transaction tx(*m_conn);
+    if (deleted) {
+        w.remove(r);
+    } else {
+        w.write(r);
+    }
+    tx.commit();
+}
+
+void RecordSet::applyUpdates(Transaction& tx)
+{
+    requireActive();
+    Writer w(*this);
+    requireTransaction(tx, *m_conn);
+    post();
+
+    for (const Row& r : m_deleted) {
+        w.remove(r);
+    }
+    for (const Row& r : m_rows) {
+        w.write(r);
     }
     // Forget the changes only once they are durable: a later failure in the same
     // transaction rolls back and leaves them pending for another attempt.

@@ -104,11 +104,22 @@ public:
     void insert();   // a new row before the current one, in Insert state
     void post();
     void cancel();
-    void remove();   // deletes the current row (cached)
-    // Whether a value was set since edit(), append() or insert() (defaults set by
-    // onNewRecord do not count).
-    bool modified() const { return m_modified; }
+    void remove();   // deletes the current row (cached, or at once when writing through)
     void emptyRows();  // removes every row without caching deletions (for in-memory sets)
+
+    // Whether the row being edited or inserted was changed since edit() or
+    // append()/insert(); the defaults a new row gets from onNewRecord do not count.
+    bool modified() const { return m_modified; }
+    // Leaving a new row that was never changed (moving, appending another) drops
+    // it instead of posting it. Off by default.
+    void setDropUntouchedInsert(bool on) { m_dropUntouched = on; }
+    bool dropUntouchedInsert() const { return m_dropUntouched; }
+    // Each post and each deletion is written to the update table at once, in a
+    // short transaction of its own (the connection must not be in one). A write
+    // the database refuses throws and leaves the row as it was: still in edit or
+    // insert with what was typed, or still in the list. Off by default (cached).
+    void setWriteThrough(bool on) { m_writeThrough = on; }
+    bool writeThrough() const { return m_writeThrough; }
 
     bool updatesPending() const;
     // Writes pending changes inside tx; the changes are forgotten only when tx commits.
@@ -146,7 +157,12 @@ private:
 
     int requireField(const QString& name) const;
     void requireActive() const;
-    void checkBrowse(const char* what);
+    // Posts a pending edit, or drops an untouched insert when asked to; returns
+    // the position of a dropped row, -1 otherwise.
+    int checkBrowse(const char* what);
+    // Writes one row (an insert, a change, or a deletion) to the update table.
+    struct Writer;
+    void writeRowNow(const Row& r, bool deleted);
     void setCurrent(int row, bool force = false);
     // No rows and nothing waiting to be written, browsing; the views start over.
     void browseNoRows();
@@ -172,6 +188,8 @@ private:
     Row m_editBackup;
     int m_insertedAt = -1;
     bool m_modified = false;
+    bool m_dropUntouched = false;
+    bool m_writeThrough = false;
     QVector<QPair<QString, QMetaType::Type>> m_extraFields;
     QHash<QString, int> m_index;  // lower-case name -> field position
     mutable QStringList m_tableColumnsCache;

@@ -4,8 +4,68 @@
 #include "core/Db.h"
 #include "core/DjStore.h"
 #include "core/MyFun.h"
+#include "core/NumberLimits.h"
 
 #include <cmath>
+
+namespace {
+
+double r2(double v)
+{
+    return RoundFloat(v, 2);
+}
+
+// Where a text column is meant to hold "nothing", it holds the empty text, not
+// Null, so that every reader's "= ''" finds it.
+QString nonNull(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+// What no caller may store: a bill without lines, amounts that are not finite
+// (or out of range), and payments that, net of change, do not settle the due.
+void checkSavable(const RetailBill& bill, const CheckoutPayments& pay)
+{
+    const RecordSet& d = bill.qryD;
+    if (d.recordCount() == 0) {
+        throw Refused(QStringLiteral("请输入分录"));
+    }
+    const QString invalid = QStringLiteral("单据金额无效，不能保存");
+    bool finite = std::isfinite(bill.qryM.asFloat(QStringLiteral("hjje")));
+    d.forEachRow([&](int row) {
+        for (const char* f : {"sl", "price1", "zkd", "price", "je"}) {
+            finite = finite && std::isfinite(d.valueAt(row, QString::fromLatin1(f)).toDouble());
+        }
+    });
+    if (!finite) {
+        throw Refused(invalid);
+    }
+    double paid = 0;
+    for (const PaymentRow& r : pay.rows) {
+        if (!withinNumberLimits(NumberKind::Money, r2(r.skje))) {
+            throw Refused(invalid);
+        }
+        paid += r2(r.skje);
+    }
+    for (double v : {pay.FReceived, pay.FChange}) {
+        if (!withinNumberLimits(NumberKind::Money, r2(v))) {
+            throw Refused(invalid);
+        }
+    }
+    const double due = r2(bill.qryM.asFloat(QStringLiteral("hjje")));
+    const double net = r2(pay.FReceived) - r2(pay.FChange);
+    const auto same = [](double a, double b) { return std::abs(a - b) < 0.005; };
+    // Change given: what stays in the till is the due. A kind that gives no
+    // change may pay more than the due. A refund may close with nothing paid out.
+    const bool settled = same(paid, due) && same(net, due);
+    const bool overpaidWithoutChange = pay.FChange == 0 && paid > due && same(paid, r2(pay.FReceived));
+    const bool refundWithoutRows = pay.rows.isEmpty() && due < 0 && same(net, due);
+    if (!settled && !overpaidWithoutChange && !refundWithoutRows) {
+        throw Refused(QStringLiteral("收款金额与应收金额不符，不能保存"));
+    }
+}
+
+}  // namespace
 
 QList<PaymentKind> CheckoutPayments::LoadSkTypes(Connection& conn)
 {
@@ -44,7 +104,7 @@ void CheckoutPayments::UpdateSums()
         sum += r.skje;
     }
     FReceived = SafeStrToFloat(FloatToFixed(sum, 2));
-    FChange = FReceived - FDue;
+    FChange = r2(FReceived - FDue);
 }
 
 bool CheckoutPayments::AddPayment(const PaymentKind& kind, double amount)
@@ -58,7 +118,7 @@ bool CheckoutPayments::AddPayment(const PaymentKind& kind, double amount)
         if (kind.zlflag == QLatin1String("T")) {
             FChange = 0;
         } else {
-            setRow(false, {QStringLiteral("CASH"), FCashName, -FChange, QString(), QStringLiteral("找零"),
+            setRow(false, {QStringLiteral("CASH"), FCashName, r2(-FChange), QString(), QStringLiteral("找零"),
                            FCashJfFlag});
         }
     }
@@ -96,7 +156,7 @@ bool CheckoutPayments::AddCash(double cash)
     }
     UpdateSums();
     if (FChange > 0.00001) {
-        rows[firstCashRow()].skje -= FChange;
+        rows[firstCashRow()].skje = r2(rows[firstCashRow()].skje - FChange);
     }
     return true;
 }
@@ -156,6 +216,7 @@ void SaveRetailBill(RetailBill& bill, const CheckoutPayments& pay)
     if (!m.isActive() || m.isEmpty() || m.rowStatus(m.recNo()) != RecordSet::RowStatus::Inserted) {
         throw Refused(QStringLiteral("本单已保存，不能重复结账"));
     }
+    checkSavable(bill, pay);
 
     Transaction tx(conn);
     // Final id and number, drawn inside the transaction.
@@ -189,12 +250,12 @@ void SaveRetailBill(RetailBill& bill, const CheckoutPayments& pay)
                    {QStringLiteral(":xh"), ++xh},
                    {QStringLiteral(":skno"), r.skno},
                    {QStringLiteral(":skname"), r.skname},
-                   {QStringLiteral(":skje"), r.skje},
-                   {QStringLiteral(":skcode"), r.skcode},
-                   {QStringLiteral(":mm"), r.mm}});
+                   {QStringLiteral(":skje"), r2(r.skje)},
+                   {QStringLiteral(":skcode"), nonNull(r.skcode)},
+                   {QStringLiteral(":mm"), nonNull(r.mm)}});
     }
     const QString memberCode = bill.member.code;
-    const double hjje = m.asFloat(QStringLiteral("hjje"));
+    const double hjje = r2(m.asFloat(QStringLiteral("hjje")));
     if (!memberCode.isEmpty() && !bill.FJfType.isEmpty() && bill.FJfType != QLatin1String("NOT")) {
         const double points = BillPoints(bill.FJfType, bill.FJfRate, pay.pointsBase(), hjje, bill.totalPoints());
         conn.exec(QStringLiteral("update member set hjscore = coalesce(hjscore, 0) + :score, "
@@ -208,8 +269,10 @@ void SaveRetailBill(RetailBill& bill, const CheckoutPayments& pay)
     }
 
     // The master, then the numbering row of "203".
-    m.setValue(QStringLiteral("skje"), pay.FReceived);
-    m.setValue(QStringLiteral("zlje"), pay.FChange);
+    m.setValue(QStringLiteral("hjje"), hjje);
+    m.setValue(QStringLiteral("membercode"), nonNull(memberCode));
+    m.setValue(QStringLiteral("skje"), r2(pay.FReceived));
+    m.setValue(QStringLiteral("zlje"), r2(pay.FChange));
     m.applyUpdates(tx);
     Query p(conn);
     p.exec(QStringLiteral("select prefix from djparams where djtype = '203'"));

@@ -9,6 +9,7 @@
 #include "core/MyFun.h"
 #include "core/RecordSet.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -89,7 +90,37 @@ BillLineValues lineFrom(const Query& q)
     return v;
 }
 
+// Throws kHeldBillGone unless the held bill with the listed id is the one listed.
+void requireListed(Connection& conn, const HeldBillRef& ref)
+{
+    Query q(conn);
+    q.exec(QStringLiteral("select djdate, psn_dj, hjje from djm3 where pid = :pid"),
+           {{QStringLiteral(":pid"), ref.pid}});
+    if (!q.next() || q.str(F_DJDATE) != ref.djdate || q.str(QStringLiteral("psn_dj")) != ref.psn_dj ||
+        std::abs(q.num(QStringLiteral("hjje")) - ref.hjje) > 0.001) {
+        throw Refused(kHeldBillGone);
+    }
+}
+
 }  // namespace
+
+HeldBillRef HeldBillRefOf(const RecordSet& qryM)
+{
+    HeldBillRef ref;
+    ref.pid = static_cast<int>(qryM.asInteger(QStringLiteral("pid")));
+    ref.djdate = qryM.asString(F_DJDATE);
+    ref.psn_dj = qryM.asString(QStringLiteral("psn_dj"));
+    ref.hjje = qryM.asFloat(QStringLiteral("hjje"));
+    return ref;
+}
+
+void DeleteListedHeldDj(Connection& conn, const HeldBillRef& ref)
+{
+    Transaction tx(conn);
+    requireListed(conn, ref);
+    DeleteHeldDj(tx, ref.pid);
+    tx.commit();
+}
 
 // ---------------------------------------------------------------- holding
 
@@ -107,8 +138,11 @@ int HoldDj(RetailBill& bill)
                {QStringLiteral(":djdate"), Clock::now()},
                {QStringLiteral(":djtype"), QStringLiteral("203")},
                {QStringLiteral(":psn_dj"), OperName},
-               {QStringLiteral(":hjje"), bill.qryM.asFloat(QStringLiteral("hjje"))},
-               {QStringLiteral(":membercode"), bill.qryM.asString(F_MEMBERCODE)},
+               {QStringLiteral(":hjje"), RoundFloat(bill.qryM.asFloat(QStringLiteral("hjje")), 2)},
+               // The empty text, not Null, for a bill without a member.
+               {QStringLiteral(":membercode"), bill.qryM.asString(F_MEMBERCODE).isNull()
+                                                    ? QStringLiteral("")
+                                                    : bill.qryM.asString(F_MEMBERCODE)},
                // An open bill has earned no points yet.
                {QStringLiteral(":score"), bill.qryM.asFloat(QStringLiteral("score"))}});
     // Held lines are numbered afresh in their order, so gaps left by deleted
@@ -163,8 +197,9 @@ bool LoadMemberByCode(RetailBill& bill, const QString& code)
     return true;
 }
 
-bool RecallDj(RetailBill& bill, int pid)
+bool RecallDj(RetailBill& bill, const HeldBillRef& ref)
 {
+    const int pid = ref.pid;
     if (bill.hasLines()) {
         return false;
     }
@@ -172,6 +207,7 @@ bool RecallDj(RetailBill& bill, int pid)
     // BEGIN IMMEDIATE: a second counter recalling the same bill waits here and
     // then finds it gone.
     Transaction tx(conn);
+    requireListed(conn, ref);
     Query q(conn);
     q.exec(QStringLiteral("select membercode from djm3 where pid = :pid"), {{QStringLiteral(":pid"), pid}});
     if (!q.next()) {

@@ -22,15 +22,33 @@ class RetailBill;
 // or 0 when the bill has no lines (nothing happens then).
 int HoldDj(RetailBill& bill);
 
-// Loads held bill pid into the open bill and deletes it from the held tables.
-// Reading and deleting happen in one transaction, so two counters can never
-// both take the same held bill: a held bill that is gone meanwhile raises
-// Refused (kHeldBillGone) and nothing is loaded. The lines keep their held
+// A held bill as a list showed it. Held ids are drawn as the largest plus one,
+// so once the newest held bill is recalled or deleted its id comes again; the
+// time, operator and total tell the listed bill from a later one with its id.
+struct HeldBillRef {
+    int pid = 0;
+    QString djdate;
+    QString psn_dj;
+    double hjje = 0;
+};
+
+// The held bill that is current in a list opened by OpenHeldBills.
+HeldBillRef HeldBillRefOf(const RecordSet& qryM);
+
+// Loads the listed held bill into the open bill and deletes it from the held
+// tables. Reading and deleting happen in one transaction, so two counters can
+// never both take the same held bill: a held bill that is gone meanwhile, or
+// whose id now belongs to another held bill, raises Refused (kHeldBillGone)
+// and nothing is loaded. The lines keep their held
 // prices and amounts; the bill keeps its own number and operator, and its total
 // is recomputed from the lines. The held member becomes the bill's member
 // through LoadMemberByCode; a held bill without a member leaves the bill
 // without one. Returns false, doing nothing, when the open bill has lines.
-bool RecallDj(RetailBill& bill, int pid);
+bool RecallDj(RetailBill& bill, const HeldBillRef& ref);
+
+// Deletes the listed held bill in one transaction; Refused (kHeldBillGone) when
+// it is gone or its id now belongs to another held bill.
+void DeleteListedHeldDj(Connection& conn, const HeldBillRef& ref);
 
 // Refusal text of a held bill that another counter recalled or deleted first.
 inline const QString kHeldBillGone = QStringLiteral("该挂单已被提取或删除");

@@ -5,6 +5,7 @@
 #include "core/DjStore.h"
 #include "core/MainDM.h"
 #include "core/MyFun.h"
+#include "core/NumberLimits.h"
 
 #include <cmath>
 
@@ -19,6 +20,14 @@ double r2(double v)
 bool isZero(double v)
 {
     return std::abs(v) <= 0.00001;
+}
+
+// A discount rate the bill takes: a number from 0 to 1 (NaN is none).
+void requireRate(double v)
+{
+    if (!(v >= 0 && v <= 1)) {
+        throw Refused(QStringLiteral("折扣值必须在0-1之间"));
+    }
 }
 
 // The quantity of a return line: never positive, and a plain 0 rather than -0
@@ -234,9 +243,28 @@ void RetailBill::setLinePrice(double price)
 
 // ---------------------------------------------------------------- member and prices
 
+void RetailBill::readPrices(const QString& spno)
+{
+    // Another workstation may have changed the prices since the item's first
+    // line: each new line and each repricing reads them afresh by the key.
+    Query q(*m_conn);
+    q.exec(QStringLiteral("select lsprice, vipprice, xsprice, score from goods where spno = :spno"),
+           {{QStringLiteral(":spno"), spno}});
+    if (!q.next()) {
+        return;  // gone meanwhile: the line keeps what it was entered with
+    }
+    GoodsView& g = m_goods[spno];
+    g.lsprice = q.num(QStringLiteral("lsprice"));
+    g.vipprice = q.num(QStringLiteral("vipprice"));
+    g.xsprice = q.num(QStringLiteral("xsprice"));
+    g.score = q.num(QStringLiteral("score"));
+}
+
 void RetailBill::SetItemPrice()
 {
-    const GoodsView& g = goodsOf(qryD.asString(F_SPNO));
+    const QString spno = qryD.asString(F_SPNO);
+    readPrices(spno);
+    const GoodsView& g = goodsOf(spno);
     double price1 = g.lsprice;
     double zkd = 1;
     double price = g.lsprice;
@@ -274,7 +302,8 @@ void RetailBill::ClearMember()
 {
     member = BillMember();
     if (qryM.isActive() && !qryM.isEmpty()) {
-        setMaster(QStringLiteral("membercode"), QString());
+        // The empty text, not Null: readers look for "membercode = ''".
+        setMaster(QStringLiteral("membercode"), QStringLiteral(""));
     }
     FZkType.clear();
     FZkd = 1.0;
@@ -326,7 +355,9 @@ void RetailBill::RepriceAll()
 void RetailBill::ResetLinesToRetail()
 {
     forAllLines([this] {
-        const GoodsView& g = goodsOf(qryD.asString(F_SPNO));
+        const QString spno = qryD.asString(F_SPNO);
+        readPrices(spno);
+        const GoodsView& g = goodsOf(spno);
         qryD.edit();
         qryD.setValue(F_PRICE1, g.lsprice);
         qryD.setValue(F_ZKD, 1.0);
@@ -341,6 +372,14 @@ void RetailBill::SetDiscount(int kind, double v)
 {
     if (qryD.isEmpty()) {
         return;
+    }
+    // Every new rate is checked before any line changes, so a refused value
+    // leaves the bill as it was.
+    requireRate(v);
+    if (kind == 3) {
+        requireRate(r2(qryD.asFloat(F_ZKD) * v));
+    } else if (kind == 4) {
+        forAllLines([&] { requireRate(r2(qryD.asFloat(F_ZKD) * v)); });
     }
     auto apply = [this](double zkd, bool keepGiftFree) {
         qryD.edit();
@@ -372,6 +411,15 @@ void RetailBill::SetQuantity(int kind, double v)
 {
     if (qryD.isEmpty()) {
         return;
+    }
+    // The new quantities are checked before any line changes, so a refused value
+    // leaves the bill as it was.
+    if (kind == 1 || kind == 2) {
+        requireNumberLimits(NumberKind::Quantity, v, QStringLiteral("数量值"));
+    } else if (kind == 3) {
+        requireNumberLimits(NumberKind::Quantity, r2(qryD.asFloat(F_SL) * v));
+    } else if (kind == 4) {
+        forAllLines([&] { requireNumberLimits(NumberKind::Quantity, r2(qryD.asFloat(F_SL) * v)); });
     }
     auto apply = [this](double sl) {
         // A return line stays a return: its quantity keeps the minus sign.
@@ -405,6 +453,7 @@ void RetailBill::SetAllowance(int kind, double v)
     if (qryD.isEmpty()) {
         return;
     }
+    requireNumberLimits(NumberKind::Money, v, QStringLiteral("优惠金额"));
     if (v < 0) {
         throw Refused(QStringLiteral("优惠金额不能小于0"));
     }
@@ -441,6 +490,7 @@ void RetailBill::SetPrice(double v)
     if (qryD.isEmpty()) {
         return;
     }
+    requireNumberLimits(NumberKind::Money, v, QStringLiteral("价格"));
     qryD.edit();
     setLinePrice(v);
     const double price1 = qryD.asFloat(F_PRICE1);

@@ -126,6 +126,8 @@ Q_SIGNALS:
 private:
     void defineLines();
     void loadGoods(const QString& spno);
+    // The three prices and the points of the goods item, read now into its cache entry.
+    void readPrices(const QString& spno);
     // Runs fn on every line (from the first), then returns to the line that was current.
     void forAllLines(const std::function<void()>& fn);
 

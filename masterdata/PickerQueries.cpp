@@ -57,15 +57,6 @@ const QString kMemberFrom = QStringLiteral(
 // The full-text index narrows texts of three characters or more.
 constexpr int kTrigram = 3;
 
-// A full-text phrase that stands for the text as typed: inside double quotes
-// nothing is an operator, and a double quote is written twice.
-QString ftsPhrase(const QString& s)
-{
-    QString inner = s;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
 }  // namespace
 
 namespace PickerQueries {
@@ -94,6 +85,11 @@ CodeNameRows brandRows(Connection& conn)
                     QStringLiteral("select brandno as code, brandname as name from brand order by brandno"));
 }
 
+CodeNameRows sizeRows(Connection& conn)
+{
+    return readRows(conn, QStringLiteral("select sizeno as code, sizename as name from sizes order by sizeno"));
+}
+
 CodeNameRows memberTypeRows(Connection& conn)
 {
     return readRows(
@@ -112,8 +108,9 @@ ListQuery sellerByType(const QString& typeno)
             {{QStringLiteral(":code"), likeStartsWith(typeno)}}};
 }
 
-ListQuery sellerSearch(const QString& s)
+ListQuery sellerSearch(const QString& typed)
 {
+    const QString s = TypedText(typed);
     ListQuery q;
     const QString where = containsAny(
         {QStringLiteral("b.sellerno"), QStringLiteral("b.sellername"), QStringLiteral("b.hlpcode")},
@@ -134,8 +131,9 @@ ListQuery goodsByBrand(const QString& brandno)
             {{QStringLiteral(":code"), likeStartsWith(brandno)}}};
 }
 
-ListQuery goodsSearch(const QString& s)
+ListQuery goodsSearch(const QString& typed)
 {
+    const QString s = TypedText(typed);
     ListQuery q;
     const QString where =
         containsAny({QStringLiteral("g.spno"), QStringLiteral("g.spname"), QStringLiteral("g.spmodal"),
@@ -166,8 +164,9 @@ ListQuery modalByBrand(const QString& brandno)
             {{QStringLiteral(":code"), likeStartsWith(brandno)}}};
 }
 
-ListQuery modalSearch(const QString& s)
+ListQuery modalSearch(const QString& typed)
 {
+    const QString s = TypedText(typed);
     ListQuery q;
     const QString where =
         containsAny({QStringLiteral("spname"), QStringLiteral("spmodal")}, likeContains(s), q.params);
@@ -184,8 +183,9 @@ ListQuery memberByType(const QString& typeno)
             {{QStringLiteral(":code"), text(typeno)}}};
 }
 
-ListQuery memberSearch(const QString& s)
+ListQuery memberSearch(const QString& typed)
 {
+    const QString s = TypedText(typed);
     ListQuery q;
     const QString where = containsAny(
         {QStringLiteral("m.membercode"), QStringLiteral("m.membername"), QStringLiteral("m.phone")},
@@ -194,8 +194,9 @@ ListQuery memberSearch(const QString& s)
     return q;
 }
 
-ListQuery colorList(const QString& s)
+ListQuery colorList(const QString& typed)
 {
+    const QString s = TypedText(typed);
     ListQuery q;
     q.sql = QStringLiteral("select * from colors");
     if (!s.isEmpty()) {
@@ -207,8 +208,9 @@ ListQuery colorList(const QString& s)
     return q;
 }
 
-ListQuery sizeList(Connection& conn, const QString& s, int sizeGroup)
+ListQuery sizeList(Connection& conn, const QString& typed, int sizeGroup)
 {
+    const QString s = TypedText(typed);
     ListQuery q;
     q.sql = QStringLiteral("select * from sizes where 1=1");
     if (sizeGroup > 0) {

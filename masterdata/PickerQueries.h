@@ -34,6 +34,8 @@ CodeLevels categoryLevels(Connection& conn, CategoryKind kind);
 CodeNameRows categoryRows(Connection& conn, CategoryKind kind);
 // (brandno, brandname).
 CodeNameRows brandRows(Connection& conn);
+// (sizeno, sizename).
+CodeNameRows sizeRows(Connection& conn);
 // (typeno, typename) of the member types.
 CodeNameRows memberTypeRows(Connection& conn);
 

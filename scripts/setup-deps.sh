@@ -6,7 +6,7 @@ set -euo pipefail
 PKGS=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
-    libzip-dev libsodium-dev libgsf-1-dev
+    libzip-dev libsodium-dev libgsf-1-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-wqy-microhei fonts-wqy-zenhei poppler-utils python3-xlrd xvfb xauth
 )

@@ -6,6 +6,15 @@
 
 namespace {
 
+// The program's texts break lines with a carriage return alone; a message box
+// breaks them only at a line feed.
+QString shownText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 QMessageBox::Icon toIcon(MsgIcon icon)
 {
     switch (icon) {
@@ -27,7 +36,7 @@ class BoxPrompter : public Prompter {
 public:
     void message(MsgIcon icon, const QString& caption, const QString& text) override
     {
-        QMessageBox box(toIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+        QMessageBox box(toIcon(icon), caption, shownText(text), QMessageBox::NoButton, QApplication::activeWindow());
         QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
@@ -36,7 +45,7 @@ public:
 
     Answer question(MsgIcon icon, const QString& caption, const QString& text, bool withCancel) override
     {
-        QMessageBox box(toIcon(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+        QMessageBox box(toIcon(icon), caption, shownText(text), QMessageBox::NoButton, QApplication::activeWindow());
         QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
         QPushButton* cancel = nullptr;

@@ -12,18 +12,18 @@ namespace {
 
 void recall(RetailBill& bill, QWidget* parent)
 {
-    int pid = 0;
+    HeldBillRef ref;
     {
         TfrmUpDj dlg(bill.connection(), parent);
         if (dlg.exec() == QDialog::Accepted) {
-            pid = dlg.FPid;
+            ref = dlg.FRef;
         }
     }
-    if (pid == 0) {
+    if (ref.pid == 0) {
         return;
     }
     try {
-        RecallDj(bill, pid);
+        RecallDj(bill, ref);
     } catch (const Refused& r) {
         prompter().message(MsgIcon::Information, QStringLiteral("提示"), r.text());
     }

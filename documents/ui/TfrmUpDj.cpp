@@ -4,6 +4,7 @@
 #include "core/MainDM.h"
 #include "documents/HeldBills.h"
 #include "widgets/DbGrid.h"
+#include "widgets/Prompter.h"
 #include "widgets/ShopApplication.h"
 
 #include <QHBoxLayout>
@@ -93,6 +94,9 @@ void TfrmUpDj::FormShow()
 
 void TfrmUpDj::btnGetClick()
 {
+    if (hasCurrent()) {
+        FRef = HeldBillRefOf(qryM);
+    }
     chooseCurrent();
 }
 
@@ -102,9 +106,11 @@ void TfrmUpDj::btnDelClick()
         return;
     }
     try {
-        Transaction tx(*m_conn);
-        DeleteHeldDj(tx, currentPid());
-        tx.commit();
+        DeleteListedHeldDj(*m_conn, HeldBillRefOf(qryM));
+        FormShow();
+    } catch (const Refused& r) {
+        // Taken or deleted by another counter meanwhile: say so and show the list as it is now.
+        prompter().message(MsgIcon::Information, QStringLiteral("提示"), r.text());
         FormShow();
     } catch (const std::exception& e) {
         HandleUncaughtError(e);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DjListDialog.h"
+#include "documents/HeldBills.h"
 
 class QPushButton;
 class QSplitter;
@@ -18,6 +19,9 @@ public:
     QPushButton* btnGet = nullptr;
     QPushButton* btnDel = nullptr;
     QPushButton* btnClose = nullptr;
+
+    // The chosen held bill as listed, once closed with OK (its id is FPid too).
+    HeldBillRef FRef;
 
 public Q_SLOTS:
     void FormShow() override;

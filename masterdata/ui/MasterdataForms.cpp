@@ -1,6 +1,10 @@
 #include "MasterdataForms.h"
 
+#include "TfrmBrand.h"
+#include "TfrmColor.h"
 #include "TfrmGoodsMdy.h"
+#include "TfrmSize.h"
+#include "TfrmSkType.h"
 #include "TfrmGoodsType.h"
 #include "TfrmSellerType.h"
 #include "widgets/FormRegistry.h"
@@ -8,6 +12,10 @@
 void registerMasterdataForms(FormRegistry& registry)
 {
     registry.add<TfrmGoodsMdy>(QStringLiteral("TfrmGoodsMdy"));
+    registry.add<TfrmColor>(QStringLiteral("TfrmColor"));
+    registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));
+    registry.add<TfrmSize>(QStringLiteral("TfrmSize"));
+    registry.add<TfrmSkType>(QStringLiteral("TfrmSkType"));
     registry.add<TfrmGoodsType>(QStringLiteral("TfrmGoodsType"));
     registry.add<TfrmSellerType>(QStringLiteral("TfrmSellerType"));
 }

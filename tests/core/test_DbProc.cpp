@@ -260,6 +260,14 @@ TEST_F(DbProcTest, LookUpsMatchTypedTextLiterally)
         EXPECT_EQ(FindGoods(conn(), u(c.text), spno), c.count);
         EXPECT_EQ(spno, u(c.first));
     }
+    // A NUL brought in by a scanner or a paste is dropped, whether the text is
+    // long enough for the full-text index or not.
+    for (const QString& withNul : {QStringLiteral("6901234\u0000567890"), QStringLiteral("\u0000AB"),
+                                   QStringLiteral("\u0000\u0000\u0000AB")}) {
+        QString spno = QStringLiteral("-");
+        EXPECT_EQ(FindGoods(conn(), withNul, spno), 1);
+        EXPECT_EQ(spno, QStringLiteral("A1"));
+    }
 
     QString no = QStringLiteral("-"), name = QStringLiteral("-");
     EXPECT_EQ(FindSeller(conn(), QStringLiteral("'"), no, name), 1);

@@ -199,3 +199,88 @@ TEST_F(RecordSetTest, InMemoryFieldsWithoutSql)
 }
 
 }  // namespace
+
+TEST_F(RecordSetTest, ModifiedIgnoresNewRowDefaultsAndUntouchedInsertIsDropped)
+{
+    rs->onNewRecord = [](RecordSet& r) { r.setValue(QStringLiteral("colorname"), QStringLiteral("默认")); };
+    rs->setDropUntouchedInsert(true);
+
+    rs->append();
+    EXPECT_FALSE(rs->modified());
+    rs->first();  // leaving the untouched new row drops it
+    EXPECT_EQ(rs->recordCount(), 2);
+    EXPECT_EQ(rs->recNo(), 0);
+    EXPECT_FALSE(rs->updatesPending());
+
+    // A row inserted in the middle and dropped: the row asked for is still reached.
+    rs->moveTo(1);
+    rs->insert();  // at position 1, pushing 02 to position 2
+    rs->moveTo(2);
+    EXPECT_EQ(rs->asString(QStringLiteral("colorno")), QStringLiteral("02"));
+
+    rs->append();
+    rs->setValue(QStringLiteral("colorno"), QStringLiteral("03"));
+    EXPECT_TRUE(rs->modified());
+    rs->first();  // a typed new row is posted
+    EXPECT_EQ(rs->recordCount(), 3);
+
+    rs->edit();
+    EXPECT_FALSE(rs->modified());
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("乌黑"));
+    EXPECT_TRUE(rs->modified());
+    rs->post();
+    EXPECT_FALSE(rs->modified());
+}
+
+TEST_F(RecordSetTest, WriteThroughStoresEachPostAndDeletionAtOnce)
+{
+    rs->setWriteThrough(true);
+    rs->append();
+    rs->setValue(QStringLiteral("colorno"), QStringLiteral("03"));
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("红色"));
+    rs->post();
+    rs->first();
+    rs->edit();
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("乌黑"));
+    rs->post();
+    EXPECT_EQ(stored(), (QStringList{"01=乌黑", "02=白色", "03=红色"}));
+    EXPECT_FALSE(rs->updatesPending());
+    EXPECT_FALSE(conn().inTransaction());
+
+    rs->moveTo(1);
+    rs->remove();
+    EXPECT_EQ(stored(), (QStringList{"01=乌黑", "03=红色"}));
+    EXPECT_FALSE(rs->updatesPending());
+}
+
+TEST_F(RecordSetTest, WriteThroughFailureKeepsTheRowAsTyped)
+{
+    rs->setWriteThrough(true);
+    conn().setExecHook([](const QString& sql) {
+        if (sql.startsWith(QStringLiteral("insert")) || sql.startsWith(QStringLiteral("update")) ||
+            sql.startsWith(QStringLiteral("delete"))) {
+            throw DbError(QStringLiteral("disk full"), sql);
+        }
+    });
+    rs->append();
+    rs->setValue(QStringLiteral("colorno"), QStringLiteral("03"));
+    EXPECT_THROW(rs->post(), DbError);
+    EXPECT_EQ(rs->state(), RecordSet::State::Insert);
+    EXPECT_EQ(rs->asString(QStringLiteral("colorno")), QStringLiteral("03"));
+    EXPECT_TRUE(rs->modified());
+    rs->cancel();
+
+    rs->first();
+    rs->edit();
+    rs->setValue(QStringLiteral("colorname"), QStringLiteral("乌黑"));
+    EXPECT_THROW(rs->post(), DbError);
+    EXPECT_EQ(rs->state(), RecordSet::State::Edit);
+    EXPECT_EQ(rs->asString(QStringLiteral("colorname")), QStringLiteral("乌黑"));
+    rs->cancel();
+
+    EXPECT_THROW(rs->remove(), DbError);
+    EXPECT_EQ(rs->recordCount(), 2);
+    conn().setExecHook({});
+    EXPECT_EQ(stored(), (QStringList{"01=黑色", "02=白色"}));
+    EXPECT_FALSE(conn().inTransaction());
+}

@@ -3,6 +3,9 @@
 
 #include "support/Fixtures.h"
 
+#include <cmath>
+#include <functional>
+
 namespace {
 
 const PaymentKind kBank{QStringLiteral("BANK"), QStringLiteral("银行卡"), QStringLiteral("F2"), QString(),
@@ -127,6 +130,12 @@ protected:
         conn().exec(QStringLiteral("insert into djm2 (pid, djtype) values (7, '101')"));
         conn().exec(QStringLiteral("update djparams set maxno = 41 where djtype = '203'"));
         bill = std::make_unique<RetailBill>(conn());
+        startBill();
+    }
+
+    // Bill of A01 and B01 for member M1 (100), paid by bank card 120 with 20 change.
+    void startBill()
+    {
         bill->NewDj();
         bill->AddGoods(QStringLiteral("A01"));
         bill->AddGoods(QStringLiteral("B01"));
@@ -205,6 +214,113 @@ TEST_F(SaveRetailTest, FailureAnywhereWritesNothingAndCanBeRetried)
     EXPECT_EQ(conn().scalar(QStringLiteral("select pid from djm where djtype='203'")).toInt(), 9);
     EXPECT_EQ(count("djd"), 2);
     EXPECT_EQ(count("djsk"), 2);
+}
+
+// Amounts are written in cents, and the texts meant empty as '' (not Null).
+TEST_F(SaveRetailTest, AmountsAreStoredRoundedAndEmptyTextsAsEmpty)
+{
+    bill->NewDj();  // no member
+    bill->AddGoods(QStringLiteral("A01"));
+    bill->SetPrice(19.31);  // a change of 80.69 from 100
+    pay = payments(bill->qryM.asFloat(QStringLiteral("hjje")));
+    pay.AddCash(100);
+    SaveRetailBill(*bill, pay);
+    Query m(conn());
+    m.exec(QStringLiteral("select skje, zlje, hjje, membercode from djm where djtype = '203'"));
+    ASSERT_TRUE(m.next());
+    // Exactly the double nearest each amount in cents, not 80.6900000000001.
+    EXPECT_EQ(m.num(QStringLiteral("zlje")), 80.69);
+    EXPECT_EQ(m.num(QStringLiteral("skje")), 100);
+    EXPECT_EQ(m.num(QStringLiteral("hjje")), 19.31);
+    EXPECT_FALSE(m.value(QStringLiteral("membercode")).isNull());
+    EXPECT_EQ(m.str(QStringLiteral("membercode")), QString());
+    m.close();
+    EXPECT_EQ(conn().scalar(QStringLiteral("select skje from djsk")).toDouble(), 19.31);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from djsk where skcode = '' and mm = ''")).toInt(), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from djm where membercode = ''")).toInt(), 1);
+}
+
+// No caller can store a bill without lines, with amounts that are not finite or
+// with payments that do not settle the due; nothing is written then.
+TEST_F(SaveRetailTest, RefusesBillsThatDoNotAddUp)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RetailBill&, CheckoutPayments&)> spoil;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"no lines", [](RetailBill& b, CheckoutPayments&) { b.NewDj(); }, "请输入分录"},
+        {"a line quantity NaN",
+         [](RetailBill& b, CheckoutPayments&) {
+             b.qryD.edit();
+             b.qryD.setValue(QStringLiteral("sl"), std::nan(""));
+             b.qryD.post();
+         },
+         "单据金额无效，不能保存"},
+        {"an infinite payment", [](RetailBill&, CheckoutPayments& p) { p.rows[0].skje = INFINITY; },
+         "单据金额无效，不能保存"},
+        {"a barcode as the amount received",
+         [](RetailBill&, CheckoutPayments& p) {
+             p.FReceived = 6921003000014;
+             p.FChange = 6921002999914;
+         },
+         "单据金额无效，不能保存"},
+        {"payments short of the due", [](RetailBill&, CheckoutPayments& p) { p.rows.removeLast(); },
+         "收款金额与应收金额不符，不能保存"},
+        {"received and change that do not settle the due",
+         [](RetailBill&, CheckoutPayments& p) { p.FChange = 10; }, "收款金额与应收金额不符，不能保存"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBill();
+        c.spoil(*bill, pay);
+        try {
+            SaveRetailBill(*bill, pay);
+            ADD_FAILURE() << "saved";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from djm where djtype = '203'")).toInt(), 0);
+        EXPECT_EQ(count("djd") + count("djsk") + count("bala"), 0);
+        EXPECT_EQ(conn().scalar(QStringLiteral("select hjscore from member")).toDouble(), 5);
+    }
+}
+
+// What the checkout hands over in its own cases is stored.
+TEST_F(SaveRetailTest, SettledCasesAreStored)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RetailBill&, CheckoutPayments&)> pay;
+    };
+    const Case cases[] = {
+        {"cash with change", [](RetailBill&, CheckoutPayments& p) {
+             p = payments(100);
+             p.AddCash(150);
+         }},
+        {"a kind without change pays more", [](RetailBill&, CheckoutPayments& p) {
+             p = payments(100);
+             PaymentKind k = kBank;
+             k.zlflag = QStringLiteral("T");
+             p.AddPayment(k, 120);
+         }},
+        {"a refund closed with nothing paid out", [](RetailBill& b, CheckoutPayments& p) {
+             b.SetReturn();
+             b.qryD.moveTo(0);
+             b.SetReturn();
+             p = payments(b.qryM.asFloat(QStringLiteral("hjje")));
+         }},
+    };
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startBill();
+        c.pay(*bill, pay);
+        EXPECT_NO_THROW(SaveRetailBill(*bill, pay));
+        EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from djm where djtype = '203'")).toInt(), ++saved);
+    }
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ protected:
     {
         return conn()
             .scalar(QStringLiteral(
-                "select group_concat(xh || ' ' || skno || ' ' || skje || coalesce(' ' || mm, ''), ',') "
+                "select group_concat(xh || ' ' || skno || ' ' || skje || coalesce(' ' || nullif(mm, ''), ''), ',') "
                 "from (select * from djsk order by pid, xh)"))
             .toString();
     }

@@ -72,6 +72,21 @@ protected:
     }
 
     int count(const QString& sql) { return conn().scalar(sql).toInt(); }
+
+    // Held bill pid as the held-bill list shows it now.
+    HeldBillRef listed(int pid)
+    {
+        RecordSet list(&conn());
+        OpenHeldBills(list);
+        for (int row = 0; row < list.recordCount(); ++row) {
+            list.moveTo(row);
+            if (list.asInteger(QStringLiteral("pid")) == pid) {
+                return HeldBillRefOf(list);
+            }
+        }
+        ADD_FAILURE() << "held bill " << pid << " is not listed";
+        return {};
+    }
     int heldMasters() { return count(QStringLiteral("select count(*) from djm3")); }
     int heldLines() { return count(QStringLiteral("select count(*) from djd3")); }
 
@@ -195,7 +210,7 @@ TEST_F(HeldBillsTest, HoldAndRecallRoundTrip)
     bill->NewDj();
     const QString ownNo = bill->qryM.asString(QStringLiteral("djno"));
     Clock::setNow(QDateTime(QDate(2024, 3, 5), QTime(15, 0, 0)));
-    EXPECT_TRUE(RecallDj(*bill, 1));
+    EXPECT_TRUE(RecallDj(*bill, listed(1)));
 
     EXPECT_EQ(billLines(), lines);
     EXPECT_EQ(billXh(), QList<int>({1, 2, 3}));
@@ -232,7 +247,7 @@ TEST_F(HeldBillsTest, NothingHappensOnTheWrongBill)
     const QString no = bill->qryM.asString(QStringLiteral("djno"));
     ASSERT_EQ(HoldDj(*bill), 1);
     bill->AddGoods(QStringLiteral("B01"));
-    EXPECT_FALSE(RecallDj(*bill, 1));  // the open bill has lines
+    EXPECT_FALSE(RecallDj(*bill, listed(1)));  // the open bill has lines
     EXPECT_EQ(billLines().size(), 1);
     EXPECT_EQ(heldMasters(), 1);
     EXPECT_EQ(bill->qryM.asString(QStringLiteral("djno")), no);  // numbers are only drawn, never used up
@@ -263,14 +278,17 @@ TEST_F(HeldBillsTest, HeldBillGoneMeanwhileIsReportedAndNothingLoaded)
     bill->AddGoods(QStringLiteral("B01"));
     ASSERT_EQ(HoldDj(*bill), 2);
 
-    // Another counter recalls held bill 1 first (its own open bill).
+    // Both counters list the held bills; another counter recalls held bill 1
+    // first (its own open bill).
+    const HeldBillRef first = listed(1);
+    const HeldBillRef second = listed(2);
     RetailBill other(conn());
     other.NewDj();
-    ASSERT_TRUE(RecallDj(other, 1));
+    ASSERT_TRUE(RecallDj(other, first));
     EXPECT_EQ(other.qryD.recordCount(), 1);
 
     try {
-        RecallDj(*bill, 1);
+        RecallDj(*bill, first);
         ADD_FAILURE() << "a held bill was recalled twice";
     } catch (const Refused& r) {
         EXPECT_EQ(r.text(), kHeldBillGone);
@@ -285,8 +303,45 @@ TEST_F(HeldBillsTest, HeldBillGoneMeanwhileIsReportedAndNothingLoaded)
         DeleteHeldDj(tx, 2);
         tx.commit();
     }
-    EXPECT_THROW(RecallDj(*bill, 2), Refused);
+    EXPECT_THROW(RecallDj(*bill, second), Refused);
     EXPECT_FALSE(bill->hasLines());
+}
+
+// After the newest held bill is recalled, the next held bill takes its id. A
+// counter whose list still shows the old bill must not recall or delete the new
+// one in its place.
+TEST_F(HeldBillsTest, AnIdTakenAgainIsNotTheListedBill)
+{
+    bill->AddGoods(QStringLiteral("A01"));
+    ASSERT_EQ(HoldDj(*bill), 1);
+    const HeldBillRef shownElsewhere = listed(1);  // another counter's list
+
+    ASSERT_TRUE(RecallDj(*bill, listed(1)));
+    bill->NewDj();
+    Clock::setNow(QDateTime(QDate(2024, 3, 5), QTime(10, 31, 0)));
+    bill->AddGoods(QStringLiteral("B01"));
+    ASSERT_EQ(HoldDj(*bill), 1);  // the same id again
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "recall" : "delete");
+        try {
+            if (attempt == 0) {
+                RecallDj(*bill, shownElsewhere);
+            } else {
+                DeleteListedHeldDj(conn(), shownElsewhere);
+            }
+            ADD_FAILURE() << "the newer held bill was taken for the listed one";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), kHeldBillGone);
+        }
+        EXPECT_FALSE(bill->hasLines());
+        EXPECT_EQ(heldMasters(), 1);
+        EXPECT_EQ(heldLines(), 1);
+        EXPECT_FALSE(conn().inTransaction());
+    }
+    // The list as it is now names the new bill, which can be deleted.
+    DeleteListedHeldDj(conn(), listed(1));
+    EXPECT_EQ(heldMasters() + heldLines(), 0);
 }
 
 TEST_F(HeldBillsTest, FailureWhileHoldingLeavesNoPartialHeldBill)
@@ -341,7 +396,7 @@ TEST_F(HeldBillsTest, FailureWhileRecallingKeepsTheHeldBillAndTheEmptyBill)
             }
         });
         Clock::setNow(QDateTime(QDate(2024, 3, 5), QTime(16, 0, 0)));
-        EXPECT_THROW(RecallDj(*bill, 1), DbError);
+        EXPECT_THROW(RecallDj(*bill, listed(1)), DbError);
         conn().setExecHook(nullptr);
         EXPECT_FALSE(conn().inTransaction());
         EXPECT_EQ(heldMasters(), 1);
@@ -353,7 +408,7 @@ TEST_F(HeldBillsTest, FailureWhileRecallingKeepsTheHeldBillAndTheEmptyBill)
         EXPECT_EQ(bill->qryM.asString(QStringLiteral("membercode")), QStringLiteral("M2"));
         EXPECT_EQ(bill->qryM.value(QStringLiteral("djdate")), date);
     }
-    EXPECT_TRUE(RecallDj(*bill, 1));
+    EXPECT_TRUE(RecallDj(*bill, listed(1)));
     EXPECT_EQ(billLines().size(), 3);
     EXPECT_EQ(bill->member.code, QStringLiteral("M1"));
 }
@@ -393,7 +448,7 @@ TEST_F(HeldBillsTest, RecalledMember)
             bill->SetMember(BillMember{QString::fromLatin1(c.before), QString(), QString(), 0},
                             QStringLiteral("ZK"));
         }
-        ASSERT_TRUE(RecallDj(*bill, 3));
+        ASSERT_TRUE(RecallDj(*bill, listed(3)));
         EXPECT_EQ(bill->member.code, QString::fromLatin1(c.shown));
         EXPECT_EQ(bill->qryM.asString(QStringLiteral("membercode")), QString::fromLatin1(c.shown));
         EXPECT_EQ(bill->FZkType, QString::fromLatin1(c.zktype));

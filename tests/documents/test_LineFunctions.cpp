@@ -300,6 +300,51 @@ TEST_F(LineFunctionsTest, NegativeAllowanceIsRefusedAndChangesNothing)
     }
 }
 
+// Values out of range, not finite, or making a line out of range are refused
+// before anything changes: the lines and the total stay as they were.
+TEST_F(LineFunctionsTest, RefusedValuesLeaveTheBillAsItWas)
+{
+    const double nan = std::nan("");
+    const double inf = INFINITY;
+    struct Case {
+        const char* name;
+        std::function<void(RetailBill&)> act;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"quantity NaN", [&](RetailBill& b) { b.SetQuantity(1, nan); }, "数量值不是有效的数值"},
+        {"quantity of all lines infinite", [&](RetailBill& b) { b.SetQuantity(2, inf); }, "数量值不是有效的数值"},
+        {"a scanned barcode as quantity", [](RetailBill& b) { b.SetQuantity(1, 692100100002); },
+         "数量值超出范围，必须在-99999到99999之间"},
+        {"a multiple out of range on the second line", [](RetailBill& b) { b.SetQuantity(4, 50000); },
+         "数量超出范围，必须在-99999到99999之间"},
+        {"multiple NaN", [&](RetailBill& b) { b.SetQuantity(3, nan); }, "数量不是有效的数值"},
+        {"price NaN", [&](RetailBill& b) { b.SetPrice(nan); }, "价格不是有效的数值"},
+        {"price past the limit", [](RetailBill& b) { b.SetPrice(10000000); },
+         "价格超出范围，必须在-9999999.99到9999999.99之间"},
+        {"price with a third decimal", [](RetailBill& b) { b.SetPrice(12.345); }, "价格最多只能有2位小数"},
+        {"discount NaN", [&](RetailBill& b) { b.SetDiscount(1, nan); }, "折扣值必须在0-1之间"},
+        {"discount of all lines infinite", [&](RetailBill& b) { b.SetDiscount(4, inf); },
+         "折扣值必须在0-1之间"},
+        {"allowance NaN", [&](RetailBill& b) { b.SetAllowance(1, nan); }, "优惠金额不是有效的数值"},
+        {"allowance on the total infinite", [&](RetailBill& b) { b.SetAllowance(2, -inf); },
+         "优惠金额不是有效的数值"},
+    };
+    seed(kWithGift);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bill->qryD.moveTo(0);
+        try {
+            c.act(*bill);
+            ADD_FAILURE() << "accepted";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
+        expectLines({{S, 1, 100, 1, 100, 100}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 0, 0}}, 200);
+    }
+}
+
 TEST_F(LineFunctionsTest, Price)
 {
     run({
@@ -322,11 +367,11 @@ TEST_F(LineFunctionsTest, Price)
          {{S, 1, 0, 0.8, 0, 0}},
          0},
         {"PRICE is taken as entered",
-         {{"B01", 2}},
+         {{"B01", 3}},
          0,
-         [](RetailBill& b) { b.SetPrice(12.3456); },
-         {{S, 2, 50, 0.25, 12.3456, 24.69}},
-         24.69},
+         [](RetailBill& b) { b.SetPrice(12.35); },
+         {{S, 3, 50, 0.25, 12.35, 37.05}},
+         37.05},
         {"PRICE on a gift line",
          kWithGift,
          2,

@@ -133,4 +133,28 @@ TEST_F(RetailBillTest, RepricingLeavesGiftsFree)
     EXPECT_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), 180);
 }
 
+// Prices changed on another workstation count from the next line of the same
+// item on, and for repricing; lines already entered keep theirs until repriced.
+TEST_F(RetailBillTest, PricesAreReadForEachNewLineAndOnRepricing)
+{
+    bill->AddGoods(QStringLiteral("A01"));
+    conn().exec(QStringLiteral("update goods set lsprice = 210, vipprice = 190, spname = '新名' where spno = 'A01'"));
+    bill->AddGoods(QStringLiteral("A01"));
+    EXPECT_EQ(lineValue(0, "price"), 200);
+    EXPECT_EQ(lineValue(1, "price"), 210);
+    EXPECT_EQ(lineValue(1, "price1"), 210);
+    EXPECT_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), 410);
+    EXPECT_EQ(lineText(1, "_spname"), QStringLiteral("衬衫"));  // what a line shows stays as entered
+
+    conn().exec(QStringLiteral("update goods set vipprice = 185 where spno = 'A01'"));
+    bill->SetMember(BillMember{QStringLiteral("M1"), QString(), QString(), 0}, QStringLiteral("VIP"));
+    EXPECT_EQ(lineValue(0, "price"), 185);
+    EXPECT_EQ(lineValue(1, "price"), 185);
+
+    conn().exec(QStringLiteral("update goods set lsprice = 220 where spno = 'A01'"));
+    bill->ResetLinesToRetail();
+    EXPECT_EQ(lineValue(0, "price"), 220);
+    EXPECT_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), 440);
+}
+
 }  // namespace

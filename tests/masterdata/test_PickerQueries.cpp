@@ -155,6 +155,9 @@ TEST_F(PickerQueriesTest, TypedWildcardsAndQuotesFindThemselves)
     EXPECT_EQ(column(PickerQueries::goodsSearch(u("0%纯")), "spno"), (QStringList{"G1"}));
     EXPECT_EQ(column(PickerQueries::goodsSearch(u("'Neil\"")), "spno"), (QStringList{"G3"}));
     EXPECT_EQ(column(PickerQueries::goodsSearch(u("%")), "spno"), (QStringList{"G1"}));
+    // A NUL in the typed text is dropped.
+    EXPECT_EQ(column(PickerQueries::goodsSearch(QStringLiteral("0%\u0000纯")), "spno"), (QStringList{"G1"}));
+    EXPECT_EQ(column(PickerQueries::colorList(QStringLiteral("a_\u0000b")), "colorno"), (QStringList{"03"}));
 
     // Category codes are bound too: a code holding a wildcard lists its own rows only.
     run("insert into seller (sellerno, sellername, typeno) values ('S1', 'a', '0_'), ('S2', 'b', '01')");

@@ -245,7 +245,7 @@ private:
 
         log(u"TRY %1"_s.arg(pid));
         try {
-            RecallDj(m_bill, pid);
+            RecallDj(m_bill, HeldBillRefOf(list));
         } catch (const Refused& r) {
             if (r.text() != kHeldBillGone) {
                 throw;

@@ -1,0 +1,103 @@
+#include "SizeGroups.h"
+
+#include "core/RecordSet.h"
+
+#include <QHash>
+
+namespace {
+
+QString position(int i)
+{
+    return QStringLiteral("f%1").arg(i);
+}
+
+void checkCount(const QStringList& codes)
+{
+    if (codes.isEmpty()) {
+        throw Refused(QStringLiteral("请选择尺码"));
+    }
+    if (codes.size() > SizeGroupPositions) {
+        throw Refused(sizeGroupTooLargeText());
+    }
+}
+
+}  // namespace
+
+QString sizeGroupTooLargeText()
+{
+    return QStringLiteral("一个尺码组最多只能有20个尺码");
+}
+
+void FillSizeGroupCopy(Connection& conn, RecordSet& tmp)
+{
+    if (!tmp.hasField(QStringLiteral("pid"))) {
+        tmp.addField(QStringLiteral("pid"), QMetaType::LongLong);
+        for (int i = 1; i <= SizeGroupPositions; ++i) {
+            tmp.addField(position(i));
+        }
+    }
+    QHash<QString, QString> names;
+    Query q(conn);
+    q.exec(QStringLiteral("select sizeno, sizename from sizes"));
+    while (q.next()) {
+        names.insert(q.str(QStringLiteral("sizeno")), q.str(QStringLiteral("sizename")));
+    }
+    tmp.openEmpty();
+    q.exec(QStringLiteral("select * from sizegroup order by pid"));
+    while (q.next()) {
+        tmp.append();
+        tmp.setValue(QStringLiteral("pid"), q.value(QStringLiteral("pid")));
+        for (int i = 1; i <= SizeGroupPositions; ++i) {
+            const QVariant v = q.value(position(i));
+            if (v.isNull()) {
+                continue;
+            }
+            const QString code = v.toString();
+            const auto it = names.constFind(code);
+            tmp.setValue(position(i), it != names.constEnd() ? *it : code);
+        }
+        tmp.post();
+    }
+    tmp.commitUpdates();
+    tmp.first();
+}
+
+int AddSizeGroup(Connection& conn, const QStringList& codes)
+{
+    checkCount(codes);
+    Transaction tx(conn);
+    const int pid = static_cast<int>(conn.scalar(QStringLiteral("select coalesce(max(pid), 0) + 1 from sizegroup")).toLongLong());
+    QStringList cols{QStringLiteral("pid")};
+    QStringList phs{QStringLiteral(":pid")};
+    Params p{{QStringLiteral(":pid"), pid}};
+    for (int i = 0; i < codes.size(); ++i) {
+        cols << position(i + 1);
+        phs << QStringLiteral(":f%1").arg(i + 1);
+        p.emplace_back(phs.last(), codes[i]);
+    }
+    conn.exec(QStringLiteral("insert into sizegroup (%1) values (%2)").arg(cols.join(QLatin1Char(',')), phs.join(QLatin1Char(','))), p);
+    tx.commit();
+    return pid;
+}
+
+void SetSizeGroup(Connection& conn, int pid, const QStringList& codes)
+{
+    checkCount(codes);
+    QStringList sets;
+    Params p{{QStringLiteral(":pid"), pid}};
+    for (int i = 1; i <= SizeGroupPositions; ++i) {
+        sets << QStringLiteral("f%1 = :f%1").arg(i);
+        p.emplace_back(QStringLiteral(":f%1").arg(i), i <= codes.size() ? codes[i - 1] : QString(QLatin1String("")));
+    }
+    Transaction tx(conn);
+    conn.exec(QStringLiteral("update sizegroup set %1 where pid = :pid").arg(sets.join(QLatin1Char(','))), p);
+    tx.commit();
+}
+
+void DeleteSizeGroup(Connection& conn, int pid)
+{
+    Transaction tx(conn);
+    conn.exec(QStringLiteral("update goodstype set groupid = 0 where groupid = :groupid"), {{QStringLiteral(":groupid"), pid}});
+    conn.exec(QStringLiteral("delete from sizegroup where pid = :pid"), {{QStringLiteral(":pid"), pid}});
+    tx.commit();
+}

@@ -1,0 +1,127 @@
+#include "TfrmSize.h"
+
+#include "TfrmSelSizeList.h"
+
+#include "core/DbProc.h"
+#include "core/MainDM.h"
+#include "masterdata/SizeGroups.h"
+#include "widgets/CodeTree.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Prompter.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TfrmSize::TfrmSize(QWidget* parent)
+    : TfrmCodeNameList(parent, QStringLiteral("尺码设置"),
+                       {QStringLiteral("sizes"), QStringLiteral("sizeno"), QStringLiteral("sizename"),
+                        QStringLiteral("尺码编码"), QStringLiteral("尺码名称"), &SizeInUse})
+{
+    setObjectName(QStringLiteral("frmSize"));
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(makeTitlePanel(this, QStringLiteral("尺码、尺码组设置")));
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl1"));
+    lay->addWidget(tabs, 1);
+
+    auto* page1 = new QWidget;
+    auto* l1 = new QVBoxLayout(page1);
+    l1->addWidget(makeToolBar(page1));
+    l1->addWidget(makeGrid(page1, QStringLiteral("grid")), 1);
+    tabs->addTab(page1, QStringLiteral("尺码设置"));
+
+    auto* page2 = new QWidget;
+    auto* l2 = new QVBoxLayout(page2);
+    auto* bar = new QHBoxLayout;
+    auto make = [page2, bar](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, page2);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setMinimumWidth(64);
+        bar->addWidget(b);
+        return b;
+    };
+    btnAppend2 = make("btnAppend2", QStringLiteral("添加"));
+    btnMdy2 = make("btnMdy2", QStringLiteral("调整"));
+    btnDel2 = make("btnDel2", QStringLiteral("删除"));
+    btnClose2 = make("btnClose2", QStringLiteral("退出"));
+    bar->addStretch();
+    l2->addLayout(bar);
+    tmp = new RecordSet(nullptr, this);
+    grid2 = new DbGrid(page2);
+    grid2->setObjectName(QStringLiteral("grid2"));
+    grid2->setReadOnly(true);
+    grid2->setRowSelect(true);
+    grid2->addColumn(QStringLiteral("pid"), QStringLiteral("序号"), 60);
+    for (int i = 1; i <= SizeGroupPositions; ++i) {
+        grid2->addColumn(QStringLiteral("f%1").arg(i), QString::number(i), 60);
+    }
+    for (int i = 0; i < grid2->columnCount(); ++i) {
+        grid2->column(i).setTitleAlignment(Qt::AlignCenter);
+    }
+    grid2->setDataSet(tmp);
+    l2->addWidget(grid2, 1);
+    tabs->addTab(page2, QStringLiteral("尺码组设置"));
+
+    connect(btnAppend2, &QPushButton::clicked, this, [this] { runListAction([this] { AddGroup(); }); });
+    connect(btnMdy2, &QPushButton::clicked, this, [this] { runListAction([this] { AdjustGroup(); }); });
+    connect(grid2, &QAbstractItemView::doubleClicked, this, [this] { runListAction([this] { AdjustGroup(); }); });
+    connect(btnDel2, &QPushButton::clicked, this, [this] { runListAction([this] { DeleteGroup(); }); });
+    connect(btnClose2, &QPushButton::clicked, this, &QDialog::reject);
+
+    // A size's new name shows in the groups at once.
+    m_qry->afterPost = [this](RecordSet&) { RefreshGroups(); };
+    RefreshGroups();
+    tabs->setCurrentIndex(0);
+    resize(900, 560);
+}
+
+void TfrmSize::RefreshGroups()
+{
+    FillSizeGroupCopy(dmMain->conn, *tmp);
+}
+
+void TfrmSize::AddGroup()
+{
+    TfrmSelSizeList dlg(this);
+    dlg.setMultiSelect(true);
+    if (dlg.exec() != QDialog::Accepted) {
+        return;
+    }
+    const int pid = AddSizeGroup(dmMain->conn, dlg.ticked());
+    RefreshGroups();
+    tmp->locate(QStringLiteral("pid"), pid);
+}
+
+void TfrmSize::AdjustGroup()
+{
+    if (tmp->isEmpty()) {
+        return;
+    }
+    const int pid = static_cast<int>(tmp->asInteger(QStringLiteral("pid")));
+    TfrmSelSizeList dlg(this);
+    dlg.setMultiSelect(true);
+    dlg.tv->setTickedCodes(sizeGroupCodes(dmMain->conn, pid));
+    if (dlg.exec() != QDialog::Accepted) {
+        return;
+    }
+    SetSizeGroup(dmMain->conn, pid, dlg.ticked());
+    RefreshGroups();
+    tmp->locate(QStringLiteral("pid"), pid);
+}
+
+void TfrmSize::DeleteGroup()
+{
+    if (tmp->isEmpty()) {
+        return;
+    }
+    const int pid = static_cast<int>(tmp->asInteger(QStringLiteral("pid")));
+    if (!AskYesNo(QStringLiteral("确认要删除尺码组吗？"))) {
+        return;
+    }
+    DeleteSizeGroup(dmMain->conn, pid);
+    RefreshGroups();
+}

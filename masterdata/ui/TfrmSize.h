@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TfrmCodeNameList.h"
+
+class QPushButton;
+class QTabWidget;
+
+// "尺码设置": the sizes edited in place on the first page; the size groups on
+// the second, shown with the sizes' names and composed through the size list
+// with tick boxes.
+class TfrmSize : public TfrmCodeNameList {
+    Q_OBJECT
+public:
+    explicit TfrmSize(QWidget* parent = nullptr);
+
+    QTabWidget* tabs = nullptr;
+    DbGrid* grid2 = nullptr;
+    QPushButton* btnAppend2 = nullptr;
+    QPushButton* btnMdy2 = nullptr;
+    QPushButton* btnDel2 = nullptr;
+    QPushButton* btnClose2 = nullptr;
+    // The groups as shown: size codes replaced by names.
+    RecordSet* tmp = nullptr;
+
+    void RefreshGroups();
+    void AddGroup();
+    void AdjustGroup();
+    void DeleteGroup();
+};

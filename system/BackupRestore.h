@@ -1,0 +1,53 @@
+#pragma once
+
+// Backing the shop's database up into a zip archive and restoring it from one.
+// Both work on the open connection and never close it: the backup archives a
+// consistent snapshot taken through the connection, the restore checks the
+// archive completely before it copies the database into the open file in one
+// write transaction. Neither shows anything; the caller's dialog does.
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+class Connection;
+
+// How far the work is, 0 to 100. It may throw to stop the work; the exception
+// then reaches the caller, and nothing is changed.
+using ArchiveProgress = std::function<void(int percent)>;
+
+// Why a backup or restore failed, in words for the user.
+class ArchiveError : public std::runtime_error {
+public:
+    explicit ArchiveError(const QString& reason) : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// The single entry every archive holds.
+inline const QString kArchiveEntry = QStringLiteral("tarvex.mdb");
+
+// "jxc_ls_" + yyyyMMdd + "_" + HHmmss + ".bak".
+QString BackupFileName(const QDateTime& at);
+
+// Writes an archive at archivePath holding a snapshot of the database as one
+// deflated entry "tarvex.mdb". The archive appears only once it is complete (an
+// archive of the same name is replaced then); on failure no archive is left
+// and ArchiveError says why. The snapshot is taken in one read transaction, so
+// work committed meanwhile on other workstations is wholly in it or wholly out.
+void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveProgress& progress = {});
+
+// Replaces the data of the open database with the archive's. Refused with
+// ArchiveError, changing nothing, unless the archive holds exactly one entry
+// "tarvex.mdb" that is an intact database with every table and column of the
+// program's schema. The current data is kept first as
+// data/tarvex_old_yyyyMMdd_HHmmss.mdb (`now` names it; refused when it cannot be
+// kept); its path is returned. The copy is one write transaction on the open
+// database: other connections read the restored data next, and a failure leaves
+// the data as it was.
+QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDateTime& now,
+                        const ArchiveProgress& progress = {});

@@ -1,0 +1,518 @@
+#include "core/AppPaths.h"
+#include "core/Clock.h"
+#include "core/MyFun.h"
+#include "support/Fixtures.h"
+#include "support/ModalDriver.h"
+#include "support/TestPrompter.h"
+#include "system/BackupRestore.h"
+#include "system/ui/TfrmBackup.h"
+#include "system/ui/TfrmRestore.h"
+#include "widgets/PickEdit.h"
+#include "widgets/Seams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kNow(QDate(2014, 3, 5), QTime(14, 7, 9));
+const QString kName = u"jxc_ls_20140305_140709.bak"_s;
+
+class ScriptedChooser : public FileChooser {
+public:
+    ScriptedChooser() { setFileChooser(this); }
+    ~ScriptedChooser() override { setFileChooser(nullptr); }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ADD_FAILURE() << "unexpected save dialog";
+        return {};
+    }
+    QString openFileName(QWidget*, const QString& caption, const QString&, const QString& filter) override
+    {
+        askedFilter = filter;
+        return answer;
+    }
+    QString existingDirectory(QWidget*, const QString& caption, const QString&) override
+    {
+        askedCaption = caption;
+        return answer;
+    }
+    QString answer;
+    QString askedFilter;
+    QString askedCaption;
+};
+
+// The entries of a zip archive: name and bytes.
+QList<QPair<QString, QByteArray>> readArchive(const QString& path)
+{
+    QList<QPair<QString, QByteArray>> out;
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (za == nullptr) {
+        ADD_FAILURE() << "not a zip archive: " << path.toStdString();
+        return out;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        QByteArray bytes(static_cast<qsizetype>(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        EXPECT_EQ(zip_fread(f, bytes.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        out.append({QString::fromUtf8(st.name), bytes});
+        if (i == 0) {
+            EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+        }
+    }
+    zip_discard(za);
+    return out;
+}
+
+// Writes an archive of the given entries (stored, so a test can damage the data).
+void writeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+{
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        void* copy = malloc(static_cast<size_t>(bytes.size()));
+        memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
+        zip_source_t* src = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
+        const zip_int64_t idx = zip_file_add(za, name.toUtf8().constData(), src, 0);
+        ASSERT_GE(idx, 0);
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+class BackupTest : public LoggedInTest {
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        Clock::setNow(kNow);
+        ASSERT_TRUE(out.isValid());
+        addGoods(u"A001"_s, u"衬衫"_s);
+    }
+
+    void addGoods(const QString& spno, const QString& name)
+    {
+        conn().exec(u"insert into goods (spno, spname, spmodal) values (:s, :n, :s)"_s,
+                    {{u":s"_s, spno}, {u":n"_s, name}});
+    }
+    // Enough data (n kilobytes) for the archive and the copy to report progress on the way.
+    void addBulk(int n)
+    {
+        conn().exec(u"with recursive r(i) as (select 1 union all select i+1 from r where i<:n) "
+                    "insert into memberadjust (membercode, admm) select 'M'||i, hex(randomblob(500)) from r"_s,
+                    {{u":n"_s, n}});
+    }
+    static void addBill(Connection& c, int pid)
+    {
+        Transaction tx(c);
+        c.exec(u"insert into djm (pid, djtype, djno, djdate, psn_dj, hjje, skje, zlje) "
+               "values (:p, '203', :no, '2014-03-05 14:00:00', 'admin', 30, 30, 0)"_s,
+               {{u":p"_s, pid}, {u":no"_s, u"LS%1"_s.arg(pid, 6, 10, QLatin1Char('0'))}});
+        for (int xh = 1; xh <= 3; ++xh) {
+            c.exec(u"insert into djd (pid, xh, spno, sl, price, je, opertype) values (:p, :x, 'A001', 1, 10, 10, '销售')"_s,
+                   {{u":p"_s, pid}, {u":x"_s, xh}});
+        }
+        c.exec(u"insert into djsk (pid, xh, skno, skname, skje) values (:p, 1, 'CASH', '现金', 30)"_s,
+               {{u":p"_s, pid}});
+        tx.commit();
+    }
+    int count(const QString& sql) { return conn().scalar(sql).toInt(); }
+
+    // Every row of every table, for "nothing changed".
+    QString contents()
+    {
+        QString all;
+        Query t(conn());
+        t.exec(u"select name from sqlite_master where type='table' and name not like 'sqlite%' "
+               "and name not like 'goods_fts%' order by name"_s);
+        while (t.next()) {
+            const QString table = t.str(u"name"_s);
+            Query q(conn());
+            q.exec(u"select * from "_s + table);  // names come from the schema itself
+            all += table + u'\n';
+            while (q.next()) {
+                for (int i = 0; i < q.record().count(); ++i) {
+                    all += q.value(i).toString() + u'|';
+                }
+                all += u'\n';
+            }
+        }
+        return all;
+    }
+    // The connection and the scratch queries still work.
+    void expectUsable()
+    {
+        EXPECT_TRUE(conn().isOpen());
+        EXPECT_EQ(conn().scalar(u"select count(*) from operator where operno='001'"_s).toInt(), 1);
+        dm->qryExec->exec(u"select count(*) from goods"_s);
+        EXPECT_TRUE(dm->qryExec->next());
+        dm->qryExec->close();
+        conn().exec(u"update params set pvalue=pvalue where pcode='DW'"_s);
+    }
+    // A database file of the current data (for building archives).
+    QByteArray databaseBytes(const QString& tweak = QString())
+    {
+        const QString path = out.filePath(u"copy_%1.mdb"_s.arg(++m_copies));
+        conn().exec(u"vacuum into :f"_s, {{u":f"_s, path}});
+        if (!tweak.isEmpty()) {
+            Connection c;
+            c.open(path);
+            c.exec(tweak);
+            c.exec(u"pragma journal_mode=delete"_s);
+        }
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    QStringList dataFiles() const
+    {
+        return QDir(file(u"data"_s)).entryList(QDir::Files, QDir::Name);
+    }
+
+    QTemporaryDir out;  // where archives go
+    TestPrompter prompts;
+    int m_copies = 0;
+};
+
+}  // namespace
+
+TEST_F(BackupTest, BackupDialogWritesTheArchiveAtTheFolderTextFollowedByTheName)
+{
+    writeFile(u"jxct.ini"_s, ("[Backup]\r\nBkDir=" + out.path() + "/\r\n").toUtf8());
+    TfrmBackup dlg;
+    EXPECT_EQ(dlg.edtDir->text(), out.path() + u'/');
+    dlg.btnBackup->click();
+
+    const QString archive = out.filePath(kName);
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    ASSERT_EQ(prompts.entries().size(), 1);
+    EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Information);
+    EXPECT_EQ(prompts.entries()[0].caption, u"提示"_s);
+    EXPECT_EQ(prompts.last(), u"备份成功，文件名为：\r"_s + kName);
+    EXPECT_EQ(dlg.ProgressBar1->value(), 100);
+
+    const auto entries = readArchive(archive);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].first, u"tarvex.mdb"_s);
+    const QString unpacked = out.filePath(u"unpacked.mdb"_s);
+    QFile f(unpacked);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(entries[0].second);
+    f.close();
+    Connection c;
+    c.open(unpacked);
+    EXPECT_EQ(c.scalar(u"select spname from goods where spno='A001'"_s).toString(), u"衬衫"_s);
+    EXPECT_EQ(c.scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+    // No temporary file stays beside the database.
+    EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
+    expectUsable();
+
+    // Without the trailing separator the name is glued to the folder's name.
+    prompts.clear();
+    dlg.edtDir->setText(out.path());
+    dlg.btnBackup->click();
+    EXPECT_TRUE(QFileInfo::exists(out.path() + kName));
+    EXPECT_EQ(prompts.last(), u"备份成功，文件名为：\r"_s + kName);
+}
+
+TEST_F(BackupTest, BackupDialogRefusesEmptyAndMissingFolders)
+{
+    TfrmBackup dlg;
+    EXPECT_EQ(dlg.edtDir->text(), QDir::homePath() + u'/');  // nothing stored yet
+    struct Case {
+        QString dir;
+        QString message;
+    };
+    for (const Case& c : {Case{QString(), u"请选择备份文件存放的目录"_s},
+                          Case{out.filePath(u"missing/"_s), u"目录不正确"_s}}) {
+        prompts.clear();
+        dlg.edtDir->setText(c.dir);
+        dlg.btnBackup->click();
+        ASSERT_EQ(prompts.entries().size(), 1);
+        EXPECT_EQ(prompts.last(), c.message);
+        EXPECT_EQ(prompts.entries()[0].caption, u"提示"_s);
+        EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Error);
+        expectUsable();
+    }
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+}
+
+TEST_F(BackupTest, ChosenFolderIsStoredAtOnce)
+{
+    ScriptedChooser chooser;
+    chooser.answer = out.path();
+    TfrmBackup dlg;
+    dlg.edtDir->pick();
+    EXPECT_EQ(chooser.askedCaption, u"请选择备份文件存放的目录"_s);
+    EXPECT_EQ(dlg.edtDir->text(), out.path() + u'/');
+    EXPECT_EQ(dlg.edtDir->cursorPosition(), dlg.edtDir->text().size());
+    EXPECT_EQ(ReadIniStr(u"Backup"_s, u"BkDir"_s, QString()), out.path() + u'/');
+    // A typed folder is not stored.
+    dlg.edtDir->setText(u"/tmp/"_s);
+    dlg.btnBackup->click();
+    EXPECT_EQ(ReadIniStr(u"Backup"_s, u"BkDir"_s, QString()), out.path() + u'/');
+    QFile::remove(u"/tmp/"_s + kName);
+}
+
+TEST_F(BackupTest, FailedBackupLeavesNoArchive)
+{
+    addBulk(5000);
+    const QString archive = out.filePath(kName);
+    // A progress report that fails stops the archive before it is complete.
+    EXPECT_THROW(BackupDatabase(conn(), archive, [](int p) {
+                     if (p > 20) {
+                         throw ArchiveError(u"stopped"_s);
+                     }
+                 }),
+                 ArchiveError);
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+    EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
+    // An archive that cannot be written (its folder is a file).
+    writeFile(u"plainfile"_s, "x");
+    try {
+        BackupDatabase(conn(), file(u"plainfile/x.bak"_s));
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& e) {
+        EXPECT_FALSE(e.reason().isEmpty());
+    }
+    expectUsable();
+}
+
+// Another workstation keeps saving bills while the backup runs: each bill is in
+// the archive whole or not at all.
+TEST_F(BackupTest, BillsSavedDuringTheBackupAreWhollyInOrOut)
+{
+    addBulk(6000);
+    std::atomic<bool> stop{false};
+    std::atomic<int> saved{0};
+    const QString path = AppPaths::databasePath();
+    std::thread writer([&] {
+        Connection other;
+        other.open(path);
+        for (int pid = 1; !stop.load(); ++pid) {
+            addBill(other, pid);
+            saved = pid;
+        }
+        other.close();
+    });
+    while (saved.load() < 3) {
+        std::this_thread::yield();
+    }
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);
+    const int before = saved.load();
+    while (saved.load() < before + 3) {
+        std::this_thread::yield();
+    }
+    stop = true;
+    writer.join();
+
+    const auto entries = readArchive(archive);
+    ASSERT_EQ(entries.size(), 1);
+    const QString unpacked = out.filePath(u"unpacked.mdb"_s);
+    QFile f(unpacked);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(entries[0].second);
+    f.close();
+    Connection c;
+    c.open(unpacked);
+    EXPECT_EQ(c.scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+    const int bills = c.scalar(u"select count(*) from djm"_s).toInt();
+    EXPECT_GE(bills, 3);
+    EXPECT_LT(bills, saved.load());
+    EXPECT_EQ(c.scalar(u"select count(*) from djm m where (select count(*) from djd d where d.pid=m.pid)<>3 "
+                       "or (select count(*) from djsk s where s.pid=m.pid)<>1"_s)
+                  .toInt(),
+              0);
+    EXPECT_EQ(c.scalar(u"select count(*) from djd where pid not in (select pid from djm)"_s).toInt(), 0);
+    EXPECT_EQ(c.scalar(u"select count(*) from djsk where pid not in (select pid from djm)"_s).toInt(), 0);
+}
+
+TEST_F(BackupTest, RoundTripThroughTheDialogs)
+{
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);
+    addGoods(u"B002"_s, u"长裤"_s);
+    addBill(conn(), 1);
+    Connection other;  // another workstation, open throughout
+    other.open(AppPaths::databasePath());
+    EXPECT_EQ(other.scalar(u"select count(*) from djm"_s).toInt(), 1);
+
+    ScriptedChooser chooser;
+    chooser.answer = archive;
+    prompts.answer(Answer::Yes);
+    TfrmRestore dlg;
+    dlg.btnRestore->click();
+    EXPECT_EQ(chooser.askedFilter, u"backup files (*.bak)"_s);
+    ASSERT_EQ(prompts.entries().size(), 2);
+    EXPECT_EQ(prompts.entries()[0].caption, u"询问"_s);
+    EXPECT_EQ(prompts.entries()[0].text,
+              u"确认要把文件\r"_s + QDir::toNativeSeparators(archive) + u"\r恢复到系统中吗？"_s);
+    EXPECT_EQ(prompts.entries()[1].text, u"恢复完毕"_s);
+    EXPECT_EQ(prompts.entries()[1].icon, MsgIcon::Information);
+    EXPECT_EQ(dlg.ProgressBar1->value(), 100);
+
+    EXPECT_EQ(count(u"select count(*) from goods where spno='B002'"_s), 0);
+    EXPECT_EQ(count(u"select count(*) from djm"_s), 0);
+    EXPECT_EQ(count(u"select count(*) from goods where spno='A001'"_s), 1);
+    EXPECT_EQ(other.scalar(u"select count(*) from djm"_s).toInt(), 0);
+    EXPECT_EQ(other.scalar(u"select count(*) from goods"_s).toInt(), 1);
+    EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+    EXPECT_EQ(conn().scalar(u"pragma journal_mode"_s).toString(), u"wal"_s);
+    expectUsable();
+
+    // The data replaced is kept beside the database.
+    const QString kept = file(u"data/tarvex_old_20140305_140709.mdb"_s);
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    Connection old;
+    old.open(kept);
+    EXPECT_EQ(old.scalar(u"select count(*) from goods where spno='B002'"_s).toInt(), 1);
+    EXPECT_EQ(old.scalar(u"select count(*) from djd"_s).toInt(), 3);
+    EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
+}
+
+TEST_F(BackupTest, RestoreDialogRefusesMissingFileAndStopsOnNo)
+{
+    ScriptedChooser chooser;
+    TfrmRestore dlg;
+    dlg.btnRestore->click();  // cancelled
+    EXPECT_TRUE(prompts.entries().isEmpty());
+    chooser.answer = out.filePath(u"gone.bak"_s);
+    dlg.btnRestore->click();
+    ASSERT_EQ(prompts.entries().size(), 1);
+    EXPECT_EQ(prompts.last(), u"文件不存在"_s);
+    EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Error);
+
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);
+    addGoods(u"B002"_s, u"长裤"_s);
+    chooser.answer = archive;
+    prompts.clear();
+    prompts.answer(Answer::No);
+    dlg.btnRestore->click();
+    EXPECT_EQ(prompts.entries().size(), 1);
+    EXPECT_EQ(count(u"select count(*) from goods where spno='B002'"_s), 1);
+    EXPECT_FALSE(QFileInfo::exists(file(u"data/tarvex_old_20140305_140709.mdb"_s)));
+}
+
+TEST_F(BackupTest, RestoreRefusesAnythingButAnIntactDatabaseOfThisSystem)
+{
+    addBulk(5000);
+    const QByteArray good = databaseBytes();
+    QByteArray damaged;  // stored, with one byte of the data changed
+    {
+        const QString p = out.filePath(u"damaged.bak"_s);
+        writeArchive(p, {{kArchiveEntry, good}});
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        damaged = f.readAll();
+        damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
+    }
+    const QByteArray noGoods = databaseBytes(u"drop table goods"_s);
+    struct Case {
+        const char* name;
+        QList<QPair<QString, QByteArray>> entries;
+        QByteArray raw;  // the archive's bytes instead of entries
+    };
+    const QList<Case> cases{
+        {"two entries", {{kArchiveEntry, good}, {u"readme.txt"_s, "x"}}, {}},
+        {"path outside data", {{u"../tarvex.mdb"_s, good}}, {}},
+        {"other name", {{u"evil.txt"_s, good}}, {}},
+        {"damaged checksum", {}, damaged},
+        {"text file", {{kArchiveEntry, "not a database\r\n"}}, {}},
+        {"no goods table", {{kArchiveEntry, noGoods}}, {}},
+        {"truncated database", {{kArchiveEntry, good.left(good.size() / 2)}}, {}},
+        {"empty archive", {}, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')},
+        {"not an archive", {}, "hello"},
+    };
+    addBill(conn(), 7);
+    const QString before = contents();
+    const QStringList filesBefore = dataFiles();
+    const QStringList programFilesBefore = QDir(dir()).entryList(QDir::Files);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = out.filePath(QString::fromLatin1(c.name) + u".bak"_s);
+        if (c.entries.isEmpty()) {
+            QFile f(archive);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.raw);
+        } else {
+            writeArchive(archive, c.entries);
+        }
+        try {
+            RestoreDatabase(conn(), archive, kNow);
+            ADD_FAILURE() << "restored";
+        } catch (const ArchiveError& e) {
+            EXPECT_FALSE(e.reason().isEmpty());
+        }
+        EXPECT_EQ(contents(), before);
+        EXPECT_EQ(dataFiles(), filesBefore);
+        EXPECT_EQ(QDir(dir()).entryList(QDir::Files), programFilesBefore);
+        expectUsable();
+    }
+
+    // A failure while copying into the database leaves it as it was.
+    const QString archive = out.filePath(kName);
+    writeArchive(archive, {{kArchiveEntry, good}});
+    int copyReports = 0;
+    EXPECT_THROW(RestoreDatabase(conn(), archive, kNow,
+                                 [&](int p) {
+                                     if (p > 70 && p < 100 && ++copyReports == 2) {
+                                         throw ArchiveError(u"copy failed"_s);
+                                     }
+                                 }),
+                 ArchiveError);
+    EXPECT_EQ(copyReports, 2);
+    EXPECT_EQ(contents(), before);
+    expectUsable();
+}
+
+TEST_F(BackupTest, RestoreDialogShowsTheReason)
+{
+    const QString archive = out.filePath(u"evil.bak"_s);
+    writeArchive(archive, {{u"evil.txt"_s, "x"}});
+    ScriptedChooser chooser;
+    chooser.answer = archive;
+    prompts.answer(Answer::Yes);
+    TfrmRestore dlg;
+    dlg.btnRestore->click();
+    ASSERT_EQ(prompts.entries().size(), 2);
+    EXPECT_EQ(prompts.last(), u"恢复失败(备份文件中应只有一个文件 tarvex.mdb)"_s);
+    EXPECT_EQ(prompts.entries()[1].icon, MsgIcon::Error);
+    EXPECT_FALSE(prompts.saw(u"恢复完毕"_s));
+}
+
+// The message box shows the program's carriage returns as line breaks.
+TEST_F(BackupTest, MessageBoxBreaksLinesAtCarriageReturns)
+{
+    setPrompter(nullptr);
+    QString shown;
+    whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->accept();
+    });
+    ShowInfo(u"备份成功，文件名为：\r"_s + kName);
+    setPrompter(&prompts);
+    EXPECT_EQ(shown, u"备份成功，文件名为：\n"_s + kName);
+}
