@@ -477,6 +477,9 @@ void RecordSet::setValue(const QString& field, const QVariant& value)
     m_rows[m_cur].cur[f] = value;
     m_modified = true;
     Q_EMIT rowChanged(m_cur);
+    if (onFieldChange) {
+        onFieldChange(*this, m_fields.at(f));
+    }
 }
 
 // ---------------------------------------------------------------- editing

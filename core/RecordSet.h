@@ -135,6 +135,9 @@ public:
     Hook afterDelete;
     Hook afterScroll;
     Hook afterCancel;
+    // Called after a field of the current row was set (also by a hook itself, so
+    // one change can lead to another, as a price to an amount).
+    std::function<void(RecordSet&, const QString& field)> onFieldChange;
 
 Q_SIGNALS:
     void reset();                 // opened, closed or rows rebuilt

@@ -23,6 +23,7 @@ constexpr int kCheckEnd = 55;
 constexpr int kKeepEnd = 70;
 // Pages copied between two reports of the restore's copy.
 constexpr int kPagesPerStep = 512;
+constexpr zip_uint32_t kDeflateLevel = 1;
 
 void report(const ArchiveProgress& progress, int percent)
 {
@@ -55,15 +56,6 @@ void removeSideFiles(const QString& path)
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         QFile::remove(path + QLatin1String(suffix));
     }
-}
-
-// Writes a consistent copy of the connection's database into an empty or new file.
-void snapshotInto(Connection& conn, const QString& path)
-{
-    if (conn.inTransaction()) {
-        throw ArchiveError(QStringLiteral("有未完成的事务"));
-    }
-    conn.exec(QStringLiteral("vacuum into :file"), {{QStringLiteral(":file"), path}});
 }
 
 // ---- zip writing
@@ -132,6 +124,35 @@ sqlite3* liveHandle(Connection& conn)
         throw ArchiveError(QStringLiteral("数据库未连接"));
     }
     return h;
+}
+
+// Copies the pages of the connection's database into a new or empty file, in
+// one read transaction: a consistent snapshot, whatever other workstations
+// commit meanwhile. A durable copy is synced to disk; a temporary one is not.
+void snapshotInto(Connection& conn, const QString& path, bool durable)
+{
+    if (conn.inTransaction()) {
+        throw ArchiveError(QStringLiteral("有未完成的事务"));
+    }
+    sqlite3* live = liveHandle(conn);
+    SqliteHandle dest;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &dest.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        throw ArchiveError(sqliteError(dest.db));
+    }
+    if (!durable) {
+        sqlite3_exec(dest.db, "pragma synchronous=off", nullptr, nullptr, nullptr);
+    }
+    sqlite3_backup* bk = sqlite3_backup_init(dest.db, "main", live, "main");
+    if (bk == nullptr) {
+        throw ArchiveError(sqliteError(dest.db));
+    }
+    // All pages in one step: the source stays in one read transaction.
+    const int rc = sqlite3_backup_step(bk, -1);
+    const int finished = sqlite3_backup_finish(bk);
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        throw ArchiveError(QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : finished)));
+    }
 }
 
 // The text columns of a statement's rows, the first column of each.
@@ -302,14 +323,27 @@ QString BackupFileName(const QDateTime& at)
     return QStringLiteral("jxc_ls_") + at.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".bak");
 }
 
-void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveProgress& progress)
+void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveProgress& progress,
+                    qint64 memoryLimit)
 {
     report(progress, 0);
-    const auto snapshot = emptyTempFile(dataFolder(conn), QStringLiteral("tarvex_snapshot"));
-    try {
-        snapshotInto(conn, snapshot->fileName());
-    } catch (const DbError& e) {
-        throw ArchiveError(e.message());
+    const QString folder = dataFolder(conn);
+    if (conn.inTransaction()) {
+        throw ArchiveError(QStringLiteral("有未完成的事务"));
+    }
+    // The snapshot: in memory when the database is small enough, else in a
+    // temporary file beside it.
+    std::unique_ptr<unsigned char, void (*)(void*)> image(nullptr, sqlite3_free);
+    sqlite3_int64 imageSize = 0;
+    std::unique_ptr<QTemporaryFile> snapshot;
+    const qint64 dbSize = conn.scalar(QStringLiteral("pragma page_count")).toLongLong() *
+                          conn.scalar(QStringLiteral("pragma page_size")).toLongLong();
+    if (dbSize <= memoryLimit) {
+        image.reset(sqlite3_serialize(liveHandle(conn), "main", &imageSize, 0));
+    }
+    if (!image) {
+        snapshot = emptyTempFile(folder, QStringLiteral("tarvex_snapshot"));
+        snapshotInto(conn, snapshot->fileName(), false);
     }
     report(progress, 20);
 
@@ -323,7 +357,8 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
         zip_discard(za);
         return ArchiveError(why);
     };
-    zip_source_t* src = zip_source_file(za, QFile::encodeName(snapshot->fileName()).constData(), 0, -1);
+    zip_source_t* src = image ? zip_source_buffer(za, image.get(), static_cast<zip_uint64_t>(imageSize), 0)
+                              : zip_source_file(za, QFile::encodeName(snapshot->fileName()).constData(), 0, -1);
     if (src == nullptr) {
         throw fail();
     }
@@ -332,7 +367,9 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
         zip_source_free(src);
         throw fail();
     }
-    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0) != 0) {
+    // The fastest deflate level: a database's pages pack nearly as small at it,
+    // several times faster than at the default level.
+    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, kDeflateLevel) != 0) {
         throw fail();
     }
     ZipWriteState state;
@@ -386,9 +423,10 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
         throw ArchiveError(QStringLiteral("无法保留当前数据：%1 已存在").arg(QDir::toNativeSeparators(kept)));
     }
     try {
-        snapshotInto(conn, kept);
+        snapshotInto(conn, kept, true);
     } catch (const std::exception& e) {
         QFile::remove(kept);
+        removeSideFiles(kept);
         throw ArchiveError(QStringLiteral("无法保留当前数据：") + errorText(e));
     }
     report(progress, kKeepEnd);

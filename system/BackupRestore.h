@@ -39,7 +39,11 @@ QString BackupFileName(const QDateTime& at);
 // archive of the same name is replaced then); on failure no archive is left
 // and ArchiveError says why. The snapshot is taken in one read transaction, so
 // work committed meanwhile on other workstations is wholly in it or wholly out.
-void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveProgress& progress = {});
+// A database up to memoryLimit bytes is snapshot in memory, a larger one in a
+// temporary file beside it.
+inline constexpr qint64 kBackupMemoryLimit = 512LL * 1024 * 1024;
+void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveProgress& progress = {},
+                    qint64 memoryLimit = kBackupMemoryLimit);
 
 // Replaces the data of the open database with the archive's. Refused with
 // ArchiveError, changing nothing, unless the archive holds exactly one entry

@@ -1,5 +1,6 @@
 #include "DocumentsForms.h"
 
+#include "TfrmDjCg.h"
 #include "TfrmDjLs.h"
 #include "TfrmThDj.h"
 #include "TfrmUpDj.h"
@@ -8,6 +9,8 @@
 void registerDocumentsForms(FormRegistry& registry)
 {
     registry.add<TfrmDjLs>(QStringLiteral("TfrmDjLs"));
+    registry.add<TfrmDjCg>(QStringLiteral("TfrmDjCg"));
+    registry.add<TfrmDjCgQry>(QStringLiteral("TfrmDjCgQry"));
     registry.add<TfrmUpDj>(QStringLiteral("TfrmUpDj"));
     registry.add<TfrmThDj>(QStringLiteral("TfrmThDj"));
 }

@@ -4,6 +4,7 @@
 #include "core/DbProc.h"
 #include "core/MainDM.h"
 #include "core/MyFun.h"
+#include "documents/ui/InputLook.h"
 #include "documents/ui/LineFunctions.h"
 #include "documents/ui/RetailCheckOut.h"
 #include "documents/ui/RetailHeld.h"
@@ -31,7 +32,6 @@ namespace {
 const QString kTitle = QStringLiteral("前台销售");
 const QString kHint = QStringLiteral("输入商品编码、名称、款号、简码、条码，回车确认或选择；F1获取焦点；↓");
 const Qt::Alignment kTitleAlign = Qt::AlignHCenter | Qt::AlignTop;
-const QColor kInputFocusColor(0xA6, 0xCA, 0xF0);
 const QColor kDiscountColor(0x00, 0x80, 0x00);
 const QColor kNegativeColor(0xFF, 0x00, 0x00);
 constexpr int kInputWidth = 320;
@@ -514,13 +514,6 @@ bool TfrmDjLs::FormKeyDown(QKeyEvent* e)
     return text.size() == 1 && IsHotkeyChar(text.at(0));
 }
 
-void TfrmDjLs::setInputFocused(bool focused)
-{
-    QPalette pal = edtInput->palette();
-    pal.setColor(QPalette::Base, focused ? kInputFocusColor : QApplication::palette().color(QPalette::Base));
-    edtInput->setPalette(pal);
-}
-
 bool TfrmDjLs::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
@@ -534,7 +527,7 @@ bool TfrmDjLs::eventFilter(QObject* watched, QEvent* e)
         case QEvent::FocusIn:
         case QEvent::FocusOut:
             if (watched == edtInput) {
-                setInputFocused(e->type() == QEvent::FocusIn);
+                setInputFocused(edtInput, e->type() == QEvent::FocusIn);
             }
             break;
         case QEvent::Resize:

@@ -83,7 +83,6 @@ private:
     // The form's look at every key before the focused control; true when used.
     bool FormKeyDown(QKeyEvent* e);
     void AddGoodsFromPicker(const QString& search, bool preset);
-    void setInputFocused(bool focused);
 
     bool m_shown = false;
 };

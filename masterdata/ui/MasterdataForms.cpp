@@ -3,6 +3,8 @@
 #include "TfrmBrand.h"
 #include "TfrmColor.h"
 #include "TfrmGoodsMdy.h"
+#include "TfrmSeller.h"
+#include "TfrmSellerMdy.h"
 #include "TfrmSize.h"
 #include "TfrmSkType.h"
 #include "TfrmGoodsType.h"
@@ -15,6 +17,8 @@ void registerMasterdataForms(FormRegistry& registry)
     registry.add<TfrmColor>(QStringLiteral("TfrmColor"));
     registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));
     registry.add<TfrmSize>(QStringLiteral("TfrmSize"));
+    registry.add<TfrmSeller>(QStringLiteral("TfrmSeller"));
+    registry.add<TfrmSellerMdy>(QStringLiteral("TfrmSellerMdy"));
     registry.add<TfrmSkType>(QStringLiteral("TfrmSkType"));
     registry.add<TfrmGoodsType>(QStringLiteral("TfrmGoodsType"));
     registry.add<TfrmSellerType>(QStringLiteral("TfrmSellerType"));

@@ -277,15 +277,20 @@ TEST_F(BackupTest, FailedBackupLeavesNoArchive)
     addBulk(5000);
     const QString archive = out.filePath(kName);
     // A progress report that fails stops the archive before it is complete.
-    EXPECT_THROW(BackupDatabase(conn(), archive, [](int p) {
-                     if (p > 20) {
-                         throw ArchiveError(u"stopped"_s);
-                     }
-                 }),
-                 ArchiveError);
-    EXPECT_FALSE(QFileInfo::exists(archive));
-    EXPECT_TRUE(QDir(out.path()).isEmpty());
-    EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
+    for (const qint64 limit : {kBackupMemoryLimit, qint64(0)}) {
+        EXPECT_THROW(BackupDatabase(
+                         conn(), archive,
+                         [](int p) {
+                             if (p > 20) {
+                                 throw ArchiveError(u"stopped"_s);
+                             }
+                         },
+                         limit),
+                     ArchiveError);
+        EXPECT_FALSE(QFileInfo::exists(archive));
+        EXPECT_TRUE(QDir(out.path()).isEmpty());
+        EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
+    }
     // An archive that cannot be written (its folder is a file).
     writeFile(u"plainfile"_s, "x");
     try {
@@ -302,49 +307,55 @@ TEST_F(BackupTest, FailedBackupLeavesNoArchive)
 TEST_F(BackupTest, BillsSavedDuringTheBackupAreWhollyInOrOut)
 {
     addBulk(6000);
-    std::atomic<bool> stop{false};
-    std::atomic<int> saved{0};
     const QString path = AppPaths::databasePath();
-    std::thread writer([&] {
-        Connection other;
-        other.open(path);
-        for (int pid = 1; !stop.load(); ++pid) {
-            addBill(other, pid);
-            saved = pid;
+    // The snapshot in memory, and in a temporary file.
+    for (const qint64 limit : {kBackupMemoryLimit, qint64(0)}) {
+        SCOPED_TRACE(limit);
+        const int first = limit == 0 ? 100001 : 1;
+        std::atomic<bool> stop{false};
+        std::atomic<int> saved{0};
+        std::thread writer([&] {
+            Connection other;
+            other.open(path);
+            for (int pid = first; !stop.load(); ++pid) {
+                addBill(other, pid);
+                ++saved;
+            }
+            other.close();
+        });
+        while (saved.load() < 3) {
+            std::this_thread::yield();
         }
-        other.close();
-    });
-    while (saved.load() < 3) {
-        std::this_thread::yield();
-    }
-    const QString archive = out.filePath(kName);
-    BackupDatabase(conn(), archive);
-    const int before = saved.load();
-    while (saved.load() < before + 3) {
-        std::this_thread::yield();
-    }
-    stop = true;
-    writer.join();
+        const QString archive = out.filePath(u"%1.bak"_s.arg(limit));
+        BackupDatabase(conn(), archive, {}, limit);
+        const int before = saved.load();
+        while (saved.load() < before + 3) {
+            std::this_thread::yield();
+        }
+        stop = true;
+        writer.join();
+        EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
 
-    const auto entries = readArchive(archive);
-    ASSERT_EQ(entries.size(), 1);
-    const QString unpacked = out.filePath(u"unpacked.mdb"_s);
-    QFile f(unpacked);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(entries[0].second);
-    f.close();
-    Connection c;
-    c.open(unpacked);
-    EXPECT_EQ(c.scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
-    const int bills = c.scalar(u"select count(*) from djm"_s).toInt();
-    EXPECT_GE(bills, 3);
-    EXPECT_LT(bills, saved.load());
-    EXPECT_EQ(c.scalar(u"select count(*) from djm m where (select count(*) from djd d where d.pid=m.pid)<>3 "
-                       "or (select count(*) from djsk s where s.pid=m.pid)<>1"_s)
-                  .toInt(),
-              0);
-    EXPECT_EQ(c.scalar(u"select count(*) from djd where pid not in (select pid from djm)"_s).toInt(), 0);
-    EXPECT_EQ(c.scalar(u"select count(*) from djsk where pid not in (select pid from djm)"_s).toInt(), 0);
+        const auto entries = readArchive(archive);
+        ASSERT_EQ(entries.size(), 1);
+        const QString unpacked = out.filePath(u"unpacked%1.mdb"_s.arg(limit));
+        QFile f(unpacked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(entries[0].second);
+        f.close();
+        Connection c;
+        c.open(unpacked);
+        EXPECT_EQ(c.scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+        const int bills = c.scalar(u"select count(*) from djm where pid>=:first"_s, {{u":first"_s, first}}).toInt();
+        EXPECT_GE(bills, 3);
+        EXPECT_LT(bills, saved.load());
+        EXPECT_EQ(c.scalar(u"select count(*) from djm m where (select count(*) from djd d where d.pid=m.pid)<>3 "
+                           "or (select count(*) from djsk s where s.pid=m.pid)<>1"_s)
+                      .toInt(),
+                  0);
+        EXPECT_EQ(c.scalar(u"select count(*) from djd where pid not in (select pid from djm)"_s).toInt(), 0);
+        EXPECT_EQ(c.scalar(u"select count(*) from djsk where pid not in (select pid from djm)"_s).toInt(), 0);
+    }
 }
 
 TEST_F(BackupTest, RoundTripThroughTheDialogs)

@@ -1,0 +1,701 @@
+#include "DjDocument.h"
+
+#include "DjFields.h"
+#include "core/Clock.h"
+#include "core/DateTimeText.h"
+#include "core/DbProc.h"
+#include "core/DjStore.h"
+#include "core/MainDM.h"
+#include "core/MyFun.h"
+#include "core/NumberLimits.h"
+
+#include <utility>
+
+namespace {
+const QString F_PID = QStringLiteral("pid");
+const QString F_INPRICE = QStringLiteral("inprice");
+const QString F_PCCODE = QStringLiteral("pccode");
+const QString F_SELLERNO = QStringLiteral("sellerno");
+const QString F_PSN_DJ = QStringLiteral("psn_dj");
+const QString F_HJJE = QStringLiteral("hjje");
+
+// What a line shows of its goods, with the stock on hand, for the goods the
+// where clause picks: one statement for a whole document.
+QString goodsViewSql(const QString& where)
+{
+    return QStringLiteral(
+               "select g.spno, g.spname, g.spmodal, g.spdw, g.inprice, c.colorname, s.sizename, ") +
+           StockQtySql(QStringLiteral("b")) +
+           QStringLiteral(
+               " as kc from goods g left join colors c on g.colorno = c.colorno "
+               "left join sizes s on g.sizeno = s.sizeno left join bala b on b.spno = g.spno "
+               "where ") +
+           where;
+}
+
+DjGoodsView readGoodsView(const Query& q)
+{
+    DjGoodsView g;
+    g.found = true;
+    g.spname = q.str(QStringLiteral("spname"));
+    g.spmodal = q.str(QStringLiteral("spmodal"));
+    g.spdw = q.str(QStringLiteral("spdw"));
+    g.colorname = q.str(QStringLiteral("colorname"));
+    g.sizename = q.str(QStringLiteral("sizename"));
+    g.inprice = q.num(QStringLiteral("inprice"));
+    g.kc = q.num(QStringLiteral("kc"));
+    return g;
+}
+
+QString key(const QString& spno)
+{
+    return spno.toLower();
+}
+
+bool sameText(const QVariant& a, const QVariant& b)
+{
+    return VarToStrDef(a) == VarToStrDef(b);
+}
+}  // namespace
+
+QString StockQtySql(const QString& alias)
+{
+    const QString a = alias + QLatin1Char('.');
+    QString sql;
+    for (const char* col : {"qcsl", "grsl", "fgsl", "pdsl", "xssl", "fxsl", "lssl"}) {
+        const QString c = QString::fromLatin1(col);
+        const bool out =
+            c == QLatin1String("xssl") || c == QLatin1String("fxsl") || c == QLatin1String("lssl");
+        if (!sql.isEmpty()) {
+            sql += out ? QStringLiteral(" - ") : QStringLiteral(" + ");
+        }
+        sql += QStringLiteral("coalesce(") + a + c + QStringLiteral(", 0)");
+    }
+    return QLatin1Char('(') + sql + QLatin1Char(')');
+}
+
+DjDocument::DjDocument(Connection& conn, Config config, QObject* parent)
+    : QObject(parent),
+      qryM(&conn),
+      qryD(&conn),
+      FDjType(config.djtype),
+      m_conn(&conn),
+      m_cfg(std::move(config))
+{
+    qryM.setSql(QStringLiteral("select * from djm where pid = :pid"));
+    qryM.setUpdateTable(QStringLiteral("djm"), {F_PID});
+    defineLines();
+}
+
+// ---------------------------------------------------------------- lines
+
+void DjDocument::defineLines()
+{
+    // Lines in their order, whatever order the database hands them back in.
+    qryD.setSql(QStringLiteral("select * from djd where pid = :pid order by xh"));
+    qryD.setUpdateTable(QStringLiteral("djd"), {F_PID, F_XH});
+    qryD.setDropUntouchedInsert(true);
+
+    auto view = [this](QString DjGoodsView::*member) {
+        return [this, member](const RecordSet& rs, int row) -> QVariant {
+            const QString spno = rs.valueAt(row, F_SPNO).toString();
+            if (spno.isEmpty()) {
+                return QVariant();
+            }
+            return goodsOf(spno).*member;
+        };
+    };
+    qryD.addCalcField(QStringLiteral("_spname"), view(&DjGoodsView::spname));
+    qryD.addCalcField(QStringLiteral("_spmodal"), view(&DjGoodsView::spmodal));
+    qryD.addCalcField(QStringLiteral("_spdw"), view(&DjGoodsView::spdw));
+    qryD.addCalcField(QStringLiteral("_colorname"), view(&DjGoodsView::colorname));
+    qryD.addCalcField(QStringLiteral("_sizename"), view(&DjGoodsView::sizename));
+    qryD.addCalcField(QStringLiteral("_kc"), [this](const RecordSet& rs, int row) -> QVariant {
+        const QString spno = rs.valueAt(row, F_SPNO).toString();
+        if (spno.isEmpty()) {
+            return QVariant();
+        }
+        return goodsOf(spno).kc;
+    });
+
+    qryD.onNewRecord = [this](RecordSet& rs) {
+        rs.setValue(F_PID, qryM.value(F_PID));
+        rs.setValue(F_XH, FNextXh);
+        rs.setValue(F_SL, 1.0);
+        rs.setValue(F_PRICE, 0.0);
+        rs.setValue(F_JE, 0.0);
+    };
+    qryD.onFieldChange = [this](RecordSet& rs, const QString& field) {
+        if (FBusy) {
+            return;
+        }
+        if (field == F_SPNO) {
+            const QString spno = rs.asString(F_SPNO);
+            if (!spno.isEmpty()) {
+                const DjGoodsView& g = loadGoods(spno);
+                if (g.found) {
+                    rs.setValue(F_PRICE, g.inprice);
+                }
+            }
+        } else if (field == F_SL || field == F_PRICE) {
+            rs.setValue(F_JE, RoundFloat(rs.asFloat(F_SL) * rs.asFloat(F_PRICE), 2));
+        }
+    };
+    qryD.beforePost = [this](RecordSet& rs) { lineBeforePost(rs); };
+    qryD.afterPost = [this](RecordSet&) {
+        if (!FBusy) {
+            linesChanged();
+        }
+    };
+}
+
+void DjDocument::lineBeforePost(RecordSet& rs)
+{
+    if (FBusy) {
+        return;
+    }
+    const QString spno = rs.asString(F_SPNO);
+    if (spno.isEmpty()) {
+        say({true, DjText::kCaptionError, QStringLiteral("请选择商品")});
+        throw Aborted();
+    }
+    if (!loadGoods(spno).found && !RecordExists(*m_conn, QStringLiteral("goods"), F_SPNO, spno)) {
+        say({true, DjText::kCaptionHint, QStringLiteral("商品不存在")});
+        throw Aborted();
+    }
+    // A line's amount is money like any other (quantity and price are held to
+    // their own limits where they are typed).
+    if (const QString error = numberLimitError(NumberKind::Money, rs.asFloat(F_JE)); !error.isEmpty()) {
+        say({true, DjText::kCaptionHint, error});
+        throw Aborted();
+    }
+    if (rs.state() == RecordSet::State::Insert) {
+        ++FNextXh;
+    }
+}
+
+void DjDocument::linesChanged()
+{
+    if (FDjMode == 3) {
+        Modify();
+    }
+    m_linesTouched = true;
+    if (hasDj()) {
+        setMaster(F_HJJE, totalAmount());
+    }
+    Q_EMIT masterUpdated();
+}
+
+const DjGoodsView& DjDocument::goodsOf(const QString& spno) const
+{
+    static const DjGoodsView none;
+    auto it = m_goods.constFind(key(spno));
+    return it == m_goods.constEnd() ? none : *it;
+}
+
+const DjGoodsView& DjDocument::loadGoods(const QString& spno)
+{
+    auto it = m_goods.find(key(spno));
+    if (it != m_goods.end()) {
+        return *it;
+    }
+    Query q(*m_conn);
+    q.exec(goodsViewSql(QStringLiteral("g.spno = :spno")), {{QStringLiteral(":spno"), spno}});
+    DjGoodsView g;
+    if (q.next()) {
+        g = readGoodsView(q);
+    }
+    q.close();
+    return *m_goods.insert(key(spno), g);
+}
+
+void DjDocument::loadGoodsOf(int pid)
+{
+    m_goods.clear();
+    Query q(*m_conn);
+    q.exec(goodsViewSql(QStringLiteral("g.spno in (select spno from djd where pid = :pid)")),
+           {{QStringLiteral(":pid"), pid}});
+    while (q.next()) {
+        m_goods.insert(key(q.str(F_SPNO)), readGoodsView(q));
+    }
+    q.close();
+}
+
+double DjDocument::totalAmount() const
+{
+    double sum = 0;
+    if (qryD.isActive()) {
+        qryD.forEachRow([&](int row) { sum += qryD.valueAt(row, F_JE).toDouble(); });
+    }
+    return SafeStrToFloat(FloatToFixed(sum, 2));
+}
+
+void DjDocument::AppendLine()
+{
+    qryD.append();
+}
+
+void DjDocument::AddGoodsLine(const QString& spno)
+{
+    qryD.append();
+    qryD.setValue(F_SPNO, spno);
+    try {
+        qryD.post();
+    } catch (...) {
+        if (qryD.state() == RecordSet::State::Insert) {
+            qryD.cancel();
+        }
+        throw;
+    }
+}
+
+void DjDocument::SetLineGoods(const QString& spno)
+{
+    qryD.edit();
+    qryD.setValue(F_SPNO, spno);
+}
+
+DjDocument::CodeEntry DjDocument::EnterCode(const QString& text)
+{
+    if (text.isEmpty()) {
+        return CodeEntry::Picker;
+    }
+    QString own;
+    if (!qryD.isEmpty()) {
+        if (m_cfg.enterComparesStored) {
+            if (qryD.rowStatus(qryD.recNo()) != RecordSet::RowStatus::Inserted) {
+                own = VarToStrDef(qryD.oldValue(F_SPNO));
+            }
+        } else {
+            own = qryD.asString(F_SPNO);
+        }
+    }
+    if (text == own) {
+        return CodeEntry::Nothing;
+    }
+    QString spno;
+    const int found = FindGoods(*m_conn, text, spno);
+    if (found > 1) {
+        return CodeEntry::PickerWithText;
+    }
+    SetLineGoods(found == 1 ? spno : QString());
+    return CodeEntry::Set;
+}
+
+bool DjDocument::DeleteLine()
+{
+    if (!qryD.isActive() || qryD.isEmpty()) {
+        return false;
+    }
+    // The line goes whatever was being typed into it.
+    qryD.remove();
+    qryD.last();
+    FNextXh = qryD.isEmpty() ? 1 : static_cast<int>(qryD.asInteger(F_XH)) + 1;
+    linesChanged();
+    return true;
+}
+
+bool DjDocument::PostLine()
+{
+    if (!qryD.isActive()) {
+        return true;
+    }
+    if (qryD.state() == RecordSet::State::Insert && !qryD.modified()) {
+        qryD.cancel();
+        return true;
+    }
+    try {
+        qryD.post();
+    } catch (const Aborted&) {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the document
+
+bool DjDocument::hasDj() const
+{
+    return qryM.isActive() && !qryM.isEmpty();
+}
+
+int DjDocument::pid() const
+{
+    return hasDj() ? static_cast<int>(qryM.asInteger(F_PID)) : 0;
+}
+
+void DjDocument::setMaster(const QString& field, const QVariant& value)
+{
+    if (qryM.state() == RecordSet::State::Browse) {
+        qryM.edit();
+    }
+    qryM.setValue(field, value);
+    Q_EMIT masterUpdated();
+}
+
+QString DjDocument::sellerName() const
+{
+    if (!hasDj()) {
+        return QString();
+    }
+    return VarToStrDef(m_conn->scalar(QStringLiteral("select sellername from seller where sellerno = :no"),
+                                      {{QStringLiteral(":no"), qryM.asString(F_SELLERNO)}}));
+}
+
+void DjDocument::openMaster(int id, bool appendNew)
+{
+    qryM.close();
+    qryM.setParam(QStringLiteral(":pid"), id);
+    qryM.open();
+    if (appendNew) {
+        qryM.append();
+        qryM.setValue(F_PID, NewPid(*m_conn));
+        qryM.setValue(QStringLiteral("djtype"), FDjType);
+        qryM.setValue(QStringLiteral("djno"), GetNextBillNo(*m_conn, FDjType));
+        qryM.setValue(F_DJDATE, DateTimeText::fromDate(Clock::today()));
+        qryM.setValue(F_PSN_DJ, OperName);
+    }
+}
+
+void DjDocument::openLines(int id)
+{
+    qryD.close();
+    loadGoodsOf(id);
+    qryD.setParam(QStringLiteral(":pid"), id);
+    qryD.open();
+    FNextXh = 1;
+    if (!qryD.isEmpty()) {
+        qryD.last();
+        FNextXh = static_cast<int>(qryD.asInteger(F_XH)) + 1;
+        qryD.first();
+    }
+}
+
+void DjDocument::LoadDj(int id)
+{
+    openMaster(id, id == 0);
+    openLines(id);
+    m_linesTouched = false;
+    Q_EMIT documentChanged();
+}
+
+void DjDocument::NavigateDj(int n)
+{
+    QString sql = QStringLiteral("select pid from djm where djtype = :djtype");
+    Params params{{QStringLiteral(":djtype"), FDjType}};
+    const int current = pid();
+    switch (n) {
+        case 1:
+            sql += QStringLiteral(" order by pid limit 1");
+            break;
+        case 2:
+            sql += QStringLiteral(" and pid < :pid order by pid desc limit 1");
+            params.push_back({QStringLiteral(":pid"), current});
+            break;
+        case 3:
+            sql += QStringLiteral(" and pid > :pid order by pid limit 1");
+            params.push_back({QStringLiteral(":pid"), current});
+            break;
+        default:
+            sql += QStringLiteral(" order by pid desc limit 1");
+            break;
+    }
+    const QVariant found = m_conn->scalar(sql, params);
+    int id = (n == 2 || n == 3) ? current : 0;
+    if (!found.isNull()) {
+        id = VarToIntDef(found);
+    }
+    openMaster(id, false);
+    openLines(hasDj() ? id : -1);
+    m_linesTouched = false;
+    Q_EMIT documentChanged();
+}
+
+void DjDocument::Append()
+{
+    FDjMode = 1;
+    LoadDj(0);
+}
+
+bool DjDocument::Modify()
+{
+    if (!hasDj()) {
+        return false;
+    }
+    FDjMode = 2;
+    if (qryM.state() == RecordSet::State::Browse) {
+        qryM.edit();
+    }
+    m_linesTouched = false;
+    Q_EMIT documentChanged();
+    return true;
+}
+
+void DjDocument::Cancel()
+{
+    const int mode = FDjMode;
+    const int id = pid();
+    if (qryD.isActive()) {
+        qryD.cancelUpdates();
+    }
+    if (qryM.isActive() && qryM.state() != RecordSet::State::Browse) {
+        qryM.cancel();
+    }
+    FDjMode = 3;
+    if (mode == 1) {
+        NavigateDj(4);
+    } else {
+        LoadDj(id);
+    }
+}
+
+bool DjDocument::masterChanged() const
+{
+    if (!hasDj() || FDjMode == 3) {
+        return false;
+    }
+    if (FDjMode == 1 || m_linesTouched) {
+        return true;
+    }
+    for (const QString& f : qryM.fieldNames()) {
+        if (!sameText(qryM.value(f), qryM.oldValue(f))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- saving
+
+void DjDocument::say(const DjNotice& notice)
+{
+    if (m_keeping) {
+        m_kept.append(notice);
+    } else if (notify) {
+        notify(notice);
+    } else {
+        m_notices.append(notice);
+    }
+}
+
+void DjDocument::refuse(const DjNotice& notice)
+{
+    say(notice);
+    throw Aborted();
+}
+
+void DjDocument::flushKept()
+{
+    m_keeping = false;
+    const QList<DjNotice> kept = std::exchange(m_kept, {});
+    for (const DjNotice& n : kept) {
+        say(n);
+    }
+}
+
+void DjDocument::stampLines(int pid, const QString& djno)
+{
+    const bool isNew = FDjMode == 1;
+    const int keep = qryD.recNo();
+    for (int row = 0; row < qryD.recordCount(); ++row) {
+        qryD.moveTo(row);
+        qryD.edit();
+        if (isNew) {
+            qryD.setValue(F_PID, pid);
+        }
+        // What the cost methods read: the price paid, and a batch code that
+        // stays with the line (a reversal copies it).
+        qryD.setValue(F_INPRICE, qryD.value(F_PRICE));
+        if (m_cfg.zeroDiscount) {
+            qryD.setValue(F_ZKD, 0.0);
+        }
+        if (qryD.asString(F_PCCODE).isEmpty()) {
+            qryD.setValue(F_PCCODE,
+                          FDjType + djno + QLatin1Char('-') + QString::number(qryD.asInteger(F_XH)));
+        }
+        qryD.post();
+    }
+    qryD.moveTo(keep);
+}
+
+void DjDocument::writeMaster(Transaction& tx, bool isNew)
+{
+    if (!isNew && !masterChanged()) {
+        return;
+    }
+    if (qryM.asString(F_DJDATE).isEmpty()) {
+        refuse({true, DjText::kCaptionError, QStringLiteral("请填写单据日期")});
+    }
+    if (m_cfg.withSeller && qryM.asString(F_SELLERNO).isEmpty()) {
+        refuse({true, DjText::kCaptionError, QStringLiteral("请选择厂商")});
+    }
+    // The maker's name compares exactly, although the column ignores case.
+    if (qryM.asString(F_PSN_DJ) != OperName &&
+        OperName.compare(QStringLiteral("admin"), Qt::CaseInsensitive) != 0) {
+        refuse({true, DjText::kCaptionError, QStringLiteral("不能修改别人的单据")});
+    }
+    qryM.applyUpdates(tx);
+    if (isNew) {
+        Query p(*m_conn);
+        p.exec(QStringLiteral("select prefix from djparams where djtype = :djtype"),
+               {{QStringLiteral(":djtype"), FDjType}});
+        if (p.next()) {
+            const QString prefix = p.str(QStringLiteral("prefix"));
+            p.close();
+            m_conn->exec(
+                QStringLiteral("update djparams set maxno = :maxno where djtype = :djtype"),
+                {{QStringLiteral(":maxno"), NumAfterPrefix(qryM.asString(QStringLiteral("djno")), prefix)},
+                 {QStringLiteral(":djtype"), FDjType}});
+        }
+        p.close();
+    }
+}
+
+bool DjDocument::Save()
+{
+    if (!hasDj() || FDjMode == 3) {
+        return false;
+    }
+    if (!PostLine()) {
+        return false;
+    }
+    if (qryD.isEmpty()) {
+        say({true, DjText::kCaptionHint, QStringLiteral("请输入分录")});
+        return false;
+    }
+    const bool isNew = FDjMode == 1;
+    // Batch codes stamped by an attempt that then failed carry a number that may
+    // not be the one the next attempt draws.
+    QVector<bool> hadCode(qryD.recordCount());
+    qryD.forEachRow([&](int row) { hadCode[row] = !VarToStrDef(qryD.valueAt(row, F_PCCODE)).isEmpty(); });
+
+    m_keeping = true;
+    int pid = this->pid();
+    try {
+        Transaction tx(*m_conn);
+        QString djno = qryM.asString(QStringLiteral("djno"));
+        FBusy = true;
+        try {
+            if (isNew) {
+                pid = NewPid(tx);
+                djno = GetNextBillNo(tx, FDjType);
+            }
+            stampLines(pid, djno);
+        } catch (...) {
+            FBusy = false;
+            throw;
+        }
+        FBusy = false;
+        if (isNew) {
+            setMaster(F_PID, pid);
+            setMaster(QStringLiteral("djno"), djno);
+        }
+        if (m_cfg.stockCheck) {
+            m_cfg.stockCheck(*this, tx);
+        }
+        if (!isNew) {
+            PostBala(tx, pid, 1);
+        }
+        writeMaster(tx, isNew);
+        qryD.applyUpdates(tx);
+        PostBala(tx, pid, 2);
+        tx.commit();
+    } catch (const std::exception& e) {
+        FBusy = true;
+        const int keep = qryD.recNo();
+        for (int row = 0; row < hadCode.size() && row < qryD.recordCount(); ++row) {
+            if (!hadCode[row]) {
+                qryD.moveTo(row);
+                qryD.edit();
+                qryD.setValue(F_PCCODE, QVariant());
+                qryD.post();
+            }
+        }
+        qryD.moveTo(keep);
+        FBusy = false;
+        flushKept();
+        say({true, DjText::kCaptionHint, DjText::kSaveFailed + errorText(e) + QLatin1Char(')')});
+        return false;
+    }
+    flushKept();
+    FDjMode = 3;
+    openLines(pid);
+    m_linesTouched = false;
+    Q_EMIT documentChanged();
+    return true;
+}
+
+// ---------------------------------------------------------------- voiding and red reversal
+
+bool DjDocument::CanVoid()
+{
+    if (!hasDj()) {
+        return false;
+    }
+    if (qryM.asString(F_PSN_DJ) != OperName) {
+        say({true, DjText::kCaptionError, QStringLiteral("不能作废别人做的单子")});
+        return false;
+    }
+    return true;
+}
+
+bool DjDocument::Void()
+{
+    if (!VoidDj(*m_conn, pid())) {
+        say({true, DjText::kCaptionHint, QStringLiteral("作废失败")});
+        return false;
+    }
+    NavigateDj(4);
+    say({false, DjText::kCaptionHint, QStringLiteral("作废成功")});
+    return true;
+}
+
+bool DjDocument::CanReverse()
+{
+    if (!hasDj()) {
+        return false;
+    }
+    if (qryM.asString(F_PSN_DJ) != OperName) {
+        say({true, DjText::kCaptionError, QStringLiteral("不能红冲别人做的单子")});
+        return false;
+    }
+    return true;
+}
+
+bool DjDocument::Reverse()
+{
+    bool ok = false;
+    try {
+        const QString no = GetNextBillNo(*m_conn, FDjType);
+        const int newPid = NewPid(*m_conn);
+        ok = RedReverseDj(*m_conn, pid(), newPid, no, FDjType);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        say({true, DjText::kCaptionHint, QStringLiteral("红冲失败")});
+        return false;
+    }
+    NavigateDj(4);
+    say({false, DjText::kCaptionHint, QStringLiteral("红冲成功")});
+    return true;
+}
+
+// ---------------------------------------------------------------- the two documents
+
+DjDocument::Config receiptConfig()
+{
+    DjDocument::Config c;
+    c.djtype = QStringLiteral("101");
+    c.withSeller = true;
+    c.zeroDiscount = true;
+    return c;
+}
+
+DjDocument::Config countConfig()
+{
+    DjDocument::Config c;
+    c.djtype = QStringLiteral("302");
+    c.enterComparesStored = true;
+    return c;
+}

@@ -1,0 +1,89 @@
+#include "TfrmMdyBase.h"
+
+#include "ListEditUi.h"
+
+#include "core/RecordSet.h"
+#include "widgets/Prompter.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+
+TfrmMdyBase::TfrmMdyBase(QWidget* parent) : TfrmModalBase(parent)
+{
+    btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnClose = new QPushButton(QStringLiteral("关闭(&E)"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton* b : {btnSave, btnClose}) {
+        b->setAutoDefault(false);
+    }
+    connect(btnSave, &QPushButton::clicked, this, &TfrmMdyBase::btnSaveClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QWidget* TfrmMdyBase::makeButtons()
+{
+    auto* w = new QWidget(this);
+    auto* lay = new QHBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addStretch();
+    lay->addWidget(btnSave);
+    lay->addWidget(btnClose);
+    return w;
+}
+
+bool TfrmMdyBase::refuse(QWidget* field, const QString& text)
+{
+    ShowInfo(text);
+    if (field != nullptr) {
+        field->setFocus();
+    }
+    return false;
+}
+
+void TfrmMdyBase::btnSaveClick()
+{
+    if (DataSet == nullptr || !CheckInput()) {
+        return;
+    }
+    try {
+        // After a failed save the row is still being edited: save that one again.
+        if (DataSet->state() == RecordSet::State::Browse) {
+            if (Mode == 1) {
+                DataSet->append();
+            } else {
+                DataSet->edit();
+            }
+        }
+        WriteFields(*DataSet);
+        DataSet->post();
+    } catch (const std::exception& e) {
+        prompter().message(MsgIcon::Error, QStringLiteral("错误"),
+                           QStringLiteral("保存错误(") + errorText(e) + QLatin1Char(')'));
+        return;
+    }
+    if (Mode == 1) {
+        ClearInput();
+    } else {
+        accept();
+    }
+}
+
+void TfrmMdyBase::done(int r)
+{
+    // A row that a failed save left in editing is not kept half-written.
+    if (DataSet != nullptr && DataSet->isActive() &&
+        (DataSet->state() == RecordSet::State::Edit || DataSet->state() == RecordSet::State::Insert)) {
+        DataSet->cancel();
+    }
+    TfrmModalBase::done(r);
+}
+
+void TfrmMdyBase::keyPressEvent(QKeyEvent* e)
+{
+    if (enterMovesFocus(this, e)) {
+        return;
+    }
+    TfrmModalBase::keyPressEvent(e);
+}

@@ -1,0 +1,131 @@
+#include "TfrmSellerMdy.h"
+
+#include "TfrmSelSellerType.h"
+
+#include "core/DbProc.h"
+#include "core/MainDM.h"
+#include "core/RecordSet.h"
+#include "widgets/PickEdit.h"
+#include "widgets/Prompter.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct FieldDef {
+    const char* name;
+    const char* label;
+    const char* field;
+};
+
+// In the order of the form, with the labels as the shop knows them.
+const FieldDef kFields[] = {
+    {"edtNo", "厂商编码", "sellerno"},  {"edtName", "厂商名称", "sellername"}, {"edtHlpcode", "拼音简码", "hlpcode"},
+    {"edtType", "厂商类别", "typeno"},   {"edtAddr", "地    址", "addr"},       {"edtPhone", "电    话", "phone"},
+    {"edtPsn", "联系人", "psn"},         {"edtPostno", "邮    编", "postno"},   {"edtBank", "开 户 行", "bank"},
+    {"edtAccno", "银行账号", "accno"},   {"edtTaxno", "税    号", "taxno"},    {"edtMm", "备    注", "mm"},
+};
+
+}  // namespace
+
+TfrmSellerMdy::TfrmSellerMdy(QWidget* parent) : TfrmMdyBase(parent)
+{
+    setObjectName(QStringLiteral("frmSellerMdy"));
+    setWindowTitle(QStringLiteral("厂商详情"));
+    auto* grid = new QGridLayout;
+    QLineEdit** edits[] = {&edtNo, &edtName, &edtHlpcode, nullptr, &edtAddr, &edtPhone,
+                           &edtPsn, &edtPostno, &edtBank, &edtAccno, &edtTaxno, &edtMm};
+    int i = 0;
+    for (const FieldDef& f : kFields) {
+        QLineEdit* e = nullptr;
+        if (edits[i] == nullptr) {
+            edtType = new PickEdit(this);
+            edtType->setDirectInput(false);
+            edtType->setClearKeys(true);
+            edtType->setEnterPicksWhenEmpty(true);
+            edtType->setShowCode(true);
+            QPalette pal = edtType->palette();
+            pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
+            edtType->setPalette(pal);
+            edtType->onPick = [this] { PickType(); };
+            e = edtType;
+        } else {
+            e = new QLineEdit(this);
+            *edits[i] = e;
+        }
+        e->setObjectName(QString::fromLatin1(f.name));
+        e->setMinimumWidth(200);
+        // Two columns of label and field.
+        const int row = i / 2;
+        const int col = (i % 2) * 2;
+        grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, col);
+        grid->addWidget(e, row, col + 1);
+        ++i;
+    }
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(grid);
+    lay->addWidget(makeButtons());
+    // Enter walks the fields in their order, then the buttons.
+    const QList<QWidget*> order{edtNo, edtName, edtHlpcode, edtType, edtAddr, edtPhone, edtPsn,
+                                edtPostno, edtBank, edtAccno, edtTaxno, edtMm, btnSave, btnClose};
+    for (int k = 1; k < order.size(); ++k) {
+        setTabOrder(order[k - 1], order[k]);
+    }
+    edtNo->setFocus();
+}
+
+void TfrmSellerMdy::PickType()
+{
+    TfrmSelSellerType dlg(this);
+    if (dlg.exec() == QDialog::Accepted) {
+        edtType->setPick(dlg.TypeNo, dlg.TypeName);
+    }
+}
+
+bool TfrmSellerMdy::CheckInput()
+{
+    Connection& conn = dmMain->conn;
+    if (edtNo->text().isEmpty()) {
+        return refuse(edtNo, QStringLiteral("厂商编码不能为空"));
+    }
+    if (edtName->text().isEmpty()) {
+        return refuse(edtName, QStringLiteral("厂商名称不能为空"));
+    }
+    // The code decides: "[]" (the picker's root) names no category.
+    if (edtType->code().isEmpty()) {
+        return refuse(edtType, QStringLiteral("厂商类别不能为空"));
+    }
+    if (Mode == 1 && RecordExists(conn, QStringLiteral("seller"), QStringLiteral("sellerno"), edtNo->text())) {
+        return refuse(edtNo, QStringLiteral("厂商编码已存在，不能重复"));
+    }
+    if (SellerNameExists(conn, edtNo->text(), edtName->text()) &&
+        !AskYesNo(QStringLiteral("相同名称的厂商已存在，继续保存吗？"))) {
+        return false;
+    }
+    return true;
+}
+
+void TfrmSellerMdy::WriteFields(RecordSet& rs)
+{
+    const QList<QLineEdit*> edits{edtNo, edtName, edtHlpcode, edtType, edtAddr, edtPhone,
+                                  edtPsn, edtPostno, edtBank, edtAccno, edtTaxno, edtMm};
+    int i = 0;
+    for (const FieldDef& f : kFields) {
+        const QString field = QString::fromLatin1(f.field);
+        rs.setValue(field, edits[i] == edtType ? edtType->code() : edits[i]->text());
+        ++i;
+    }
+}
+
+void TfrmSellerMdy::ClearInput()
+{
+    for (QLineEdit* e : {edtNo, edtName, edtHlpcode, edtAddr, edtPhone, edtPsn, edtPostno, edtBank, edtAccno,
+                         edtTaxno, edtMm}) {
+        e->clear();
+    }
+    edtNo->setFocus();
+}

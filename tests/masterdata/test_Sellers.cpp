@@ -1,0 +1,155 @@
+#include "core/RecordSet.h"
+#include "masterdata/ui/TfrmSeller.h"
+#include "masterdata/ui/TfrmSellerMdy.h"
+#include "widgets/CodeTree.h"
+#include "widgets/DbGrid.h"
+#include "widgets/PickEdit.h"
+
+#include "support/Fixtures.h"
+#include "support/ModalDriver.h"
+#include "support/TestPrompter.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class SellersTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        conn().exec(QStringLiteral("insert into sellertype (typeno, typename) values ('01', '服装'), ('0101', '男装'), "
+                                   "('02', '鞋')"));
+        conn().exec(QStringLiteral("insert into seller (sellerno, sellername, typeno) values "
+                                   "('S1', '甲厂', '0101'), ('S2', '乙厂', '01'), ('S3', '丙厂', '02'), "
+                                   "('S4', '丁厂', '99'), ('S5', '戊厂', null)"));
+        page = std::make_unique<TfrmSeller>();
+        page->BuildTypeTree();
+    }
+
+    QStringList listed() const
+    {
+        QStringList out;
+        page->ADOQuery1->forEachRow([&](int r) {
+            out << page->ADOQuery1->valueAt(r, QStringLiteral("sellerno")).toString() + QLatin1Char('/') +
+                       page->ADOQuery1->valueAt(r, QStringLiteral("_typename")).toString();
+        });
+        return out;
+    }
+    void select(const QString& code)
+    {
+        const int i = FindNodeByCode(page->tv, code);
+        page->tv->selectNode(NodeAtIndex(page->tv, i));
+    }
+    int sellers(const QString& where = QStringLiteral("1=1"))
+    {
+        return conn().scalar(QStringLiteral("select count(*) from seller where ") + where).toInt();
+    }
+
+    std::unique_ptr<TfrmSeller> page;
+};
+
+TEST_F(SellersTest, CategoryListsItselfAndBelowRootEveryoneWithACategory)
+{
+    EXPECT_EQ(listed(), (QStringList{"S1/男装", "S2/服装"}));  // the first category at start
+    select(QString());
+    EXPECT_EQ(listed(), (QStringList{"S1/男装", "S2/服装", "S3/鞋", "S4/"}));
+    TestPrompter p;
+    page->btnAppend->click();
+    EXPECT_EQ(p.last(), QStringLiteral("请选择具体类别"));
+}
+
+TEST_F(SellersTest, DialogChecksInOrderAndAsksAboutTheName)
+{
+    TestPrompter p;
+    TfrmSellerMdy dlg;
+    dlg.Mode = 1;
+    dlg.DataSet = page->ADOQuery1;
+    struct Case {
+        const char* no;
+        const char* name;
+        const char* type;
+        const char* message;
+    } cases[] = {
+        {"", "", "", "厂商编码不能为空"},
+        {"S9", "", "", "厂商名称不能为空"},
+        {"S9", "新厂", "", "厂商类别不能为空"},
+        {"S9", "新厂", "[]", "厂商类别不能为空"},
+        {"S1", "新厂", "[01]服装", "厂商编码已存在，不能重复"},
+        {"S9", "甲厂", "[01]服装", "相同名称的厂商已存在，继续保存吗？"},
+    };
+    for (const Case& c : cases) {
+        p.clear();
+        dlg.edtNo->setText(QString::fromUtf8(c.no));
+        dlg.edtName->setText(QString::fromUtf8(c.name));
+        dlg.edtType->setText(QString::fromUtf8(c.type));
+        p.answer(Answer::No);  // used only by the name question
+        dlg.btnSaveClick();
+        EXPECT_EQ(p.texts(), QStringList{QString::fromUtf8(c.message)}) << c.no << c.name << c.type;
+        while (p.pendingAnswers() > 0) {
+            p.question(MsgIcon::Question, {}, {}, false);
+        }
+    }
+    EXPECT_EQ(sellers(), 5);
+
+    // Yes to the name question saves; the new supplier is the last row and
+    // the dialog is cleared but for the category.
+    p.clear();
+    p.answer(Answer::Yes);
+    dlg.edtHlpcode->setText(QStringLiteral("JC"));
+    dlg.btnSaveClick();
+    EXPECT_EQ(sellers(QStringLiteral("sellerno = 'S9' and sellername = '甲厂' and typeno = '01' and hlpcode = 'JC'")), 1);
+    page->ADOQuery1->last();
+    EXPECT_EQ(page->ADOQuery1->asString(QStringLiteral("sellerno")), QStringLiteral("S9"));
+    EXPECT_TRUE(dlg.edtNo->text().isEmpty());
+    EXPECT_TRUE(dlg.edtHlpcode->text().isEmpty());
+    EXPECT_EQ(dlg.edtType->text(), QStringLiteral("[01]服装"));
+}
+
+TEST_F(SellersTest, FailedSaveShowsTheErrorAndKeepsTheRowBeingEdited)
+{
+    TestPrompter p;
+    TfrmSellerMdy dlg;
+    dlg.Mode = 1;
+    dlg.DataSet = page->ADOQuery1;
+    dlg.edtNo->setText(QStringLiteral("S9"));
+    dlg.edtName->setText(QStringLiteral("新厂"));
+    dlg.edtType->setText(QStringLiteral("[01]服装"));
+    dlg.edtPostno->setText(QStringLiteral("12345678901"));  // longer than the column allows
+    dlg.btnSaveClick();
+    ASSERT_EQ(p.entries().size(), 1);
+    EXPECT_TRUE(p.last().startsWith(QStringLiteral("保存错误(")));
+    EXPECT_EQ(p.entries()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(page->ADOQuery1->state(), RecordSet::State::Insert);
+    dlg.edtPostno->setText(QStringLiteral("100000"));
+    dlg.btnSaveClick();
+    EXPECT_EQ(sellers(QStringLiteral("sellerno = 'S9'")), 1);
+    EXPECT_EQ(page->ADOQuery1->recordCount(), 3);
+}
+
+TEST_F(SellersTest, SupplierOnAVoidedReceiptIsKept)
+{
+    TestPrompter p;
+    conn().exec(QStringLiteral("insert into djm2 (pid, djtype, sellerno) values (1, '101', 'S1')"));
+    page->btnDel->click();
+    EXPECT_EQ(p.last(), QStringLiteral("厂商正在使用，不能删除"));
+    page->ADOQuery1->next();
+    p.answer(Answer::Yes);
+    page->btnDel->click();
+    EXPECT_EQ(p.last(), QStringLiteral("确定要删除吗？"));
+    EXPECT_EQ(sellers(QStringLiteral("sellerno = 'S2'")), 0);
+    EXPECT_EQ(sellers(QStringLiteral("sellerno = 'S1'")), 1);
+    EXPECT_EQ(page->ADOQuery1->recordCount(), 1);
+
+    select(QStringLiteral("02"));
+    p.answer(Answer::Yes);
+    page->btnDel->click();
+    EXPECT_EQ(page->ADOQuery1->recordCount(), 0);
+    p.clear();
+    page->btnDel->click();
+    page->btnMdy->click();
+    EXPECT_EQ(p.texts(), (QStringList{"请选择厂商", "请选择厂商"}));
+}
+
+}  // namespace
