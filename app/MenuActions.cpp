@@ -2,9 +2,10 @@
 
 #include "MyItemObject.h"
 #include "core/MainDM.h"
+#include "documents/ui/TfrmDjBase.h"
 #include "stock/CostCalc.h"
-#include "widgets/Prompter.h"
 #include "widgets/FormRegistry.h"
+#include "widgets/Prompter.h"
 
 void RunSpecialItem(const TMyItemObject& item)
 {
@@ -17,16 +18,27 @@ void RunSpecialItem(const TMyItemObject& item)
     }
 }
 
-// The purchase receipt and stock count forms start their new document here once
-// they exist; until then the page opens (when its class is registered) empty.
+namespace {
+
+// A page that was just created starts a new document; an open page (nothing
+// returned) is only shown again.
+void startNewDocument(QWidget* created)
+{
+    if (auto* page = qobject_cast<TfrmDjBase*>(created)) {
+        page->btnAppendClick();
+    }
+}
+
+}  // namespace
+
 void OpenDjCg(int menuid, const QString& caption)
 {
-    OpenChildForm(QStringLiteral("TfrmDjCg"), caption, menuid);
+    startNewDocument(OpenChildForm(QStringLiteral("TfrmDjCg"), caption, menuid));
 }
 
 void OpenDjPd(int menuid, const QString& caption)
 {
-    OpenChildForm(QStringLiteral("TfrmDjPd"), caption, menuid);
+    startNewDocument(OpenChildForm(QStringLiteral("TfrmDjPd"), caption, menuid));
 }
 
 void StockTidyUp()

@@ -6,9 +6,8 @@
 
 bool DataModuleCreate(TdmMain& dm)
 {
+    // A failed connection has been reported by the data module.
     if (!dm.ConnectDatabase()) {
-        prompter().message(MsgIcon::Error, QStringLiteral("提示"),
-                           QStringLiteral("连接数据库库失败(") + dm.lastError() + QStringLiteral(")"));
         return false;
     }
     TfrmLogin login;

@@ -12,6 +12,7 @@
 #include "widgets/Pager.h"
 #include "widgets/Prompter.h"
 #include "widgets/Seams.h"
+#include "widgets/ShopApplication.h"
 #include "widgets/SizePanel.h"
 
 #include <QCloseEvent>
@@ -92,7 +93,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(kCaption);
     CreateControls();
     setMainShell(this);
-    FormCreate();
+    // A failure while the window is built (a missing table, a bad setting) is
+    // shown as any other error, and the window still opens with what was built.
+    try {
+        FormCreate();
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+    }
 }
 
 TfrmMain::~TfrmMain()

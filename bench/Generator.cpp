@@ -274,4 +274,13 @@ QString ensureDatabase(const GeneratorSizes& sz)
     return path;
 }
 
+bool copyDatabase(const QString& path)
+{
+    if (!QFile::copy(ensureDatabase(), path)) {
+        return false;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
 }  // namespace Generator

@@ -25,6 +25,10 @@ QString ensureDatabase(const GeneratorSizes& sizes = GeneratorSizes());
 
 void fill(Connection& conn, const GeneratorSizes& sizes);
 
+// A writable copy of the default generated database at path (benchmarks that
+// write must never change the generated file). False when it cannot be made.
+bool copyDatabase(const QString& path);
+
 // Categories form a tree of 5 top codes ("01".."05") with 4 leaves each
 // ("0101".."0504"); goods of style st are filed under leaf st % 20 and brand
 // st % 10. Receipts come from 8 suppliers; bills are made by 4 operators, every

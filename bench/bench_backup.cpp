@@ -33,11 +33,10 @@ bool openCopy(QTemporaryDir& dir, Connection& conn, benchmark::State& state)
 {
     QDir().mkpath(dir.filePath(QStringLiteral("data")));
     const QString path = dir.filePath(QStringLiteral("data/tarvex.mdb"));
-    if (!QFile::copy(Generator::ensureDatabase(), path)) {
+    if (!Generator::copyDatabase(path)) {
         state.SkipWithError("cannot copy the generated database");
         return false;
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     conn.open(path);
     return true;
 }

@@ -51,13 +51,15 @@ QString costedCopy()
             Connection conn;
             conn.open(building);
             Transaction tx(conn);
-            conn.exec(u"update djd set inprice = price, zkd = 0, "
-                      "pccode = '101' || (select djno from djm m where m.pid = djd.pid) || '-' || xh "
-                      "where pid in (select pid from djm where djtype = '101')"_s);
+            conn.exec(
+                u"update djd set inprice = price, zkd = 0, "
+                "pccode = '101' || (select djno from djm m where m.pid = djd.pid) || '-' || xh "
+                "where pid in (select pid from djm where djtype = '101')"_s);
             conn.exec(u"update bala set pccode = '000' || spno"_s);
-            conn.exec(u"update djd set pccode = (select min(r.pccode) from djd r join djm rm on rm.pid = r.pid "
-                      "where rm.djtype = '101' and r.spno = djd.spno) "
-                      "where pid in (select pid from djm where djtype = '203')"_s);
+            conn.exec(
+                u"update djd set pccode = (select min(r.pccode) from djd r join djm rm on rm.pid = r.pid "
+                "where rm.djtype = '101' and r.spno = djd.spno) "
+                "where pid in (select pid from djm where djtype = '203')"_s);
             tx.commit();
             conn.exec(u"pragma wal_checkpoint(truncate)"_s);
         }
@@ -87,15 +89,17 @@ void lowerBound(Connection& conn, const CostPeriod& p)
         "case when m.djtype in ('101', '102', '501') then coalesce(d.je, 0) else 0 - coalesce(d.cbje, 0) end "
         "from djm m join djd d on d.pid = m.pid "
         "where m.djtype in ('101', '102', '501', '201', '202', '203') and m.djdate < :sdt "
-        "union all select d.spno, coalesce(d.sl, 0), coalesce(d.je, 0) from djm m join djd d on d.pid = m.pid "
+        "union all select d.spno, coalesce(d.sl, 0), coalesce(d.je, 0) from djm m join djd d on d.pid = "
+        "m.pid "
         "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
         ") x group by spno) s where goods.spno = s.spno"_s,
         period);
-    conn.exec(u"update djd set cbje = case when abs(g.cbsl) < 0.00001 then 0 "
-              "else round(coalesce(djd.sl, 0) * g.cbje / g.cbsl, 2) end "
-              "from djm m, goods g where m.pid = djd.pid and g.spno = djd.spno "
-              "and m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
-              period);
+    conn.exec(
+        u"update djd set cbje = case when abs(g.cbsl) < 0.00001 then 0 "
+        "else round(coalesce(djd.sl, 0) * g.cbje / g.cbsl, 2) end "
+        "from djm m, goods g where m.pid = djd.pid and g.spno = djd.spno "
+        "and m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
+        period);
 }
 
 void BM_CostCalc_LowerBound(benchmark::State& state)
@@ -163,16 +167,18 @@ void BM_StockTidyUp_LowerBound(benchmark::State& state)
     conn.open(Generator::ensureDatabase());
     for (auto _ : state) {
         Transaction tx(conn);
-        conn.exec(u"create table bala_sums (spno text not null collate nocase primary key, grsl real, fgsl real, "
-                  "xssl real, fxsl real, lssl real, pdsl real)"_s);
-        conn.exec(u"insert into bala_sums select d.spno, "
-                  "sum(case when m.djtype = '101' then d.sl else 0 end), "
-                  "sum(case when m.djtype = '102' then d.sl else 0 end), "
-                  "sum(case when m.djtype = '201' then d.sl else 0 end), "
-                  "sum(case when m.djtype = '202' then d.sl else 0 end), "
-                  "sum(case when m.djtype = '203' then d.sl else 0 end), "
-                  "sum(case when m.djtype = '302' then d.sl else 0 end) "
-                  "from djm m join djd d on d.pid = m.pid group by d.spno"_s);
+        conn.exec(
+            u"create table bala_sums (spno text not null collate nocase primary key, grsl real, fgsl real, "
+            "xssl real, fxsl real, lssl real, pdsl real)"_s);
+        conn.exec(
+            u"insert into bala_sums select d.spno, "
+            "sum(case when m.djtype = '101' then d.sl else 0 end), "
+            "sum(case when m.djtype = '102' then d.sl else 0 end), "
+            "sum(case when m.djtype = '201' then d.sl else 0 end), "
+            "sum(case when m.djtype = '202' then d.sl else 0 end), "
+            "sum(case when m.djtype = '203' then d.sl else 0 end), "
+            "sum(case when m.djtype = '302' then d.sl else 0 end) "
+            "from djm m join djd d on d.pid = m.pid group by d.spno"_s);
         tx.rollback();
     }
 }

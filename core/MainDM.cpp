@@ -6,6 +6,19 @@ TdmMain* dmMain = nullptr;
 QString OperNo;
 QString OperName;
 
+namespace {
+FailureReporter& failureReporter()
+{
+    static FailureReporter reporter;
+    return reporter;
+}
+}  // namespace
+
+void setFailureReporter(FailureReporter reporter)
+{
+    failureReporter() = std::move(reporter);
+}
+
 TdmMain::TdmMain()
 {
     dmMain = this;
@@ -37,6 +50,12 @@ bool TdmMain::ConnectDatabase(const QString& path)
         conn.open(path);
     } catch (const std::exception& e) {
         m_lastError = errorText(e);
+        // Reported here, so every caller (start-up, a reconnect after a restore)
+        // tells the user the same way.
+        if (failureReporter()) {
+            failureReporter()(QStringLiteral("提示"),
+                              QStringLiteral("连接数据库库失败(") + m_lastError + QStringLiteral(")"));
+        }
         return false;
     }
     qryExec = std::make_unique<Query>(conn);

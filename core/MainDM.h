@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The data module: the program's one connection and the three scratch queries
@@ -15,7 +16,8 @@ public:
     ~TdmMain();
 
     // Opens data/tarvex.mdb beside the executable. False (and lastError()) when
-    // it cannot be opened; a missing file is never created.
+    // it cannot be opened, after reporting "连接数据库库失败(...)" through the
+    // failure reporter; a missing file is never created.
     bool ConnectDatabase();
     // Opens a given file (tests, tools).
     bool ConnectDatabase(const QString& path);
@@ -29,6 +31,12 @@ public:
 private:
     QString m_lastError;
 };
+
+// How the data module shows a failure (caption, text) with the error icon: the
+// program installs its message box here, since this layer has none. Unset, a
+// failure is only kept in lastError().
+using FailureReporter = std::function<void(const QString& caption, const QString& text)>;
+void setFailureReporter(FailureReporter reporter);
 
 // The one data module of the running program (set while it exists).
 extern TdmMain* dmMain;

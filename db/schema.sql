@@ -445,6 +445,10 @@ create index ix_djm_djno on djm (djno);
 
 create index ix_djm_membercode on djm (membercode);
 
+-- A member's retail bills (the member page's sales history): with the type in the
+-- index SQLite reads only that member's bills instead of every retail bill.
+create index ix_djm_member_type on djm (membercode, djtype);
+
 create index ix_djm_sellerno on djm (sellerno);
 
 create index ix_djm_psn_dj on djm (psn_dj);

@@ -71,7 +71,7 @@ QList<PaymentKind> CheckoutPayments::LoadSkTypes(Connection& conn)
 {
     QList<PaymentKind> kinds;
     Query q(conn);
-    q.exec(QStringLiteral("select * from sktype where coalesce(stopflag,'') <> 'T' and btnflag = 'T' order by xh"));
+    q.exec(QStringLiteral("select * from sktype where stopflag <> 'T' and btnflag = 'T' order by xh"));
     while (q.next()) {
         kinds.append({q.str(QStringLiteral("skno")), q.str(QStringLiteral("skname")), q.str(QStringLiteral("hotkey")),
                       q.str(QStringLiteral("shift")), q.str(QStringLiteral("jfflag")),

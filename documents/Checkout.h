@@ -38,7 +38,8 @@ public:
     QList<PaymentRow> rows;
     int current = -1;  // current row of the paid list
 
-    // Reads the cash kind; returns the kinds shown as buttons (not stopped, btnflag "T"), in order.
+    // Reads the cash kind; returns the kinds shown as buttons (btnflag "T" and
+    // stopflag other than "T"; a stopflag left Null does not pass), in order.
     QList<PaymentKind> LoadSkTypes(Connection& conn);
 
     // Received = the list's sum as shown with two decimals; change = received - due.

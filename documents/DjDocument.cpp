@@ -199,8 +199,14 @@ const DjGoodsView& DjDocument::loadGoods(const QString& spno)
     if (it != m_goods.end()) {
         return *it;
     }
-    Query q(*m_conn);
-    q.exec(goodsViewSql(QStringLiteral("g.spno = :spno")), {{QStringLiteral(":spno"), spno}});
+    // Prepared once: a scanner adds lines one after the other.
+    if (!m_goodsQuery) {
+        m_goodsQuery = std::make_unique<Query>(*m_conn);
+        m_goodsQuery->prepare(goodsViewSql(QStringLiteral("g.spno = :spno")));
+    }
+    Query& q = *m_goodsQuery;
+    q.bind(QStringLiteral(":spno"), spno);
+    q.exec();
     DjGoodsView g;
     if (q.next()) {
         g = readGoodsView(q);
@@ -357,10 +363,33 @@ void DjDocument::openMaster(int id, bool appendNew)
     }
 }
 
-void DjDocument::openLines(int id)
+void DjDocument::refreshStock(int pid)
+{
+    for (DjGoodsView& g : m_goods) {
+        g.kc = 0;
+    }
+    Query q(*m_conn);
+    q.exec(QStringLiteral("select b.spno, ") + StockQtySql(QStringLiteral("b")) +
+               QStringLiteral(" as kc from bala b where b.spno in (select spno from djd where pid = :pid)"),
+           {{QStringLiteral(":pid"), pid}});
+    while (q.next()) {
+        auto it = m_goods.find(key(q.str(F_SPNO)));
+        if (it != m_goods.end()) {
+            it->kc = q.num(QStringLiteral("kc"));
+        }
+    }
+    q.close();
+}
+
+void DjDocument::openLines(int id, bool goodsKnown)
 {
     qryD.close();
-    loadGoodsOf(id);
+    if (goodsKnown) {
+        // The goods were read when the lines were entered; only the stock moved.
+        refreshStock(id);
+    } else {
+        loadGoodsOf(id);
+    }
     qryD.setParam(QStringLiteral(":pid"), id);
     qryD.open();
     FNextXh = 1;
@@ -619,7 +648,7 @@ bool DjDocument::Save()
     }
     flushKept();
     FDjMode = 3;
-    openLines(pid);
+    openLines(pid, true);
     m_linesTouched = false;
     Q_EMIT documentChanged();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Db.h"
 #include "core/RecordSet.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class Connection;
 class Transaction;
@@ -144,8 +146,11 @@ Q_SIGNALS:
 private:
     void defineLines();
     void openMaster(int id, bool appendNew);
-    void openLines(int id);
+    // With goodsKnown the goods of every line are in the cache already and only
+    // their stock is read again.
+    void openLines(int id, bool goodsKnown = false);
     void loadGoodsOf(int pid);
+    void refreshStock(int pid);
     const DjGoodsView& loadGoods(const QString& spno);
     void lineBeforePost(RecordSet& rs);
     void linesChanged();
@@ -160,6 +165,7 @@ private:
     bool m_keeping = false;
     bool m_linesTouched = false;
     mutable QHash<QString, DjGoodsView> m_goods;  // key: lower-case code
+    std::unique_ptr<Query> m_goodsQuery;
 };
 
 // The two stock documents: the purchase receipt ("101", with a supplier) and the

@@ -67,7 +67,8 @@ CostCalcOutcome RunCostCalc(Connection& conn, const QDate& sdt, const QDate& edt
         // would otherwise both record it.
         const CostPeriod next = NextCostPeriod(conn);
         if (next != CostPeriod{sdt, edt}) {
-            throw Refused(u"%1年%2月不是下一个要计算的月份，请重新打开成本计算"_s.arg(sdt.year()).arg(sdt.month()));
+            throw Refused(
+                u"%1年%2月不是下一个要计算的月份，请重新打开成本计算"_s.arg(sdt.year()).arg(sdt.month()));
         }
         const QString method = GetParam(conn, u"CBTYPE"_s);
         if (method == u"0"_s) {
@@ -104,26 +105,28 @@ void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
     // Opening balance + earlier movements + the month's receipts per goods item,
     // summed in one pass and written in one statement.
     conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
-    conn.exec(u"update goods set cbsl = s.sl, cbje = s.je from (select spno, sum(sl) as sl, sum(je) as je from ("_s +
-                  costOpeningRowsSql() +
-                  u" union all "
-                  "select d.spno, coalesce(d.sl, 0), coalesce(d.je, 0) from djm m join djd d on d.pid = m.pid "
-                  "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
-                  ") x group by spno) s where goods.spno = s.spno"_s,
-              period);
+    conn.exec(
+        u"update goods set cbsl = s.sl, cbje = s.je from (select spno, sum(sl) as sl, sum(je) as je from ("_s +
+            costOpeningRowsSql() +
+            u" union all "
+            "select d.spno, coalesce(d.sl, 0), coalesce(d.je, 0) from djm m join djd d on d.pid = m.pid "
+            "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
+            ") x group by spno) s where goods.spno = s.spno"_s,
+        period);
 
     // Every issue of the month is read before any is written.
     std::vector<LineValue> issues;
     {
         Query q(conn);
-        q.exec(u"select d.pid, d.xh, d.sl, g.cbsl, g.cbje "
-               "from djm m join djd d on d.pid = m.pid join goods g on g.spno = d.spno "
-               "where m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
-               period);
+        q.exec(
+            u"select d.pid, d.xh, d.sl, g.cbsl, g.cbje "
+            "from djm m join djd d on d.pid = m.pid join goods g on g.spno = d.spno "
+            "where m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
+            period);
         while (q.next()) {
             const double cbsl = q.num(u"cbsl"_s);
-            const double cost = qAbs(cbsl) < 0.00001 ? 0.0
-                                                      : RoundFloat(q.num(u"sl"_s) * q.num(u"cbje"_s) / cbsl, 2);
+            const double cost =
+                qAbs(cbsl) < 0.00001 ? 0.0 : RoundFloat(q.num(u"sl"_s) * q.num(u"cbje"_s) / cbsl, 2);
             issues.push_back({q.integer(u"pid"_s), q.integer(u"xh"_s), cost});
         }
         q.close();

@@ -53,10 +53,11 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const Params& period)
 {
     std::vector<MonthLine> lines;
     Query q(conn);
-    q.exec(u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode "
-           "from djm m join djd d on d.pid = m.pid "
-           "where m.djdate between :sdt and :edt order by d.pid, d.xh"_s,
-           period);
+    q.exec(
+        u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode "
+        "from djm m join djd d on d.pid = m.pid "
+        "where m.djdate between :sdt and :edt order by d.pid, d.xh"_s,
+        period);
     while (q.next()) {
         MonthLine l;
         l.pid = q.integer(u"pid"_s);
@@ -101,13 +102,13 @@ bool isReceiptType(const QString& t)
 // ---------------------------------------------------------------- first in first out
 
 struct FifoItem {
-    QString spno;            // as the goods row spells it
-    bool hasGoods = false;   // without a goods row the item has no layer and nothing is written
-    double openSl = 0;       // position when the month starts
+    QString spno;           // as the goods row spells it
+    bool hasGoods = false;  // without a goods row the item has no layer and nothing is written
+    double openSl = 0;      // position when the month starts
     double openJe = 0;
-    double layerSl = 0;      // what is left of the opening layer
+    double layerSl = 0;  // what is left of the opening layer
     double layerJe = 0;
-    std::vector<MonthLine*> receipts;  // the month's "101"/"102" lines, in order
+    std::vector<MonthLine*> receipts;    // the month's "101"/"102" lines, in order
     MonthLine* latestReceipt = nullptr;  // by date, document, line, with sl > 0.001
     std::optional<double> lastPrice;     // inprice of the last receipt line consumed
     double closeSl = 0;
@@ -192,22 +193,25 @@ void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
 
     // Opening position and opening layer of every goods item.
     conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
-    conn.exec(u"update goods set cbsl = s.sl, cbje = s.je, qcsl = s.sl, qcje = s.je from ("
-              "select spno, sum(sl) as sl, sum(je) as je from ("_s +
-                  costOpeningRowsSql() + u") x group by spno) s where goods.spno = s.spno"_s,
-              period);
+    conn.exec(
+        u"update goods set cbsl = s.sl, cbje = s.je, qcsl = s.sl, qcje = s.je from ("
+        "select spno, sum(sl) as sl, sum(je) as je from ("_s +
+            costOpeningRowsSql() + u") x group by spno) s where goods.spno = s.spno"_s,
+        period);
     // Every line of the month starts uncosted and unconsumed.
-    conn.exec(u"update djd set outsl = 0, cbje = 0 "
-              "where pid in (select pid from djm where djdate between :sdt and :edt)"_s,
-              period);
+    conn.exec(
+        u"update djd set outsl = 0, cbje = 0 "
+        "where pid in (select pid from djm where djdate between :sdt and :edt)"_s,
+        period);
 
     std::vector<MonthLine> lines = readMonthLines(conn, period);
     QHash<QString, FifoItem> items;
     {
         Query q(conn);
-        q.exec(u"select g.spno, g.cbsl, g.cbje from goods g where g.spno in ("
-               "select d.spno from djm m join djd d on d.pid = m.pid where m.djdate between :sdt and :edt)"_s,
-               period);
+        q.exec(
+            u"select g.spno, g.cbsl, g.cbje from goods g where g.spno in ("
+            "select d.spno from djm m join djd d on d.pid = m.pid where m.djdate between :sdt and :edt)"_s,
+            period);
         while (q.next()) {
             FifoItem& it = items[foldCode(q.str(u"spno"_s))];
             it.spno = q.str(u"spno"_s);
@@ -261,7 +265,8 @@ void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
     writeLines(conn, lines, kLineCost);
     writeLines(conn, lines, kLineConsumed);
     Query goods(conn);
-    goods.prepare(u"update goods set cbsl = :cbsl, cbje = :cbje, qcsl = :qcsl, qcje = :qcje where spno = :spno"_s);
+    goods.prepare(
+        u"update goods set cbsl = :cbsl, cbje = :cbje, qcsl = :qcsl, qcje = :qcje where spno = :spno"_s);
     for (const FifoItem& it : std::as_const(items)) {
         if (!it.hasGoods) {
             continue;
@@ -294,8 +299,9 @@ bool costedFromBatch(const MonthLine& l)
 QHash<QString, double> readBatchPrices(Connection& conn, const Params& period)
 {
     QHash<QString, double> prices;
-    const QString used = u"select d2.pccode from djm m2 join djd d2 on d2.pid = m2.pid "
-                         "where m2.djdate between :sdt and :edt"_s;
+    const QString used =
+        u"select d2.pccode from djm m2 join djd d2 on d2.pid = m2.pid "
+        "where m2.djdate between :sdt and :edt"_s;
     Query q(conn);
     q.exec(u"select pccode, qcsl, qcje from bala where pccode in ("_s + used + u") order by spno"_s, period);
     while (q.next()) {
@@ -306,10 +312,11 @@ QHash<QString, double> readBatchPrices(Connection& conn, const Params& period)
         }
     }
     q.close();
-    q.exec(u"select m.djtype, d.pccode, d.sl, d.je, d.inprice from djm m join djd d on d.pid = m.pid "
-           "where ((m.djtype in ('101', '102') and d.sl > 0) or m.djtype = '302') and d.pccode in ("_s +
-               used + u") order by d.pid, d.xh"_s,
-           period);
+    q.exec(
+        u"select m.djtype, d.pccode, d.sl, d.je, d.inprice from djm m join djd d on d.pid = m.pid "
+        "where ((m.djtype in ('101', '102') and d.sl > 0) or m.djtype = '302') and d.pccode in ("_s +
+            used + u") order by d.pid, d.xh"_s,
+        period);
     while (q.next()) {
         const QString type = q.str(u"djtype"_s);
         const QString key = type + foldCode(q.str(u"pccode"_s));
@@ -330,16 +337,18 @@ void CalcCostByBatch(Transaction& tx, const QDate& sdt, const QDate& edt)
     const Params period = costPeriodParams(sdt, edt);
 
     conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
-    conn.exec(u"update goods set cbsl = s.sl, cbje = s.je from ("
-              "select spno, sum(coalesce(qcsl, 0)) as sl, sum(coalesce(qcje, 0)) as je from bala group by spno"
-              ") s where goods.spno = s.spno"_s);
+    conn.exec(
+        u"update goods set cbsl = s.sl, cbje = s.je from ("
+        "select spno, sum(coalesce(qcsl, 0)) as sl, sum(coalesce(qcje, 0)) as je from bala group by spno"
+        ") s where goods.spno = s.spno"_s);
 
     std::vector<MonthLine> lines = readMonthLines(conn, period);
     const QHash<QString, double> prices = readBatchPrices(conn, period);
     for (MonthLine& l : lines) {
         if (costedFromBatch(l)) {
             const QString source = l.pccode.left(3);
-            const bool known = source == u"000"_s || source == u"101"_s || source == u"102"_s || source == u"302"_s;
+            const bool known =
+                source == u"000"_s || source == u"101"_s || source == u"102"_s || source == u"302"_s;
             const double price = known ? prices.value(source + foldCode(l.pccode), 0.0) : 0.0;
             l.cbje = l.sl * price;
             l.costed = true;

@@ -14,7 +14,8 @@
 // 23:59:59, so the whole last day belongs to the month.
 inline Params costPeriodParams(const QDate& sdt, const QDate& edt)
 {
-    return {{QStringLiteral(":sdt"), DateTimeText::dayStart(sdt)}, {QStringLiteral(":edt"), DateTimeText::dayEnd(edt)}};
+    return {{QStringLiteral(":sdt"), DateTimeText::dayStart(sdt)},
+            {QStringLiteral(":edt"), DateTimeText::dayEnd(edt)}};
 }
 
 // Rows (spno, sl, je) whose sums per goods item are its position when the month
@@ -47,7 +48,8 @@ inline constexpr const char* kLineConsumed = "outsl";
 inline void writeLineValues(Connection& conn, const char* column, const std::vector<LineValue>& values)
 {
     Query upd(conn);
-    upd.prepare(QStringLiteral("update djd set %1 = :v where pid = :pid and xh = :xh").arg(QLatin1StringView(column)));
+    upd.prepare(QStringLiteral("update djd set %1 = :v where pid = :pid and xh = :xh")
+                    .arg(QLatin1StringView(column)));
     for (const LineValue& l : values) {
         upd.bind(QStringLiteral(":v"), l.value);
         upd.bind(QStringLiteral(":pid"), l.pid);

@@ -105,49 +105,64 @@ void LoadOperatorRights(Connection& conn, const QString& operno, QList<RightItem
     q.close();
 }
 
+namespace {
+
+// A statement prepared on its first use only: most saves only add or only remove.
+class LazyStatement {
+public:
+    LazyStatement(Connection& conn, QString sql) : m_q(conn), m_sql(std::move(sql)) {}
+    Query& get()
+    {
+        if (!m_prepared) {
+            m_q.prepare(m_sql);
+            m_prepared = true;
+        }
+        return m_q;
+    }
+    void close() { m_q.close(); }
+
+private:
+    Query m_q;
+    QString m_sql;
+    bool m_prepared = false;
+};
+
+}  // namespace
+
 void SaveOperatorRights(Connection& conn, const QString& operno, const QList<RightItem>& menus,
                         const QList<bool>& menuTicks, const QList<RightItem>& funcs,
                         const QList<bool>& funcTicks)
 {
     Transaction tx(conn);
-    Query add(conn);
-    Query del(conn);
-    add.prepare(QStringLiteral("insert into rolelist (operno, menuid) select :operno, :menuid "
-                               "where not exists (select 1 from rolelist where operno=:operno2 and menuid=:menuid2)"));
-    del.prepare(QStringLiteral("delete from rolelist where operno=:operno and menuid=:menuid"));
+    // A right another workstation added or removed meanwhile is no conflict.
+    LazyStatement addMenu(conn, QStringLiteral("insert into rolelist (operno, menuid) values (:operno, :menuid) "
+                                               "on conflict do nothing"));
+    LazyStatement delMenu(conn, QStringLiteral("delete from rolelist where operno=:operno and menuid=:menuid"));
     for (qsizetype i = 0; i < menus.size() && i < menuTicks.size(); ++i) {
         if (menuTicks[i] == menus[i].stored) {
             continue;
         }
-        Query& q = menuTicks[i] ? add : del;
+        Query& q = menuTicks[i] ? addMenu.get() : delMenu.get();
         q.bind(QStringLiteral(":operno"), operno);
         q.bind(QStringLiteral(":menuid"), menus[i].menuid);
-        if (menuTicks[i]) {
-            q.bind(QStringLiteral(":operno2"), operno);
-            q.bind(QStringLiteral(":menuid2"), menus[i].menuid);
-        }
         q.exec();
     }
-    add.prepare(QStringLiteral("insert into rolelist2 (operno, menuid, funcid) select :operno, :menuid, :funcid "
-                               "where not exists (select 1 from rolelist2 "
-                               "where operno=:operno2 and menuid=:menuid2 and funcid=:funcid2)"));
-    del.prepare(QStringLiteral("delete from rolelist2 where operno=:operno and menuid=:menuid and funcid=:funcid"));
+    LazyStatement addFunc(conn, QStringLiteral("insert into rolelist2 (operno, menuid, funcid) "
+                                               "values (:operno, :menuid, :funcid) on conflict do nothing"));
+    LazyStatement delFunc(
+        conn, QStringLiteral("delete from rolelist2 where operno=:operno and menuid=:menuid and funcid=:funcid"));
     for (qsizetype i = 0; i < funcs.size() && i < funcTicks.size(); ++i) {
         if (funcTicks[i] == funcs[i].stored) {
             continue;
         }
-        Query& q = funcTicks[i] ? add : del;
+        Query& q = funcTicks[i] ? addFunc.get() : delFunc.get();
         q.bind(QStringLiteral(":operno"), operno);
         q.bind(QStringLiteral(":menuid"), funcs[i].menuid);
         q.bind(QStringLiteral(":funcid"), funcs[i].funcid);
-        if (funcTicks[i]) {
-            q.bind(QStringLiteral(":operno2"), operno);
-            q.bind(QStringLiteral(":menuid2"), funcs[i].menuid);
-            q.bind(QStringLiteral(":funcid2"), funcs[i].funcid);
-        }
         q.exec();
     }
-    add.close();
-    del.close();
+    for (LazyStatement* q : {&addMenu, &delMenu, &addFunc, &delFunc}) {
+        q->close();
+    }
     tx.commit();
 }

@@ -2,8 +2,14 @@
 
 #include "Prompter.h"
 #include "core/DbError.h"
+#include "core/MainDM.h"
 
-ShopApplication::ShopApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ShopApplication::ShopApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setFailureReporter([](const QString& caption, const QString& text) {
+        prompter().message(MsgIcon::Error, caption, text);
+    });
+}
 
 bool ShopApplication::notify(QObject* receiver, QEvent* event)
 {

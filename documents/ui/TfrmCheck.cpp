@@ -270,6 +270,8 @@ void TfrmCheck::LoadSkTypes()
         auto* b = button(caption, "", menu->listArea());
         b->setObjectName(QStringLiteral("menuItem%1").arg(menuButtons.size()));
         b->setFixedHeight(kMenuButtonHeight);
+        // The cash box keeps the focus while a payment button is clicked.
+        b->setFocusPolicy(Qt::NoFocus);
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 3px;"));
         b->installEventFilter(this);
         menu->addButton(b);

@@ -40,25 +40,6 @@ bool runListAction(const std::function<void()>& fn)
     }
 }
 
-bool enterMovesFocus(QWidget* form, QKeyEvent* e)
-{
-    if ((e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) ||
-        (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
-        return false;
-    }
-    QWidget* fw = form->focusWidget();
-    if (auto* b = qobject_cast<QPushButton*>(fw)) {
-        b->click();
-        return true;
-    }
-    if (fw != nullptr) {
-        // Tab goes through the focus widget, so the chain is the form's own.
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(fw, &tab);
-    }
-    return true;
-}
-
 ListEditButtons::ListEditButtons(RecordSet& rs, QPushButton* btnAppend, QPushButton* btnMdy,
                                  QPushButton* btnSave, QPushButton* btnCancel, QObject* parent)
     : QObject(parent), m_rs(&rs), m_append(btnAppend), m_mdy(btnMdy), m_save(btnSave), m_cancel(btnCancel)
@@ -214,9 +195,6 @@ void TfrmListEditDialog::keyPressEvent(QKeyEvent* e)
         e->accept();  // these forms close by their button or the window's
         return;
     }
-    if (enterMovesFocus(this, e)) {
-        return;
-    }
     QDialog::keyPressEvent(e);
 }
 
@@ -233,6 +211,12 @@ FieldBinder::FieldBinder(RecordSet& rs, QObject* parent) : QObject(parent), m_rs
     connect(&rs, &RecordSet::currentRowChanged, this, &FieldBinder::load);
     connect(&rs, &RecordSet::stateChanged, this, &FieldBinder::load);
     connect(&rs, &RecordSet::reset, this, &FieldBinder::load);
+    // A new row's defaults arrive after it went into insert.
+    connect(&rs, &RecordSet::rowChanged, this, [this](int row) {
+        if (row == m_rs->recNo()) {
+            load();
+        }
+    });
 }
 
 void FieldBinder::bind(QLineEdit* edit, const QString& field, bool number)

@@ -2,7 +2,7 @@
 
 // The window side of the list/edit forms: messages through the prompter, the
 // buttons following the record set's state, actions whose errors are reported
-// once, Enter moving to the next control, and the plain dialog that the grid
+// once, and the plain dialog that the grid
 // list forms and the type and payment-kind dialogs are made on.
 
 #include "masterdata/ListEdit.h"
@@ -27,10 +27,6 @@ ListEdit::Ask prompterAsk();
 // silent; any other error goes to the application-wide handler. True when the
 // action finished.
 bool runListAction(const std::function<void()>& fn);
-
-// Enter (without modifiers) in a form: a focused button is clicked, any other
-// control hands the focus to the next one. True when the key was taken.
-bool enterMovesFocus(QWidget* form, QKeyEvent* e);
 
 // The buttons of a list/edit form following its record set: add and change
 // only while browsing, save and cancel only while a row is edited or inserted,
@@ -58,7 +54,7 @@ QLabel* makeTitlePanel(QWidget* parent, const QString& text);
 // btnAppend "添加", btnMdy "修改", btnDel "删除", btnSave "保存", btnCancel
 // "取消", btnClose "退出". The record set qry is edited through list; each post
 // is written at once. Closing with changes asks first (see
-// ListEdit::closeQuery); Esc does not close. Enter moves to the next control.
+// ListEdit::closeQuery); Esc does not close.
 class TfrmListEditDialog : public QDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,9 @@
 #include "TfrmBrand.h"
 #include "TfrmColor.h"
 #include "TfrmGoodsMdy.h"
+#include "TfrmMember.h"
+#include "TfrmMemberMdy.h"
+#include "TfrmMemberType.h"
 #include "TfrmSeller.h"
 #include "TfrmSellerMdy.h"
 #include "TfrmSize.h"
@@ -18,6 +21,9 @@ void registerMasterdataForms(FormRegistry& registry)
     registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));
     registry.add<TfrmSize>(QStringLiteral("TfrmSize"));
     registry.add<TfrmSeller>(QStringLiteral("TfrmSeller"));
+    registry.add<TfrmMember>(QStringLiteral("TfrmMember"));
+    registry.add<TfrmMemberMdy>(QStringLiteral("TfrmMemberMdy"));
+    registry.add<TfrmMemberType>(QStringLiteral("TfrmMemberType"));
     registry.add<TfrmSellerMdy>(QStringLiteral("TfrmSellerMdy"));
     registry.add<TfrmSkType>(QStringLiteral("TfrmSkType"));
     registry.add<TfrmGoodsType>(QStringLiteral("TfrmGoodsType"));

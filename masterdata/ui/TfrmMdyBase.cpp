@@ -3,6 +3,7 @@
 #include "ListEditUi.h"
 
 #include "core/RecordSet.h"
+#include "widgets/EnterMovesFocus.h"
 #include "widgets/Prompter.h"
 
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ TfrmMdyBase::TfrmMdyBase(QWidget* parent) : TfrmModalBase(parent)
     }
     connect(btnSave, &QPushButton::clicked, this, &TfrmMdyBase::btnSaveClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    new EnterMovesFocus(this);
 }
 
 QWidget* TfrmMdyBase::makeButtons()
@@ -80,10 +82,3 @@ void TfrmMdyBase::done(int r)
     TfrmModalBase::done(r);
 }
 
-void TfrmMdyBase::keyPressEvent(QKeyEvent* e)
-{
-    if (enterMovesFocus(this, e)) {
-        return;
-    }
-    TfrmModalBase::keyPressEvent(e);
-}

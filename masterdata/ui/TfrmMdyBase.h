@@ -12,7 +12,8 @@ class RecordSet;
 // dialog is cleared for the next one; in modify mode (2) the save changes the
 // current row and closes the dialog. The list is not read again: an added row
 // shows as the last one. A save that fails shows "保存错误(" + text + ")" and
-// keeps the row in editing until it is saved or the dialog closes.
+// keeps the row in editing until it is saved or the dialog closes. Enter
+// moves to the next control.
 class TfrmMdyBase : public TfrmModalBase {
     Q_OBJECT
 public:
@@ -39,5 +40,4 @@ protected:
     QWidget* makeButtons();
 
     void done(int r) override;
-    void keyPressEvent(QKeyEvent* e) override;
 };

@@ -3,6 +3,7 @@
 #include "core/DbProc.h"
 #include "masterdata/PaymentKinds.h"
 #include "widgets/DbGrid.h"
+#include "widgets/EnterMovesFocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,6 +105,7 @@ TfrmSkType::TfrmSkType(QWidget* parent) : TfrmListEditDialog(parent, QStringLite
     form->addRow(QString(), chkJf);
     form->addRow(QString(), chkZl);
     tabs->addTab(page, QStringLiteral("基本信息"));
+    new EnterMovesFocus(page);
     body->addWidget(tabs, 2);
 
     m_binder = new FieldBinder(*m_qry, this);

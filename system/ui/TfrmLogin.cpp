@@ -37,6 +37,8 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent)
     edtPwd->setObjectName(QStringLiteral("edtPwd"));
     edtPwd->setMaxLength(18);
     edtPwd->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*", whatever the style's own mark.
+    edtPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     edtName = new QLineEdit(this);
     edtName->setObjectName(QStringLiteral("edtName"));
     edtName->setReadOnly(true);
@@ -129,13 +131,10 @@ void TfrmLogin::btnOkClick()
 
 void TfrmLogin::keyPressEvent(QKeyEvent* ev)
 {
+    // Enter moves on to the next control wherever the focus is (leaving the
+    // code field looks the operator up); a button is pressed with Space.
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
-        QWidget* fw = focusWidget();
-        if (auto* b = qobject_cast<QPushButton*>(fw)) {
-            b->click();
-        } else {
-            focusNextChild();
-        }
+        focusNextChild();
         ev->accept();
         return;
     }

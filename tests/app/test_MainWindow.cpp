@@ -172,6 +172,26 @@ TEST_F(MainWindowTest, CaptionHomePageAndHeader)
     EXPECT_EQ(mainShell(), nullptr);
 }
 
+// A failure while the window is built goes to the application-wide handler and
+// the window still opens.
+TEST_F(MainWindowTest, ErrorWhileBuildingIsShownAndTheWindowOpens)
+{
+    for (const char* table : {"params", "modules"}) {
+        SCOPED_TRACE(table);
+        conn().exec(QStringLiteral("drop table ") + QString::fromLatin1(table));
+        prompts.clear();
+        std::unique_ptr<TfrmMain> w;
+        ASSERT_NO_THROW(w = makeMain());
+        ASSERT_EQ(prompts.entries().size(), 1);
+        EXPECT_EQ(prompts.entries()[0].caption, QStringLiteral("错误"));
+        EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Error);
+        EXPECT_TRUE(prompts.entries()[0].text.contains(QString::fromLatin1(table)));
+        showActive(w.get());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->pager1->count(), 1);  // the home page is there
+    }
+}
+
 // Operators other than "001" see only what rolelist grants them, and a group
 // without items is hidden. The operator code is bound, so a quote in it is
 // just a character.

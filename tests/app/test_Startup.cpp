@@ -30,6 +30,20 @@ TEST(Startup, MissingDatabaseReportsOnceAndCreatesNothing)
     AppPaths::setProgramDir(QString());
 }
 
+// The data module reports a failed connection itself, so a reconnect from
+// anywhere tells the user too.
+TEST(Startup, ConnectDatabaseReportsItsOwnFailure)
+{
+    QTemporaryDir tmp;
+    TestPrompter prompts;
+    TdmMain dm;
+    EXPECT_FALSE(dm.ConnectDatabase(tmp.filePath(QStringLiteral("none.mdb"))));
+    ASSERT_EQ(prompts.entries().size(), 1);
+    EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(prompts.entries()[0].text, QStringLiteral("连接数据库库失败(") + dm.lastError() + QStringLiteral(")"));
+    EXPECT_FALSE(dm.lastError().isEmpty());
+}
+
 class StartupLogin : public DbTest {};
 
 TEST_F(StartupLogin, LoginDialogAcceptsAdministratorOrEndsOnCancel)

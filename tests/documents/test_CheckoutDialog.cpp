@@ -339,7 +339,8 @@ TEST_F(CheckoutDialogTest, PaymentHotkeysWithExactModifiers)
                        "('QUAN', '购物券', 3, 'F5', 'Ctrl', 'F', 'T', 'T', 'F', 'T'), "
                        "('LQ', '礼券', 4, '', '', 'F', 'F', 'F', 'F', 'T'), "
                        "('OLD', '停用券', 5, 'F6', '', 'T', 'F', 'F', 'F', 'T'), "
-                       "('HIDE', '不显示', 6, 'F7', '', 'F', 'F', 'F', 'F', 'F')"));
+                       "('HIDE', '不显示', 6, 'F7', '', 'F', 'F', 'F', 'F', 'F'), "
+                       "('NULL', '未设停用', 7, 'F8', '', null, 'F', 'F', 'F', 'T')"));
     TestPrompter prompts;
     const CheckOutResult r = checkOut([](TfrmCheck* dlg) {
         QStringList captions;
@@ -348,6 +349,10 @@ TEST_F(CheckoutDialogTest, PaymentHotkeysWithExactModifiers)
         }
         EXPECT_EQ(captions, (QStringList{QStringLiteral("银行卡(F2)"), QStringLiteral("购物券(F5Ctrl)"),
                                          QStringLiteral("礼券")}));
+        // Clicking a payment button leaves the focus in the cash box.
+        for (QPushButton* b : dlg->menuButtons) {
+            EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->text().toStdString();
+        }
         struct Key {
             int qtKey;
             Qt::KeyboardModifiers mods;
@@ -360,6 +365,7 @@ TEST_F(CheckoutDialogTest, PaymentHotkeysWithExactModifiers)
             {Qt::Key_F5, Qt::NoModifier, -1},
             {Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier, -1},
             {Qt::Key_F6, Qt::NoModifier, -1},  // a stopped kind has no button
+            {Qt::Key_F8, Qt::NoModifier, -1},  // nor one whose stop flag was never set
             {Qt::Key_5, Qt::NoModifier, -1},   // not a hotkey, though 礼券 has none either
         };
         for (const Key& k : keys) {

@@ -194,6 +194,28 @@ TEST_F(CategoryPickersTest, EmptyGoodsCategoryTableOffersOnlyTheRoot)
     EXPECT_TRUE(dlg.TypeNo.isEmpty());
 }
 
+// The six plain pickers have a system menu and a minimise button; the four on
+// the modal base do not.
+TEST_F(PickersTest, PlainPickersCanBeMinimised)
+{
+    const std::vector<std::pair<const char*, std::function<QDialog*()>>> pickers = {
+        {"goods type", [] { return new TfrmSelGoodsType; }},
+        {"brand", [] { return new TfrmSelBrand; }},
+        {"colour", [] { return new TfrmSelColor; }},
+        {"size", [] { return new TfrmSelSize; }},
+        {"member type", [] { return new TfrmSelMemberType; }},
+        {"seller type", [] { return new TfrmSelSellerType; }},
+        {"goods", [] { return new TfrmSelGoods; }},
+    };
+    for (const auto& [name, make] : pickers) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QDialog> dlg(make());
+        const bool plain = std::string(name) != "goods";
+        EXPECT_EQ(dlg->windowFlags().testFlag(Qt::WindowMinimizeButtonHint), plain);
+        EXPECT_TRUE(dlg->windowFlags().testFlag(Qt::WindowSystemMenuHint));
+    }
+}
+
 TEST_F(PickersTest, SupplierCategoryForcesALeafAndGivesTheRootWhenThereIsNone)
 {
     {

@@ -62,7 +62,8 @@ TEST_F(CostCalcTest, NextPeriodFollowsTheRecordedMonths)
     docs.doc(u"101"_s, u"2023-03-15"_s, {{u"A"_s, 1, 10}});
     const struct {
         int y, m, lastDay;
-    } sequence[] = {{2023, 3, 31}, {2023, 4, 30}, {2023, 12, 31}, {2024, 1, 31}, {2024, 2, 29}, {2024, 3, 31}};
+    } sequence[] = {{2023, 3, 31}, {2023, 4, 30}, {2023, 12, 31},
+                    {2024, 1, 31}, {2024, 2, 29}, {2024, 3, 31}};
     for (const auto& c : sequence) {
         if (c.m == 12) {  // jump ahead by recording the months between
             for (int m = 5; m < 12; ++m) {
@@ -142,11 +143,12 @@ TEST_F(CostCalcTest, NullsCountAsZero)
     // costed: cbje Null. A receipt line without an amount.
     docs.opening(u"A"_s, QVariant(), QVariant());
     docs.doc(u"101"_s, u"2024-02-01"_s, {{u"A"_s, 10, 100}});
-    docs.doc(u"203"_s, u"2024-02-02"_s, {{u"A"_s, 2, 30}});                   // cbje Null
+    docs.doc(u"203"_s, u"2024-02-02"_s, {{u"A"_s, 2, 30}});  // cbje Null
     docs.doc(u"101"_s, u"2024-03-01"_s, {{u"A"_s, 2, QVariant()}, {u"B"_s, QVariant(), 5}});
     const int sale = docs.doc(u"203"_s, u"2024-03-02"_s, {{u"A"_s, 1, 20}, {u"B"_s, QVariant(), 9}});
-    conn().exec(u"insert into kjq (xyear, xmonth, sdate, edate, cbflag) "
-                "values (2024, 2, '2024-02-01 00:00:00', '2024-02-29 00:00:00', '已计算')"_s);
+    conn().exec(
+        u"insert into kjq (xyear, xmonth, sdate, edate, cbflag) "
+        "values (2024, 2, '2024-02-01 00:00:00', '2024-02-29 00:00:00', '已计算')"_s);
 
     ASSERT_TRUE(runMonth(2024, 3).ok);
     // A: 10 - 2 + 2 pieces worth 100 - 0 + 0.
@@ -189,8 +191,9 @@ TEST_F(CostCalcTest, FailuresWriteAndRecordNothing)
          [&] {
              Connection other;
              other.open(conn().path());
-             other.exec(u"insert into kjq (xyear, xmonth, sdate, edate, cbflag) "
-                        "values (2024, 3, '2024-03-01 00:00:00', '2024-03-31 00:00:00', '已计算')"_s);
+             other.exec(
+                 u"insert into kjq (xyear, xmonth, sdate, edate, cbflag) "
+                 "values (2024, 3, '2024-03-01 00:00:00', '2024-03-31 00:00:00', '已计算')"_s);
          },
          u"2024年3月不是下一个要计算的月份，请重新打开成本计算"_s},
     };
@@ -250,9 +253,9 @@ TEST_F(CostCalcTest, RebuildSetsMovementsFromCurrentDocumentsOnly)
     docs.doc(u"101"_s, u"2024-05-01"_s, {{u"a"_s, 2}});
     docs.doc(u"203"_s, u"2024-03-02 12:00:00"_s, {{u"A"_s, 3}, {u"A"_s, -1}});
     docs.doc(u"302"_s, u"2024-03-03"_s, {{u"A"_s, -2}, {u"B"_s, QVariant()}});
-    docs.doc(u"501"_s, u"2024-03-03"_s, {{u"A"_s, 100}});  // posts nowhere
-    docs.docIn(u"2"_s, u"101"_s, u"2024-03-04"_s, {{u"A"_s, 1000}});   // voided
-    docs.docIn(u"3"_s, u"203"_s, u"2024-03-04"_s, {{u"C"_s, 1000}});   // held
+    docs.doc(u"501"_s, u"2024-03-03"_s, {{u"A"_s, 100}});             // posts nowhere
+    docs.docIn(u"2"_s, u"101"_s, u"2024-03-04"_s, {{u"A"_s, 1000}});  // voided
+    docs.docIn(u"3"_s, u"203"_s, u"2024-03-04"_s, {{u"C"_s, 1000}});  // held
 
     TidyStockBalance(conn());
     struct Row {
@@ -269,7 +272,7 @@ TEST_F(CostCalcTest, RebuildSetsMovementsFromCurrentDocumentsOnly)
         EXPECT_EQ(docs.balaValue(spno, u"lssl"_s), QVariant(r.lssl)) << r.spno;
         EXPECT_EQ(docs.balaValue(spno, u"pdsl"_s), QVariant(r.pdsl)) << r.spno;
     }
-    EXPECT_EQ(docs.count(u"bala"_s), 3);  // B's row added once, for "b" and "B"
+    EXPECT_EQ(docs.count(u"bala"_s), 3);                                // B's row added once, for "b" and "B"
     EXPECT_DOUBLE_EQ(docs.balaValue(u"A"_s, u"qcsl"_s).toDouble(), 5);  // openings untouched
 }
 

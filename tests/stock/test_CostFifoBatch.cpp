@@ -129,8 +129,9 @@ TEST_F(FifoTest, ReturnsTakeTheLatestReceiptPriceElseTheOpeningAverage)
     docs.doc(u"101"_s, u"2024-03-02"_s, {{.spno = u"A"_s, .sl = 1, .je = 30, .inprice = 30}});
     docs.doc(u"101"_s, u"2024-03-20"_s, {{.spno = u"A"_s, .sl = -1, .je = -70, .inprice = 70}});
     const int ra = docs.doc(u"203"_s, u"2024-03-10 10:00:00"_s, {{.spno = u"A"_s, .sl = -2, .je = -100}});
-    const int rb = docs.doc(u"203"_s, u"2024-03-10 11:00:00"_s,
-                            {{.spno = u"B"_s, .sl = -2, .je = -30}, {.spno = u"B"_s, .sl = -0.0005, .je = 0}});
+    const int rb =
+        docs.doc(u"203"_s, u"2024-03-10 11:00:00"_s,
+                 {{.spno = u"B"_s, .sl = -2, .je = -30}, {.spno = u"B"_s, .sl = -0.0005, .je = 0}});
     runMarch();
     EXPECT_DOUBLE_EQ(docs.cbje(ra), -90);
     EXPECT_DOUBLE_EQ(docs.cbje(rb, 1), -25);
@@ -175,7 +176,8 @@ TEST_F(FifoTest, NullsCountAsZero)
     docs.goods(u"B"_s);
     docs.opening(u"B"_s, QVariant(), QVariant());  // made by posting
     docs.doc(u"101"_s, u"2024-03-01"_s, {{.spno = u"B"_s, .sl = 4, .je = QVariant(), .inprice = QVariant()}});
-    docs.doc(u"101"_s, u"2024-03-02"_s, {{.spno = u"A"_s, .sl = 1, .je = 40, .inprice = 40, .zkd = QVariant()}});
+    docs.doc(u"101"_s, u"2024-03-02"_s,
+             {{.spno = u"A"_s, .sl = 1, .je = 40, .inprice = 40, .zkd = QVariant()}});
     const int sale = docs.doc(u"203"_s, u"2024-03-03 10:00:00"_s,
                               {{.spno = u"B"_s, .sl = 3, .je = 60}, {.spno = u"A"_s, .sl = -1, .je = -50}});
     runMarch();
@@ -201,8 +203,9 @@ protected:
         // Batches from earlier months are found too.
         docs.doc(u"101"_s, u"2024-02-10"_s, {{.spno = u"A"_s, .sl = 10, .je = 150, .pccode = u"101A"_s}});
         docs.doc(u"302"_s, u"2024-02-11"_s, {{.spno = u"A"_s, .sl = 1, .inprice = 9, .pccode = u"302C"_s}});
-        conn().exec(u"insert into kjq (xyear, xmonth, sdate, edate, cbflag) "
-                    "values (2024, 2, '2024-02-01 00:00:00', '2024-02-29 00:00:00', '已计算')"_s);
+        conn().exec(
+            u"insert into kjq (xyear, xmonth, sdate, edate, cbflag) "
+            "values (2024, 2, '2024-02-01 00:00:00', '2024-02-29 00:00:00', '已计算')"_s);
     }
 };
 
@@ -254,7 +257,8 @@ TEST_F(CostMethodTest, AFailurePartWayLeavesNothing)
     const struct {
         const char* method;
         const char* failAt;
-    } cases[] = {{"1", "update djd set outsl = :v"}, {"1", "update goods set cbsl = :cbsl"},
+    } cases[] = {{"1", "update djd set outsl = :v"},
+                 {"1", "update goods set cbsl = :cbsl"},
                  {"2", "update djd set cbje = :v"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failAt);

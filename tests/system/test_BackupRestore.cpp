@@ -182,6 +182,18 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }
+    // The archive's one entry "tarvex.mdb" written to a file of its own.
+    QString unpack(const QString& archive)
+    {
+        const auto entries = readArchive(archive);
+        EXPECT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries.value(0).first, u"tarvex.mdb"_s);
+        const QString path = out.filePath(QFileInfo(archive).completeBaseName() + u".mdb"_s);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(entries.value(0).second);
+        return path;
+    }
     QStringList dataFiles() const
     {
         return QDir(file(u"data"_s)).entryList(QDir::Files, QDir::Name);
@@ -209,16 +221,8 @@ TEST_F(BackupTest, BackupDialogWritesTheArchiveAtTheFolderTextFollowedByTheName)
     EXPECT_EQ(prompts.last(), u"备份成功，文件名为：\r"_s + kName);
     EXPECT_EQ(dlg.ProgressBar1->value(), 100);
 
-    const auto entries = readArchive(archive);
-    ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries[0].first, u"tarvex.mdb"_s);
-    const QString unpacked = out.filePath(u"unpacked.mdb"_s);
-    QFile f(unpacked);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(entries[0].second);
-    f.close();
     Connection c;
-    c.open(unpacked);
+    c.open(unpack(archive));
     EXPECT_EQ(c.scalar(u"select spname from goods where spno='A001'"_s).toString(), u"衬衫"_s);
     EXPECT_EQ(c.scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
     // No temporary file stays beside the database.
@@ -336,15 +340,8 @@ TEST_F(BackupTest, BillsSavedDuringTheBackupAreWhollyInOrOut)
         writer.join();
         EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
 
-        const auto entries = readArchive(archive);
-        ASSERT_EQ(entries.size(), 1);
-        const QString unpacked = out.filePath(u"unpacked%1.mdb"_s.arg(limit));
-        QFile f(unpacked);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(entries[0].second);
-        f.close();
         Connection c;
-        c.open(unpacked);
+        c.open(unpack(archive));
         EXPECT_EQ(c.scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
         const int bills = c.scalar(u"select count(*) from djm where pid>=:first"_s, {{u":first"_s, first}}).toInt();
         EXPECT_GE(bills, 3);
@@ -526,4 +523,21 @@ TEST_F(BackupTest, MessageBoxBreaksLinesAtCarriageReturns)
     ShowInfo(u"备份成功，文件名为：\r"_s + kName);
     setPrompter(&prompts);
     EXPECT_EQ(shown, u"备份成功，文件名为：\n"_s + kName);
+}
+
+TEST_F(BackupTest, EscCancelsTheDialogs)
+{
+    TfrmBackup backup;
+    TfrmRestore restore;
+    for (QDialog* dlg : std::initializer_list<QDialog*>{&backup, &restore}) {
+        showActive(dlg);
+        auto* cancel = dlg->findChild<QPushButton*>(u"btnCancel"_s);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), u"取消(&C)"_s);
+        sendKey(dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(backup.btnBackup->isDefault());
+    EXPECT_TRUE(restore.btnRestore->isDefault());
 }

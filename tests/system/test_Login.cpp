@@ -2,6 +2,7 @@
 #include "system/ui/TfrmLogin.h"
 
 #include "support/Fixtures.h"
+#include "support/ModalDriver.h"
 #include "support/TestPrompter.h"
 
 #include <QLineEdit>
@@ -106,6 +107,28 @@ TEST_F(LoginTest, UnknownCodeForgetsTheEarlierOne)
     EXPECT_TRUE(OperNo.isEmpty());
 }
 
+// Enter moves to the next control wherever the focus is, buttons included;
+// leaving the code field looks the operator up.
+TEST_F(LoginTest, EnterMovesToTheNextControl)
+{
+    TfrmLogin dlg;
+    showActive(&dlg);
+    dlg.edtCode->setFocus();
+    dlg.edtCode->setText(QStringLiteral("003"));
+    sendKey(dlg.edtCode, Qt::Key_Return);
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtPwd);
+    sendKey(dlg.edtPwd, Qt::Key_Enter);
+    EXPECT_EQ(dlg.focusWidget(), dlg.btnOk);
+    sendKey(dlg.btnOk, Qt::Key_Return);
+    EXPECT_EQ(dlg.focusWidget(), dlg.btnCancel);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(OperNo.isEmpty());
+    EXPECT_TRUE(prompts.entries().isEmpty());
+    // The look-up ran on leaving the code field: "登 录" takes operator 003.
+    dlg.btnOk->click();
+    EXPECT_EQ(OperNo, QStringLiteral("003"));
+}
+
 TEST_F(LoginTest, FieldLimitsAndTexts)
 {
     TfrmLogin dlg;
@@ -113,6 +136,8 @@ TEST_F(LoginTest, FieldLimitsAndTexts)
     EXPECT_EQ(dlg.edtCode->maxLength(), 50);
     EXPECT_EQ(dlg.edtPwd->maxLength(), 18);
     EXPECT_EQ(dlg.edtPwd->echoMode(), QLineEdit::Password);
+    dlg.edtPwd->setText(QStringLiteral("abc"));
+    EXPECT_EQ(dlg.edtPwd->displayText(), QStringLiteral("***"));
     EXPECT_TRUE(dlg.edtName->isReadOnly());
     EXPECT_EQ(dlg.btnOk->text(), QStringLiteral("登 录"));
     EXPECT_EQ(dlg.btnCancel->text(), QStringLiteral("取 消"));

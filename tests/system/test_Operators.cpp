@@ -211,7 +211,14 @@ TEST_F(OperatorsTest, EnterMovesOnAndEscCancels)
     EXPECT_TRUE(dlg.edtPwd->hasFocus());
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(messages().isEmpty());  // Enter saved nothing
-    sendKey(dlg.edtPwd, Qt::Key_Escape);
+    EXPECT_EQ(count(u"select count(*) from operator"_s), 3);
+    // After a save the fields are empty and the code takes the next entry.
+    dlg.edtNo->setText(u"006"_s);
+    dlg.edtName->setText(u"孙七"_s);
+    dlg.btnYes->click();
+    EXPECT_TRUE(dlg.edtName->text().isEmpty());
+    EXPECT_TRUE(dlg.edtNo->hasFocus());
+    sendKey(dlg.edtNo, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }

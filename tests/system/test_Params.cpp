@@ -126,15 +126,19 @@ TEST_F(ParamsTest, StoredSettingsAndTextsRoundTripUnchanged)
     EXPECT_EQ(footer(), QByteArray("bye\r\n"));
 }
 
-// A stored printer that this workstation does not list is kept by an untouched save.
-TEST_F(ParamsTest, PrinterOutsideTheListIsKept)
+// A stored printer that this workstation does not list is kept by an untouched
+// save; a mode outside the list checks none and is saved as -1, which prints as
+// any mode but 0 does.
+TEST_F(ParamsTest, ValuesOutsideTheListsOnAnUntouchedSave)
 {
-    writeFile(u"jxct.ini"_s, "[Print]\r\nPrinter=5\r\n");
+    writeFile(u"jxct.ini"_s, "[Print]\r\nPrinter=5\r\nMode=5\r\n");
     TestPrompter prompts;
     TfrmParams dlg;
     EXPECT_EQ(dlg.cboPrinter->currentIndex(), -1);
+    EXPECT_EQ(dlg.rgPrtMode->checkedId(), -1);
     dlg.btnSave->click();
     EXPECT_EQ(ReadIniStr(u"Print"_s, u"Printer"_s, u""_s), u"5"_s);
+    EXPECT_EQ(ReadIniStr(u"Print"_s, u"Mode"_s, u""_s), u"-1"_s);
 }
 
 TEST_F(ParamsTest, EmptySizeWritesNothing)

@@ -1,0 +1,152 @@
+#include "TfrmMemberMdy.h"
+
+#include "TfrmSelMemberType.h"
+
+#include "core/DateTimeText.h"
+#include "core/DbProc.h"
+#include "core/MainDM.h"
+#include "core/RecordSet.h"
+#include "widgets/PickEdit.h"
+#include "widgets/Prompter.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QDate emptyBirthday()
+{
+    return QDate(1899, 12, 30);
+}
+
+TfrmMemberMdy::TfrmMemberMdy(QWidget* parent) : TfrmMdyBase(parent)
+{
+    setObjectName(QStringLiteral("frmMemberMdy"));
+    setWindowTitle(QStringLiteral("会员详情"));
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(200);
+        return e;
+    };
+    edtNo = edit("edtNo");
+    edtName = edit("edtName");
+    cboSex = new QComboBox(this);
+    cboSex->setObjectName(QStringLiteral("cboSex"));
+    cboSex->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
+    edtType = new PickEdit(this);
+    edtType->setObjectName(QStringLiteral("edtType"));
+    edtType->setDirectInput(false);
+    edtType->setEnterPicksWhenEmpty(true);
+    edtType->setShowCode(true);
+    QPalette pal = edtType->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
+    edtType->setPalette(pal);
+    edtType->onPick = [this] { PickType(); };
+    edtQcScore = edit("edtQcScore");
+    edtQcScore->setValidator(new QDoubleValidator(edtQcScore));
+    edtQcScore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtPhone = edit("edtPhone");
+    edtAddr = edit("edtAddr");
+    edtEmail = edit("edtEmail");
+    edtSfz = edit("edtSfz");
+    edtBirthday = new QDateEdit(this);
+    edtBirthday->setObjectName(QStringLiteral("edtBirthday"));
+    edtBirthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtBirthday->setCalendarPopup(true);
+    edtBirthday->setMinimumDate(emptyBirthday());
+    cboState = new QComboBox(this);
+    cboState->setObjectName(QStringLiteral("cboState"));
+    cboState->addItems({QStringLiteral("正常"), QStringLiteral("禁用")});
+    edtMm = edit("edtMm");
+
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"会员卡号", edtNo},  {"会员名称", edtName},   {"性  别", cboSex},       {"会员类别", edtType},
+        {"初始积分", edtQcScore}, {"电    话", edtPhone}, {"地    址", edtAddr},    {"Email", edtEmail},
+        {"身份证号", edtSfz}, {"出生日期", edtBirthday}, {"状态", cboState},      {"备    注", edtMm},
+    };
+    auto* grid = new QGridLayout;
+    int i = 0;
+    QWidget* prev = nullptr;
+    for (const auto& [label, w] : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label), this), i / 2, (i % 2) * 2);
+        grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
+        if (prev != nullptr) {
+            setTabOrder(prev, w);
+        }
+        prev = w;
+        ++i;
+    }
+    setTabOrder(prev, btnSave);
+    setTabOrder(btnSave, btnClose);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(grid);
+    lay->addWidget(makeButtons());
+    // The first member added starts with the empty birthday too, never today.
+    edtBirthday->setDate(emptyBirthday());
+    edtQcScore->setText(QStringLiteral("0"));
+    edtNo->setFocus();
+}
+
+void TfrmMemberMdy::PickType()
+{
+    TfrmSelMemberType dlg(this);
+    if (dlg.exec() == QDialog::Accepted) {
+        edtType->setPick(dlg.TypeNo, dlg.TypeName);
+    }
+}
+
+bool TfrmMemberMdy::CheckInput()
+{
+    Connection& conn = dmMain->conn;
+    if (edtNo->text().isEmpty()) {
+        return refuse(edtNo, QStringLiteral("会员卡号不能为空"));
+    }
+    if (edtName->text().isEmpty()) {
+        return refuse(edtName, QStringLiteral("会员名称不能为空"));
+    }
+    if (edtType->code().isEmpty()) {
+        return refuse(edtType, QStringLiteral("会员类别不能为空"));
+    }
+    if (Mode == 1 && RecordExists(conn, QStringLiteral("member"), QStringLiteral("membercode"), edtNo->text())) {
+        return refuse(edtNo, QStringLiteral("会员编码已存在，不能重复"));
+    }
+    if (MemberNameExists(conn, edtNo->text(), edtName->text()) &&
+        !AskYesNo(QStringLiteral("相同名称的会员已存在，继续保存吗？"))) {
+        return false;
+    }
+    return true;
+}
+
+void TfrmMemberMdy::WriteFields(RecordSet& rs)
+{
+    rs.setValue(QStringLiteral("membercode"), edtNo->text());
+    rs.setValue(QStringLiteral("membername"), edtName->text());
+    rs.setValue(QStringLiteral("typeno"), edtType->code());
+    rs.setValue(QStringLiteral("sex"), cboSex->currentText());
+    rs.setValue(QStringLiteral("phone"), edtPhone->text());
+    rs.setValue(QStringLiteral("addr"), edtAddr->text());
+    rs.setValue(QStringLiteral("email"), edtEmail->text());
+    rs.setValue(QStringLiteral("sfz"), edtSfz->text());
+    rs.setValue(QStringLiteral("birthday"), DateTimeText::fromDate(edtBirthday->date()));
+    const QString qc = edtQcScore->text().trimmed();
+    rs.setValue(QStringLiteral("qcscore"), qc.isEmpty() ? 0.0 : qc.toDouble());
+    rs.setValue(QStringLiteral("state"), cboState->currentText());
+    rs.setValue(QStringLiteral("mm"), edtMm->text());
+}
+
+void TfrmMemberMdy::ClearInput()
+{
+    for (QLineEdit* e : {edtNo, edtName, edtPhone, edtAddr, edtEmail, edtSfz, edtMm}) {
+        e->clear();
+    }
+    cboSex->setCurrentIndex(0);
+    cboState->setCurrentIndex(0);
+    edtQcScore->setText(QStringLiteral("0"));
+    edtBirthday->setDate(emptyBirthday());
+    edtNo->setFocus();
+}

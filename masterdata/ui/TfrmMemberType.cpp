@@ -1,0 +1,110 @@
+#include "TfrmMemberType.h"
+
+#include "core/DbProc.h"
+#include "masterdata/Members.h"
+#include "widgets/DbGrid.h"
+#include "widgets/EnterMovesFocus.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfrmMemberType::TfrmMemberType(QWidget* parent) : TfrmListEditDialog(parent, QStringLiteral("会员类型"))
+{
+    setObjectName(QStringLiteral("frmMemberType"));
+    ListEdit& l = list();
+    l.keyField = QStringLiteral("typeno");
+    l.postChecks = {
+        RowChecks::emptyField(QStringLiteral("typeno"), QStringLiteral("编码不能为空")),
+        RowChecks::emptyField(QStringLiteral("typename"), QStringLiteral("名称不能为空")),
+        RowChecks::emptyField(QStringLiteral("zktype"), QStringLiteral("使用方式不能为空")),
+        RowChecks::emptyField(QStringLiteral("jftype"), QStringLiteral("积分类型不能为空")),
+        RowChecks::codeTaken(QStringLiteral("membertype"), QStringLiteral("typeno"), QStringLiteral("编码已存在")),
+    };
+    l.deleteChecks = {RowChecks::refuseWhen(
+        [](Connection& conn, const RecordSet& rs) { return MemberTypeInUse(conn, rs.asString(QStringLiteral("typeno"))); },
+        QStringLiteral("正在使用，不允许删除！"), NoticeIcon::Information)};
+    m_qry->setSql(QStringLiteral("select * from membertype order by typeno"));
+    m_qry->setUpdateTable(QStringLiteral("membertype"), {QStringLiteral("typeno")});
+    m_qry->onNewRecord = &MemberTypeNewRecord;
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(makeTitlePanel(this, QStringLiteral("会员类型")));
+    lay->addWidget(makeToolBar(this));
+    auto* body = new QHBoxLayout;
+    lay->addLayout(body, 1);
+
+    DBGridEh1 = new DbGrid;
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setRowSelect(true);
+    DBGridEh1->addColumn(QStringLiteral("typeno"), QStringLiteral("类型编码"), 90);
+    DBGridEh1->addColumn(QStringLiteral("typename"), QStringLiteral("类型名称"), 140);
+    auto* box = new QGroupBox(QStringLiteral("会员类型列表"));
+    auto* bl = new QVBoxLayout(box);
+    bl->addWidget(DBGridEh1);
+    body->addWidget(box, 1);
+
+    auto* tabs = new QTabWidget;
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    auto edit = [page](const char* name) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    edtNo = edit("edtNo");
+    edtName = edit("edtName");
+    edtZkd = edit("edtZkd");
+    edtZkd->setValidator(new QDoubleValidator(edtZkd));
+    edtJfrate = edit("edtJfrate");
+    edtJfrate->setValidator(new QDoubleValidator(edtJfrate));
+    cboZktype = new QComboBox(page);
+    cboZktype->setObjectName(QStringLiteral("cboZktype"));
+    cboZktype->addItems(zkTypeCaptions());
+    cboJftype = new QComboBox(page);
+    cboJftype->setObjectName(QStringLiteral("cboJftype"));
+    cboJftype->addItems(jfTypeCaptions());
+    auto* rate = new QHBoxLayout;
+    rate->addWidget(edtJfrate);
+    rate->addWidget(new QLabel(QStringLiteral("（？元积1分）"), page));
+    form->addRow(QStringLiteral("类型编码"), edtNo);
+    form->addRow(QStringLiteral("类型名称"), edtName);
+    form->addRow(QStringLiteral("使用方式"), cboZktype);
+    form->addRow(QStringLiteral("商品折扣"), edtZkd);
+    form->addRow(QStringLiteral("积分类型"), cboJftype);
+    form->addRow(QStringLiteral("消费积分"), rate);
+    tabs->addTab(page, QStringLiteral("基本信息"));
+    new EnterMovesFocus(page);
+    body->addWidget(tabs, 1);
+
+    auto* binder = new FieldBinder(*m_qry, this);
+    binder->bind(edtNo, QStringLiteral("typeno"));
+    binder->bind(edtName, QStringLiteral("typename"));
+    binder->bind(cboZktype, QStringLiteral("zktype"), zkTypeCodes());
+    binder->bind(edtZkd, QStringLiteral("zkd"), true);
+    binder->bind(cboJftype, QStringLiteral("jftype"), jfTypeCodes());
+    binder->bind(edtJfrate, QStringLiteral("jfrate"), true);
+    m_buttons->onState = [this](RecordSet::State st) { setTypingAllowed(edtNo, st == RecordSet::State::Insert); };
+
+    DBGridEh1->setDataSet(m_qry);
+    m_qry->open();
+    m_buttons->update();
+    resize(660, 420);
+}
+
+void TfrmMemberType::focusNewRow()
+{
+    edtNo->setFocus();
+}
+
+void TfrmMemberType::focusEditRow()
+{
+    edtName->setFocus();
+}
