@@ -1,4 +1,5 @@
-# make run   - install what is missing, build, make the delivered database if missing, start
+# make run   - install what is missing, build the program and its database tool only, make the
+#              delivered database if missing, start
 # make test  - install what is missing, build, run every test (offscreen)
 # make bench - install what is missing, build, run the benchmarks on generated data
 # make stress - build, run the crash and concurrency harness in its long form
@@ -6,7 +7,7 @@ BUILD ?= build
 BIN := $(BUILD)/bin
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench stress clean
+.PHONY: deps configure build program run test bench stress clean
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -19,7 +20,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the program needs: the first window comes without compiling the
+# tests and the benchmarks.
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target jxc mkdb
+
+run: program
 	@$(BIN)/mkdb --if-missing $(BIN)/data/tarvex.mdb
 	@$(BIN)/jxc
 

@@ -28,38 +28,34 @@ QString sizeGroupTooLargeText()
     return QStringLiteral("一个尺码组最多只能有20个尺码");
 }
 
-void FillSizeGroupCopy(Connection& conn, RecordSet& tmp)
+SizeGroupCopy::SizeGroupCopy(RecordSet& rs) : m_rs(&rs)
 {
-    if (!tmp.hasField(QStringLiteral("pid"))) {
-        tmp.addField(QStringLiteral("pid"), QMetaType::LongLong);
-        for (int i = 1; i <= SizeGroupPositions; ++i) {
-            tmp.addField(position(i));
-        }
+    rs.setSql(QStringLiteral("select * from sizegroup order by pid"));
+    for (int i = 1; i <= SizeGroupPositions; ++i) {
+        const QString field = position(i);
+        rs.addCalcField(QStringLiteral("n%1").arg(i), [this, field](const RecordSet& r, int row) {
+            const QVariant v = r.valueAt(row, field);
+            if (v.isNull()) {
+                return QVariant();
+            }
+            const QString code = v.toString();
+            return QVariant(m_names.value(code, code));
+        });
     }
+}
+
+void SizeGroupCopy::refresh(Connection& conn)
+{
     QHash<QString, QString> names;
     Query q(conn);
     q.exec(QStringLiteral("select sizeno, sizename from sizes"));
     while (q.next()) {
-        names.insert(q.str(QStringLiteral("sizeno")), q.str(QStringLiteral("sizename")));
+        names.insert(q.value(0).toString(), q.value(1).toString());
     }
-    tmp.openEmpty();
-    q.exec(QStringLiteral("select * from sizegroup order by pid"));
-    while (q.next()) {
-        tmp.append();
-        tmp.setValue(QStringLiteral("pid"), q.value(QStringLiteral("pid")));
-        for (int i = 1; i <= SizeGroupPositions; ++i) {
-            const QVariant v = q.value(position(i));
-            if (v.isNull()) {
-                continue;
-            }
-            const QString code = v.toString();
-            const auto it = names.constFind(code);
-            tmp.setValue(position(i), it != names.constEnd() ? *it : code);
-        }
-        tmp.post();
-    }
-    tmp.commitUpdates();
-    tmp.first();
+    q.close();
+    m_names = std::move(names);
+    m_rs->setConnection(&conn);
+    m_rs->open();
 }
 
 int AddSizeGroup(Connection& conn, const QStringList& codes)

@@ -6,6 +6,7 @@
 
 #include "core/Db.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +14,20 @@ class RecordSet;
 
 constexpr int SizeGroupPositions = 20;
 
-// Fills the in-memory record set (fields pid and f1..f20, made here when it has
-// none) with every group in pid order, each size code shown as the size's name
-// (exact match of the code); a code with no size stays as it is. Both tables are
-// read once.
-void FillSizeGroupCopy(Connection& conn, RecordSet& tmp);
+// The size groups as the size page shows them: every group in pid order, with
+// the calculated fields n1..n20 holding each position's size name (exact match
+// of the code; a code with no size shows as itself). Both tables are read once
+// per refresh; the names come from one map, never a query per cell.
+class SizeGroupCopy {
+public:
+    // Gives rs its statement and the calculated fields.
+    explicit SizeGroupCopy(RecordSet& rs);
+    void refresh(Connection& conn);
+
+private:
+    RecordSet* m_rs;
+    QHash<QString, QString> m_names;
+};
 
 // Makes a group of the codes (given in list order) and returns its pid: one more
 // than the largest pid, drawn inside the writing transaction. Throws Refused for

@@ -8,6 +8,7 @@ PKGS=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
     libzip-dev libsodium-dev libgsf-1-dev libsqlite3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    qt6-translations-l10n
     fonts-wqy-microhei fonts-wqy-zenhei poppler-utils python3-xlrd xvfb xauth
 )
 

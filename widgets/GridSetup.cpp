@@ -56,8 +56,9 @@ void ExportGridToExcel(DbGrid* grid)
     if (grid == nullptr || grid->dataSet() == nullptr || !grid->dataSet()->isActive()) {
         return;
     }
-    QString name = fileChooser().saveFileName(grid->window(), QString(), AppPaths::programDir(),
-                                              QStringLiteral("Excel Files(*.xls)"));
+    // An existing file is replaced without a question.
+    QString name = fileChooser().saveFileNameReplacing(grid->window(), QString(), AppPaths::programDir(),
+                                                       QStringLiteral("Excel Files(*.xls)"));
     if (name.isEmpty()) {
         return;
     }

@@ -45,12 +45,12 @@ QString SelectPrinterName(const QStringList& names, const QString& defaultName, 
 {
     if (index == -1) {
         if (defaultName.isEmpty()) {
-            throw PrintError(QStringLiteral("There is no default printer currently selected"));
+            throw PrintError(QStringLiteral("当前没有选择默认打印机"));
         }
         return defaultName;
     }
     if (index < 0 || index >= names.size()) {
-        throw PrintError(QStringLiteral("Printer index out of range"));
+        throw PrintError(QStringLiteral("打印机序号超出范围"));
     }
     return names.at(index);
 }
@@ -91,8 +91,8 @@ void PrintTicketLines(QPrinter& printer, const QStringList& lines, const QFont& 
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString name = printer.printerName();
-        throw PrintError(QStringLiteral("Printing could not be started") +
-                         (name.isEmpty() ? QString() : QStringLiteral(" on ") + name));
+        throw PrintError(QStringLiteral("无法开始打印") +
+                         (name.isEmpty() ? QString() : QStringLiteral("（打印机：") + name + QStringLiteral("）")));
     }
     painter.setFont(font);
     const QFontMetrics fm(font, &printer);

@@ -13,6 +13,12 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, dir, filter);
     }
+    QString saveFileNameReplacing(QWidget* parent, const QString& caption, const QString& dir,
+                                  const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override
     {

@@ -12,6 +12,12 @@ public:
     // Empty result: the user cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
+    // The same, replacing an existing file without asking (the export's choice).
+    virtual QString saveFileNameReplacing(QWidget* parent, const QString& caption, const QString& dir,
+                                          const QString& filter)
+    {
+        return saveFileName(parent, caption, dir, filter);
+    }
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;

@@ -4,8 +4,18 @@
 #include "core/DbError.h"
 #include "core/MainDM.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 ShopApplication::ShopApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Qt's own dialogs and buttons speak Chinese like the rest of the program.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(qtTexts);
+    }
     setFailureReporter([](const QString& caption, const QString& text) {
         prompter().message(MsgIcon::Error, caption, text);
     });

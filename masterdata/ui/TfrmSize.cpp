@@ -51,13 +51,14 @@ TfrmSize::TfrmSize(QWidget* parent)
     bar->addStretch();
     l2->addLayout(bar);
     tmp = new RecordSet(nullptr, this);
+    m_groups = std::make_unique<SizeGroupCopy>(*tmp);
     grid2 = new DbGrid(page2);
     grid2->setObjectName(QStringLiteral("grid2"));
     grid2->setReadOnly(true);
     grid2->setRowSelect(true);
     grid2->addColumn(QStringLiteral("pid"), QStringLiteral("序号"), 60);
     for (int i = 1; i <= SizeGroupPositions; ++i) {
-        grid2->addColumn(QStringLiteral("f%1").arg(i), QString::number(i), 60);
+        grid2->addColumn(QStringLiteral("n%1").arg(i), QString::number(i), 60);
     }
     for (int i = 0; i < grid2->columnCount(); ++i) {
         grid2->column(i).setTitleAlignment(Qt::AlignCenter);
@@ -81,7 +82,7 @@ TfrmSize::TfrmSize(QWidget* parent)
 
 void TfrmSize::RefreshGroups()
 {
-    FillSizeGroupCopy(dmMain->conn, *tmp);
+    m_groups->refresh(dmMain->conn);
 }
 
 void TfrmSize::AddGroup()

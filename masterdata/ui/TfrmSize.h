@@ -2,6 +2,10 @@
 
 #include "TfrmCodeNameList.h"
 
+#include "masterdata/SizeGroups.h"
+
+#include <memory>
+
 class QPushButton;
 class QTabWidget;
 
@@ -21,6 +25,11 @@ public:
     QPushButton* btnClose2 = nullptr;
     // The groups as shown: size codes replaced by names.
     RecordSet* tmp = nullptr;
+
+private:
+    std::unique_ptr<SizeGroupCopy> m_groups;
+
+public:
 
     void RefreshGroups();
     void AddGroup();

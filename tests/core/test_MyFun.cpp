@@ -95,8 +95,11 @@ TEST(MyFun, SafeStrToFloatTable)
                            u"inf"_s, u"nan"_s, u"1e999"_s, u"12元"_s};
     for (const QString& text : bad) {
         SCOPED_TRACE(show(text));
-        EXPECT_EQ(convertErrorOf([&] { SafeStrToFloat(text); }),
-                  "'" + show(text) + "' is not a valid floating point value");
+        // Appended piece by piece: GCC 12 warns falsely on "'" + std::string&&.
+        std::string expected = "'";
+        expected += show(text);
+        expected += "' is not a valid floating point value";
+        EXPECT_EQ(convertErrorOf([&] { SafeStrToFloat(text); }), expected);
     }
 }
 

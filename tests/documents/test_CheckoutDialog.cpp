@@ -585,7 +585,7 @@ TEST_F(CheckoutDialogTest, PrintFailureAfterTheSaveIsReportedAndTheNextBillStart
     ASSERT_EQ(prompts.entries().size(), 1);
     EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Error);
     EXPECT_EQ(prompts.entries()[0].caption, QStringLiteral("错误"));
-    EXPECT_EQ(prompts.entries()[0].text, QStringLiteral("Printing could not be started"));
+    EXPECT_EQ(prompts.entries()[0].text, QStringLiteral("无法开始打印"));
     EXPECT_EQ(count("djd"), 2);
     EXPECT_FALSE(bill->hasLines());
     EXPECT_EQ(bill->qryM.asString(QStringLiteral("djno")), QStringLiteral("LS000002"));

@@ -405,7 +405,14 @@ TEST(TicketPrinter, PrinterChosenByIndexInTheSystemList)
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.index);
-        EXPECT_THROW(SelectPrinterName(b.names, b.def, b.index), PrintError);
+        // The operator reads why, in Chinese.
+        try {
+            SelectPrinterName(b.names, b.def, b.index);
+            ADD_FAILURE() << "no error";
+        } catch (const PrintError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      b.index == -1 ? QStringLiteral("当前没有选择默认打印机") : QStringLiteral("打印机序号超出范围"));
+        }
     }
 }
 
@@ -713,7 +720,7 @@ TEST_F(TicketTest, JobThatCannotStartIsReported)
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(prompts.entries().size(), 1);
     EXPECT_EQ(prompts.entries()[0].caption, QStringLiteral("错误"));
-    EXPECT_EQ(prompts.entries()[0].text, QStringLiteral("Printing could not be started"));
+    EXPECT_EQ(prompts.entries()[0].text, QStringLiteral("无法开始打印"));
 }
 
 }  // namespace

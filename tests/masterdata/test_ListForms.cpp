@@ -223,16 +223,18 @@ TEST_F(SizeGroupsTest, DeleteIsOneTransactionAndPidIsDrawnWhenWriting)
 
     // Another workstation added a group after this one read the list.
     RecordSet copy;
-    FillSizeGroupCopy(conn(), copy);
+    SizeGroupCopy groups(copy);
+    groups.refresh(conn());
     conn().exec(QStringLiteral("insert into sizegroup (pid, f1) values (5, '02')"));
     EXPECT_EQ(AddSizeGroup(conn(), {QStringLiteral("03")}), 6);
 
     // Unknown codes show as themselves.
     conn().exec(QStringLiteral("insert into sizegroup (pid, f1, f2) values (9, 'XX', 'M')"));
-    FillSizeGroupCopy(conn(), copy);
+    groups.refresh(conn());
     copy.last();
-    EXPECT_EQ(copy.asString(QStringLiteral("f1")), QStringLiteral("XX"));
-    EXPECT_EQ(copy.asString(QStringLiteral("f2")), QStringLiteral("中号"));
+    EXPECT_EQ(copy.asString(QStringLiteral("n1")), QStringLiteral("XX"));
+    EXPECT_EQ(copy.asString(QStringLiteral("n2")), QStringLiteral("中号"));
+    EXPECT_TRUE(copy.isNull(QStringLiteral("n3")));
 }
 
 TEST_F(SizeGroupsTest, PickerNeedsATickAndRefusesMoreThanTwenty)

@@ -9,8 +9,12 @@
 #include "widgets/GridSetup.h"
 #include "widgets/Seams.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -289,6 +293,40 @@ TEST_F(GridSetupTest, NeverQueriedReportExportsNothing)
     ExportGridToExcel(&grid);
     EXPECT_EQ(chooser.calls, 0) << "no save dialog for a closed record set";
     EXPECT_FALSE(QFile::exists(tmp.filePath(u"r.xls"_s)));
+}
+
+// The program's own save dialog: Qt's texts in Chinese, and an existing file
+// replaced without a question.
+TEST_F(GridSetupTest, RealSaveDialogIsChineseAndReplacesWithoutAsking)
+{
+    TestPrompter prompter;
+    fillRows();
+    const QString path = tmp.filePath(u"rep.xls"_s);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    setFileChooser(nullptr);
+    QStringList buttons;
+    bool asksBeforeReplacing = true;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dlg, nullptr) << w->metaObject()->className();
+        asksBeforeReplacing = !dlg->testOption(QFileDialog::DontConfirmOverwrite);
+        for (QPushButton* b : dlg->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>()) {
+            buttons << b->text();
+        }
+        dlg->selectFile(path);
+        static_cast<QDialog*>(dlg)->accept();  // as the save button does
+        // No question box: the dialog is gone at once.
+        EXPECT_FALSE(dlg->isVisible());
+    });
+    ExportGridToExcel(&grid);
+    EXPECT_FALSE(asksBeforeReplacing);
+    EXPECT_TRUE(buttons.contains(u"取消"_s)) << buttons.join(u"|"_s).toStdString();
+    EXPECT_FALSE(buttons.contains(u"Cancel"_s));
+    EXPECT_GT(QFileInfo(path).size(), 3) << "the old file was replaced";
+    EXPECT_TRUE(prompter.entries().isEmpty());
 }
 
 TEST_F(GridSetupTest, FileNamesGetTheExtension)
