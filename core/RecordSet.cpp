@@ -410,6 +410,17 @@ QVariant RecordSet::valueAt(int row, const QString& field) const
     return m_rows[row].cur[f];
 }
 
+void RecordSet::setStoredValue(int row, const QString& field, const QVariant& value)
+{
+    const int f = requireField(field);
+    if (row < 0 || row >= m_rows.size()) {
+        throw DbError(QStringLiteral("Row %1 out of range").arg(row), m_sql);
+    }
+    m_rows[row].cur[f] = value;
+    m_rows[row].old[f] = value;
+    Q_EMIT rowChanged(row);
+}
+
 QVariant RecordSet::value(const QString& field) const
 {
     return valueAt(m_cur, field);

@@ -96,6 +96,10 @@ public:
     void setValue(const QString& field, const QVariant& value);
     // Values of any row.
     QVariant valueAt(int row, const QString& field) const;
+    // A value the caller has written to the database itself: the row's current
+    // and stored value both take it, and the row stays as clean or as changed as
+    // it was. Emits rowChanged.
+    void setStoredValue(int row, const QString& field, const QVariant& value);
     RowStatus rowStatus(int row) const;
 
     // ---- editing

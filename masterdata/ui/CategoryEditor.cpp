@@ -1,5 +1,7 @@
 #include "CategoryEditor.h"
 
+#include "ListEditUi.h"
+
 #include "core/DbError.h"
 #include "masterdata/CategoryTypes.h"
 #include "widgets/CodeTree.h"
@@ -35,14 +37,7 @@ QToolButton* newToolButton(QWidget* parent, const char* name, const QString& cap
 CategoryEditor::CategoryEditor(Connection& conn, CategoryKind kind, const QString& title, QWidget* parent)
     : QWidget(parent), m_conn(conn), m_kind(kind), m_title(title)
 {
-    Panel2 = new QLabel(title, this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    QFont bold = Panel2->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    Panel2->setFont(bold);
-    Panel2->setFrameShape(QFrame::StyledPanel);
-    Panel2->setMargin(6);
+    Panel2 = makeTitlePanel(this, title);
 
     m_toolBar = new QWidget(this);
     auto* tools = new QHBoxLayout(m_toolBar);

@@ -2,6 +2,7 @@
 
 #include "TfrmBrand.h"
 #include "TfrmColor.h"
+#include "TfrmGoods.h"
 #include "TfrmGoodsMdy.h"
 #include "TfrmMember.h"
 #include "TfrmMemberMdy.h"
@@ -16,6 +17,7 @@
 
 void registerMasterdataForms(FormRegistry& registry)
 {
+    registry.add<TfrmGoods>(QStringLiteral("TfrmGoods"));
     registry.add<TfrmGoodsMdy>(QStringLiteral("TfrmGoodsMdy"));
     registry.add<TfrmColor>(QStringLiteral("TfrmColor"));
     registry.add<TfrmBrand>(QStringLiteral("TfrmBrand"));

@@ -1,0 +1,206 @@
+#include "masterdata/GoodsList.h"
+#include "masterdata/ui/TfrmGoods.h"
+#include "masterdata/ui/TfrmGoodsMdy.h"
+#include "widgets/CodeTree.h"
+#include "widgets/DbGrid.h"
+#include "widgets/PickEdit.h"
+
+#include "support/Fixtures.h"
+#include "support/ModalDriver.h"
+#include "support/TestPrompter.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class GoodsListTest : public DbTest {
+protected:
+    void run(const char* sql) { conn().exec(u(sql)); }
+    int count(const char* sql) { return conn().scalar(u(sql)).toInt(); }
+
+    QStringList column(const RecordSet& rs, const char* field)
+    {
+        QStringList values;
+        rs.forEachRow([&](int row) { values << rs.valueAt(row, QString::fromLatin1(field)).toString(); });
+        return values;
+    }
+
+    TestPrompter prompts;
+};
+
+TEST_F(GoodsListTest, StyleFlagsAreComputedInMemoryAndOnlyChangedOnesStored)
+{
+    run("insert into goods (spno, spmodal, typeno, fontflag, lineflag) values "
+        "('A1', 'A', '01', 0, 1), ('A2', 'A', '01', null, null), ('A3', 'A', '01', 1, 1), ('B1', 'B', '01', 0, 0), "
+        "('C1', 'C', '02', 1, 1)");
+    int updates = 0;
+    conn().setExecHook([&](const QString& sql) { updates += sql.startsWith(u("update goods set lineflag")); });
+    GoodsList list(conn());
+    list.open(QStringLiteral("01"));
+    EXPECT_EQ(column(list.qry, "fontflag"), (QStringList{"0", "1", "1", "0"}));
+    EXPECT_EQ(column(list.qry, "lineflag"), (QStringList{"1", "1", "0", "0"}));
+    EXPECT_EQ(updates, 2) << "A2 (Null) and A3 only";
+    EXPECT_EQ(conn().scalar(u("select group_concat(fontflag || lineflag, ',') from (select * from goods "
+                              "where typeno='01' order by spno)")).toString(),
+              QStringLiteral("01,11,10,00"));
+    EXPECT_EQ(list.qry.rowStatus(1), RecordSet::RowStatus::Unchanged);
+    // Current flags are not written again; a one-row list has both flags 0.
+    EXPECT_EQ(list.UpdateStyleFlags(), 0);
+    list.open(QStringLiteral("02"));
+    EXPECT_EQ(count("select fontflag + lineflag from goods where spno='C1'"), 0);
+    conn().setExecHook({});
+}
+
+TEST_F(GoodsListTest, CategoryPrefixAsTypedAndNamesByExactCode)
+{
+    run("insert into goodstype (typeno, typename) values ('01', '男装'), ('0101', '衬衫'), ('0_', '杂项')");
+    run("insert into brand (brandno, brandname) values ('B1', '自有')");
+    run("insert into colors (colorno, colorname) values ('01', '黑色')");
+    run("insert into goods (spno, spmodal, typeno, brandno, colorno) values ('G1', 'A', '0101', 'B1', '01'), "
+        "('G2', 'B', '01', 'b1', null), ('G3', 'C', '0_', null, null), ('G4', 'D', null, null, null)");
+    GoodsList list(conn());
+    list.open(QString());
+    EXPECT_EQ(column(list.qry, "spno"), (QStringList{"G1", "G2", "G3"}));
+    list.open(QStringLiteral("0_"));
+    EXPECT_EQ(column(list.qry, "spno"), (QStringList{"G3"}));
+    list.open(QStringLiteral("01"));
+    EXPECT_EQ(column(list.qry, "spno"), (QStringList{"G1", "G2"}));
+    EXPECT_EQ(column(list.qry, "_typename"), (QStringList{u("衬衫"), u("男装")}));
+    EXPECT_EQ(column(list.qry, "_brandname"), (QStringList{u("自有"), QString()}));
+    EXPECT_EQ(column(list.qry, "_colorname"), (QStringList{u("黑色"), QString()}));
+    // Category and brand names are read again at every selection.
+    run("update goodstype set typename='衬衣' where typeno='0101'");
+    list.open(QStringLiteral("01"));
+    EXPECT_EQ(list.qry.valueAt(0, QStringLiteral("_typename")).toString(), u("衬衣"));
+}
+
+TEST_F(GoodsListTest, ReturnsToTheCodeThenTheStyleThenThePosition)
+{
+    run("insert into goods (spno, spmodal, typeno) values ('A1', 'A', '01'), ('A2', 'A', '01'), ('B1', 'B', '01')");
+    GoodsList list(conn());
+    list.open(QStringLiteral("01"));
+    list.returnTo(QStringLiteral("A2"), QStringLiteral("A"), 0);
+    EXPECT_EQ(list.qry.recNo(), 1);
+    list.returnTo(QStringLiteral("A9"), QStringLiteral("B"), 0);
+    EXPECT_EQ(list.qry.recNo(), 2);
+    list.returnTo(QStringLiteral("X1"), QStringLiteral("X"), 7);
+    EXPECT_EQ(list.qry.recNo(), 2);
+}
+
+class GoodsPageTest : public GoodsListTest {
+protected:
+    void SetUp() override
+    {
+        GoodsListTest::SetUp();
+        run("insert into goodstype (typeno, typename) values ('01', '男装'), ('0101', '衬衫'), ('02', '女装')");
+        run("insert into goods (spno, spmodal, spname, typeno, lsprice) values ('A1', 'A', '甲', '0101', 10), "
+            "('A2', 'A', '甲', '0101', 10), ('B1', 'B', '乙', '0101', 20), ('C1', 'C', '丙', '02', 30)");
+        page = std::make_unique<TfrmGoods>(conn());
+        showActive(page.get());
+    }
+
+    void select(const char* code)
+    {
+        page->tv->selectNode(NodeAtIndex(page->tv, FindNodeByCode(page->tv, u(code))));
+    }
+
+    std::unique_ptr<TfrmGoods> page;
+};
+
+TEST_F(GoodsPageTest, OpensOnTheFirstCategoryWithItsColumns)
+{
+    EXPECT_EQ(CodeTree::nodeCode(page->tv->currentItem()), QStringLiteral("01"));
+    EXPECT_EQ(page->tv->rootNode()->text(0), u("全部类别"));
+    EXPECT_EQ(column(page->list.qry, "spno"), (QStringList{"A1", "A2", "B1"}));
+    QStringList titles;
+    for (int i = 0; i < page->grid->columnCount(); ++i) {
+        titles << page->grid->column(i).title();
+    }
+    EXPECT_EQ(titles.join(QLatin1Char(',')),
+              u("商品编码,商品名称,款号,颜色,尺码,商品单位,拼音简码,商品类别,品牌,季节,吊牌价,进货单价,销售单价,会员单价,单品积分"));
+    EXPECT_EQ(page->grid->cellText(0, 12), QStringLiteral("10.00"));
+}
+
+TEST_F(GoodsPageTest, AddNeedsACategoryAndPresetsTheSelectedOne)
+{
+    page->tv->selectNode(page->tv->rootNode());
+    page->btnAppendClick();
+    EXPECT_EQ(prompts.last(), u("请选择具体类别"));
+
+    select("01");
+    QString preset;
+    QString caption;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TfrmGoodsMdy*>(w);
+        ASSERT_NE(dlg, nullptr);
+        preset = dlg->edtType->text();
+        caption = dlg->windowTitle();
+        dlg->reject();
+    });
+    page->btnAppendClick();
+    EXPECT_EQ(preset, u("[01]男装"));
+    EXPECT_EQ(caption, u("添加商品信息"));
+}
+
+TEST_F(GoodsPageTest, DeleteRefusesUsedCodesAndKeepsTheStyleNumberShown)
+{
+    run("insert into bala (spno, qcsl) values ('A2', 1)");
+    run("insert into djd3 (pid, xh, spno) values (1, 1, 'B1')");
+    select("01");
+    for (const char* used : {"A2", "B1"}) {
+        SCOPED_TRACE(used);
+        page->list.qry.locate(QStringLiteral("spno"), u(used));
+        page->btnDelClick();
+        EXPECT_EQ(prompts.last(), u("商品正在使用，不能删除"));
+        EXPECT_EQ(prompts.entries().last().icon, MsgIcon::Information);
+    }
+    EXPECT_EQ(count("select count(*) from goods"), 4);
+
+    page->list.qry.locate(QStringLiteral("spno"), QStringLiteral("A1"));
+    prompts.answer(Answer::Yes);
+    page->btnDelClick();
+    EXPECT_EQ(prompts.last(), u("确定要删除吗？"));
+    EXPECT_EQ(count("select count(*) from goods where spno='A1'"), 0);
+    EXPECT_EQ(column(page->list.qry, "spno"), (QStringList{"A2", "B1"}));
+    // A2 is now the style's first row: it shows the number, in the list and stored.
+    EXPECT_EQ(count("select fontflag from goods where spno='A2'"), 0);
+    EXPECT_EQ(column(page->list.qry, "fontflag"), (QStringList{"0", "0"}));
+}
+
+TEST_F(GoodsPageTest, AfterModifyTheSameRowIsCurrentEvenWhenItsStyleMoved)
+{
+    page->tv->selectNode(page->tv->rootNode());
+    page->list.qry.locate(QStringLiteral("spno"), QStringLiteral("B1"));
+    auto modify = [&](const char* typeno, const char* typeName, double price) {
+        whenModal([=](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmGoodsMdy*>(w);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->edtName->text(), u("乙"));
+            EXPECT_EQ(dlg->edtLsprice->text(), QStringLiteral("20"));
+            dlg->edtType->setPick(u(typeno), u(typeName));
+            dlg->edtLsprice->setText(QString::number(price));
+            dlg->btnSave->click();
+        });
+        page->btnMdyClick();
+    };
+    modify("02", "女装", 20);
+    EXPECT_EQ(page->list.qry.asString(QStringLiteral("spno")), QStringLiteral("B1"));
+    EXPECT_EQ(count("select count(*) from goods where spno='B1' and typeno='02'"), 1);
+
+    // From a category the style leaves: the list keeps a row in range.
+    select("02");
+    page->list.qry.locate(QStringLiteral("spno"), QStringLiteral("C1"));
+    ASSERT_EQ(page->list.qry.recNo(), 1);
+    page->list.qry.locate(QStringLiteral("spno"), QStringLiteral("B1"));
+    modify("0101", "衬衫", 20);
+    EXPECT_EQ(column(page->list.qry, "spno"), (QStringList{"C1"}));
+    EXPECT_EQ(page->list.qry.recNo(), 0);
+}
+
+}  // namespace
