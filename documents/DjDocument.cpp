@@ -215,6 +215,15 @@ const DjGoodsView& DjDocument::loadGoods(const QString& spno)
     return *m_goods.insert(key(spno), g);
 }
 
+void DjDocument::reloadGoods(const QStringList& spnos)
+{
+    for (const QString& spno : spnos) {
+        if (m_goods.remove(key(spno)) > 0) {
+            loadGoods(spno);
+        }
+    }
+}
+
 void DjDocument::loadGoodsOf(int pid)
 {
     m_goods.clear();
@@ -241,10 +250,11 @@ void DjDocument::AppendLine()
     qryD.append();
 }
 
-void DjDocument::AddGoodsLine(const QString& spno)
+void DjDocument::AddGoodsLine(const QString& spno, double sl)
 {
     qryD.append();
     qryD.setValue(F_SPNO, spno);
+    qryD.setValue(F_SL, sl);
     try {
         qryD.post();
     } catch (...) {
