@@ -1,6 +1,7 @@
 #include "DjDocument.h"
 
 #include "DjFields.h"
+#include "DjStockCheck.h"
 #include "core/Clock.h"
 #include "core/DateTimeText.h"
 #include "core/DbProc.h"
@@ -736,5 +737,6 @@ DjDocument::Config countConfig()
     DjDocument::Config c;
     c.djtype = QStringLiteral("302");
     c.enterComparesStored = true;
+    c.stockCheck = &CheckCountStock;
     return c;
 }
