@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include "widgets/PeriodEdit.h"
 
 #include <memory>
@@ -362,10 +361,7 @@ TEST_F(DjCgListTest, Keys)
         auto* q = qobject_cast<TfrmDjCgQry*>(dlg);
         ASSERT_NE(q, nullptr);
         EXPECT_EQ(q->qryM.recordCount(), 2) << "queried when shown";
-        // The focus checks need the list to be the active window, which a
-        // loaded machine may not have made it yet.
-        QApplication::setActiveWindow(q);
-        (void)QTest::qWaitForWindowActive(q, 2000);
+        showActive(q);  // focus moves only in the active window
         q->edtDjno->setFocus();
         q->edtDjno->setText("JH000010");
         sendKey(q->edtDjno, Qt::Key_F2);
