@@ -2,6 +2,7 @@
 // the year on the generated database, built into the record set the page shows,
 // against their bare statements read into memory through Query.
 #include "Generator.h"
+#include "ReadAll.h"
 
 #include "core/Db.h"
 #include "core/RecordSet.h"
@@ -9,7 +10,6 @@
 #include "stock/StockCostReport.h"
 
 #include <QDate>
-#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -30,20 +30,6 @@ CostReportFilter lastYear()
     return {QDateTime(today.addYears(-1), QTime(0, 0, 0)), QDateTime(today, QTime(23, 59, 59)), {}, {}};
 }
 
-qint64 readAll(Connection& conn, const QString& sql, const Params& params)
-{
-    Query q(conn);
-    q.exec(sql, params);
-    const int cols = q.record().count();
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) {
-            benchmark::DoNotOptimize(q.value(c));
-        }
-        ++rows;
-    }
-    return rows;
-}
 
 const QString kMovements = u"select d.spno,m.djtype,sum(d.sl) as sl,sum(d.cbje) as cbje,sum(d.je) as je"
                            " from (djd d left join djm m on d.pid=m.pid) left join goods g on d.spno=g.spno"
