@@ -11,6 +11,7 @@
 #include "documents/RetailBill.h"
 #include "documents/ui/RetailCheckOut.h"
 #include "documents/ui/TfrmCheck.h"
+#include "documents/ui/TfrmDjCg.h"
 #include "documents/ui/TfrmDjLs.h"
 #include "masterdata/ui/TfrmColor.h"
 #include "masterdata/ui/TfrmSelColor.h"
@@ -247,6 +248,58 @@ TEST_F(HostileInputTest, CashBoxTakesOnlyAmountsInRange)
     const double saved =
         conn().scalar(u"select coalesce(max(abs(skje)), 0) + coalesce(max(abs(zlje)), 0) from djm"_s).toDouble();
     EXPECT_TRUE(withinNumberLimits(NumberKind::Money, saved));
+}
+
+// The purchase receipt page: the goods box, the supplier field and the line's
+// quantity and price cells. What the saved receipt holds stays in range.
+TEST_F(HostileInputTest, ReceiptPageFields)
+{
+    TestPrompter p;
+    CloseModals modals;
+    TfrmDjCg form;
+    form.resize(1000, 640);
+    showActive(&form);
+    form.btnAppendClick();
+    auto enter = [](QLineEdit* e, const QString& t) {
+        e->setText(t);
+        sendKey(e, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    };
+    for (const QString& t : hostileTexts()) {
+        tried += 2;
+        p.clear();
+        enter(form.edtInput, t);
+        enter(form.edtSeller, t);
+        expectNoErrors(p, t);
+    }
+    form.dj.setMaster(u"sellerno"_s, u"S01"_s);
+    enter(form.edtInput, u"G001"_s);
+    ASSERT_GT(form.dj.qryD.recordCount(), 0);
+    auto typeCell = [&](const char* field, const QString& t) {
+        form.grid->setFocus();
+        form.grid->setCurrentColumn(form.grid->columnByField(QString::fromLatin1(field))->index());
+        form.grid->edit(form.grid->currentIndex());
+        for (QLineEdit* w : form.grid->viewport()->findChildren<QLineEdit*>()) {
+            if (w->isVisible()) {
+                enter(w, t);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no editor on " << field;
+    };
+    for (const QString& t : hostileTexts()) {
+        tried += 2;
+        p.clear();
+        typeCell("sl", t);
+        typeCell("price", t);
+        expectNoErrors(p, t);
+        EXPECT_TRUE(withinNumberLimits(NumberKind::Quantity, form.dj.qryD.asFloat(u"sl"_s))) << t.toStdString();
+        EXPECT_TRUE(withinNumberLimits(NumberKind::Money, form.dj.qryD.asFloat(u"price"_s))) << t.toStdString();
+        EXPECT_TRUE(std::isfinite(form.dj.totalAmount()));
+    }
+    form.btnSaveClick();
+    const double most =
+        conn().scalar(u"select coalesce(max(abs(sl)), 0) + coalesce(max(abs(price)), 0) from djd"_s).toDouble();
+    EXPECT_TRUE(std::isfinite(most) && most < 1e7);
 }
 
 // A text typed into a list form is stored exactly as typed, or refused with a
