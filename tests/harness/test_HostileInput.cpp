@@ -14,6 +14,8 @@
 #include "documents/ui/TfrmDjCg.h"
 #include "documents/ui/TfrmDjLs.h"
 #include "masterdata/ui/TfrmColor.h"
+#include "masterdata/ui/TfrmMember.h"
+#include "masterdata/ui/TfrmMemberMdy.h"
 #include "masterdata/ui/TfrmSelColor.h"
 #include "masterdata/ui/TfrmSelGoods.h"
 #include "masterdata/ui/TfrmSelMember.h"
@@ -352,6 +354,48 @@ TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
         }
     }
     std::cout << "colour names stored: " << stored << " of " << n << ", codes stored: " << codes << std::endl;
+}
+
+// The member dialog's text fields: stored exactly as typed, or refused with a
+// message and nothing stored.
+TEST_F(HostileInputTest, MemberDialogStoresTextsExactlyOrRefuses)
+{
+    TestPrompter p;
+    conn().exec(u"insert into membertype (typeno, typename, zktype, jftype) values ('01', '金卡', 'ZK', 'JE')"_s);
+    TfrmMember page;
+    page.LoadTypes();
+    page.QueryMembers();
+    TfrmMemberMdy dlg;
+    dlg.Mode = 1;
+    dlg.DataSet = page.qryM;
+    int n = 0;
+    int stored = 0;
+    for (const QString& t : hostileTexts()) {
+        tried += 4;
+        p.clear();
+        const QString code = u"H%1"_s.arg(++n);
+        dlg.edtNo->setText(code);
+        dlg.edtName->setText(u"客"_s + t);
+        dlg.edtType->setText(u"[01]金卡"_s);
+        dlg.edtPhone->setText(t);
+        dlg.edtAddr->setText(t);
+        dlg.edtMm->setText(t);
+        dlg.btnSaveClick();
+        expectNoErrors(p, t);
+        Query q(conn());
+        q.exec(u"select membername, phone, addr, mm from member where membercode = :c"_s, {{u":c"_s, code}});
+        if (q.next()) {
+            ++stored;
+            EXPECT_EQ(q.str(u"membername"_s), u"客"_s + t);
+            EXPECT_EQ(q.str(u"phone"_s), t);
+            EXPECT_EQ(q.str(u"addr"_s), t);
+            EXPECT_EQ(q.str(u"mm"_s), t);
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            page.qryM->cancel();
+        }
+    }
+    std::cout << "members stored: " << stored << " of " << n << std::endl;
 }
 
 // The settings file and the receipt texts are GBK: a character GBK lacks never
