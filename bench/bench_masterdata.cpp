@@ -8,6 +8,7 @@
 //   through the member index; and its first show with 20,000 members, against the
 //   member statement plus the first member's histories.
 #include "Generator.h"
+#include "ReadAll.h"
 
 #include "core/DbSetup.h"
 #include "core/MainDM.h"
@@ -50,21 +51,6 @@ QString scratchDatabase(const QString& name, const std::function<void(Connection
     fill(conn);
     tx.commit();
     return path;
-}
-
-qint64 readAll(Connection& conn, const QString& sql, const Params& params = {})
-{
-    Query q(conn);
-    q.exec(sql, params);
-    const int cols = q.record().count();
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) {
-            benchmark::DoNotOptimize(q.value(c));
-        }
-        ++rows;
-    }
-    return rows;
 }
 
 // ---- sizes and groups

@@ -3,6 +3,7 @@
 // the bill query, the first bill's lines and payments), against the bare
 // statement stepped through Query reading every column.
 #include "Generator.h"
+#include "ReadAll.h"
 
 #include "core/MainDM.h"
 #include "reports/ui/TfrmDjLsQry.h"
@@ -24,22 +25,6 @@ QPair<QDateTime, QDateTime> lastFullMonth()
     const QDate first = QDate::currentDate().addMonths(-1);
     const QDate start(first.year(), first.month(), 1);
     return {QDateTime(start, QTime(0, 0, 0)), QDateTime(start.addMonths(1).addDays(-1), QTime(23, 59, 59))};
-}
-
-// Steps through a statement reading every column of every row.
-qint64 readAll(Connection& conn, const QString& sql, const Params& params)
-{
-    Query q(conn);
-    q.exec(sql, params);
-    const int cols = q.record().count();
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) {
-            benchmark::DoNotOptimize(q.value(c));
-        }
-        ++rows;
-    }
-    return rows;
 }
 
 void BM_DjLsQry_Page(benchmark::State& state)

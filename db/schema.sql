@@ -445,9 +445,10 @@ create index ix_djm_djno on djm (djno);
 
 create index ix_djm_membercode on djm (membercode);
 
--- A member's retail bills (the member page's sales history): with the type in the
--- index SQLite reads only that member's bills instead of every retail bill.
-create index ix_djm_member_type on djm (membercode, djtype);
+-- A member's retail bills by date (the member page's sales history): with the type and
+-- the date in the index SQLite reads only that member's bills, already in date order,
+-- instead of every retail bill through the type index.
+create index ix_djm_member_type on djm (membercode, djtype, djdate);
 
 create index ix_djm_sellerno on djm (sellerno);
 

@@ -1,6 +1,7 @@
 #include "DjDocument.h"
 
 #include "DjFields.h"
+#include "DjStockCheck.h"
 #include "core/Clock.h"
 #include "core/DateTimeText.h"
 #include "core/DbProc.h"
@@ -215,6 +216,15 @@ const DjGoodsView& DjDocument::loadGoods(const QString& spno)
     return *m_goods.insert(key(spno), g);
 }
 
+void DjDocument::reloadGoods(const QStringList& spnos)
+{
+    for (const QString& spno : spnos) {
+        if (m_goods.remove(key(spno)) > 0) {
+            loadGoods(spno);
+        }
+    }
+}
+
 void DjDocument::loadGoodsOf(int pid)
 {
     m_goods.clear();
@@ -241,10 +251,11 @@ void DjDocument::AppendLine()
     qryD.append();
 }
 
-void DjDocument::AddGoodsLine(const QString& spno)
+void DjDocument::AddGoodsLine(const QString& spno, double sl)
 {
     qryD.append();
     qryD.setValue(F_SPNO, spno);
+    qryD.setValue(F_SL, sl);
     try {
         qryD.post();
     } catch (...) {
@@ -726,5 +737,6 @@ DjDocument::Config countConfig()
     DjDocument::Config c;
     c.djtype = QStringLiteral("302");
     c.enterComparesStored = true;
+    c.stockCheck = &CheckCountStock;
     return c;
 }

@@ -116,7 +116,7 @@ public:
     // A new line with its defaults, left open for typing (the grid or 增行).
     void AppendLine();
     // A new line of one goods item, posted at once; lines are never merged.
-    void AddGoodsLine(const QString& spno);
+    void AddGoodsLine(const QString& spno, double sl = 1);
     // Sets the current line's goods code (the line goes into editing).
     void SetLineGoods(const QString& spno);
     // Enter in the goods cell: how the typed text is taken.
@@ -129,6 +129,9 @@ public:
     bool PostLine();
 
     const DjGoodsView& goodsOf(const QString& spno) const;
+    // Reads again what the lines show of these goods items (the ones read
+    // before), after they were changed elsewhere.
+    void reloadGoods(const QStringList& spnos);
     // Sum of the lines' amounts as the footer shows it (two decimals).
     double totalAmount() const;
     // Raises a refusal inside the save: the notice is shown after the roll back,

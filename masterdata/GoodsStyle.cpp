@@ -55,6 +55,9 @@ QString CodeRuleCaption(const QString& title, const GoodsCodeRule& rule)
     if (rule.codetype == GoodsCodeRule::Automatic) {
         return title + QStringLiteral("自动编号，宽度") + QString::number(rule.codewidth);
     }
+    if (!rule.composed()) {
+        return title;  // a kind of rule this program does not know
+    }
     QStringList shown;
     for (const QString& part : rule.parts) {
         if (!part.isEmpty()) {

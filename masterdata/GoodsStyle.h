@@ -49,7 +49,8 @@ inline const QString kSpnoRuleTitle = QStringLiteral("商品编码：");
 inline const QString kBarcodeRuleTitle = QStringLiteral("商品条码：");
 
 // The label of a rule: title + "手动输入", "自动编号，宽度" + width, or the
-// non-empty parts joined by "+" with the words shown as 款号, 颜色, 尺码.
+// non-empty parts joined by "+" with the words shown as 款号, 颜色, 尺码; the
+// title alone for a rule of an unknown kind.
 QString CodeRuleCaption(const QString& title, const GoodsCodeRule& rule);
 
 // The automatic numbers of one save. Each counter is asked once, when the save

@@ -1,5 +1,7 @@
 #include "DbGrid.h"
 
+#include "GridFind.h"
+
 #include "PickEdit.h"
 #include "Prompter.h"
 #include "ShopApplication.h"
@@ -1411,9 +1413,41 @@ void DbGrid::clickEditButton()
     }
 }
 
+int DbGrid::findText(const QString& text, int col, int fromRow)
+{
+    const int rows = m_model->rowCount();
+    if (text.isEmpty() || rows == 0) {
+        return -1;
+    }
+    for (int i = 0; i < rows; ++i) {
+        const int row = (std::max(fromRow, 0) + i) % rows;
+        for (int c = 0; c < columnCount(); ++c) {
+            if ((col >= 0 && c != col) || (col < 0 && isColumnHidden(c))) {
+                continue;
+            }
+            if (cellText(row, c).contains(text, Qt::CaseInsensitive)) {
+                setCurrentIndex(m_model->index(row, c));
+                return currentRow() == row ? row : -1;
+            }
+        }
+    }
+    return -1;
+}
+
+void DbGrid::showFindDialog()
+{
+    GridFindDialog dlg(this, this);
+    dlg.exec();
+}
+
 void DbGrid::keyPressEvent(QKeyEvent* e)
 {
     const int key = e->key();
+    if (key == Qt::Key_F && e->modifiers() == Qt::ControlModifier) {
+        showFindDialog();
+        e->accept();
+        return;
+    }
     const int col = currentColumn();
     if (col >= 0 && column(col).onEditButton && !column(col).editButtonShortcut.isEmpty() &&
         QKeySequence(e->keyCombination()) == column(col).editButtonShortcut) {

@@ -282,6 +282,13 @@ public:
     void moveToNextCell();
     // Runs the current Pick column's button.
     void clickEditButton();
+    // Looks for the text (ignoring letter case) in the shown text of column col
+    // (-1: every visible column) from row fromRow on, going round to the first
+    // row; a hit becomes the current row and cell. The row, or -1 without a hit.
+    int findText(const QString& text, int col, int fromRow);
+    // The grid's search dialog (Ctrl+F).
+    void showFindDialog();
+    int currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
     DbGridModel* gridModel() const { return m_model; }
     QWidget* footerWidget() const;

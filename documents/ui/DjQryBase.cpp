@@ -5,10 +5,10 @@
 #include "core/DbProc.h"
 #include "masterdata/ui/TfrmSelSeller.h"
 #include "widgets/DbGrid.h"
+#include "widgets/PeriodEdit.h"
 #include "widgets/PickEdit.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -28,15 +28,6 @@ void openLines(RecordSet& d, int pid)
     d.open();
 }
 
-QDateTimeEdit* datePicker(const QString& name, QWidget* parent)
-{
-    auto* e = new QDateTimeEdit(parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(true);
-    e->setFixedWidth(120);
-    return e;
-}
 }  // namespace
 
 DjQryBase::DjQryBase(Connection& conn, const Look& look, QWidget* parent)
@@ -47,8 +38,10 @@ DjQryBase::DjQryBase(Connection& conn, const Look& look, QWidget* parent)
 
     gbWhere = new QGroupBox(QStringLiteral("查询条件"), this);
     auto* w = new QGridLayout(gbWhere);
-    edtSDT = datePicker(QStringLiteral("edtSDT"), gbWhere);
-    edtEDT = datePicker(QStringLiteral("edtEDT"), gbWhere);
+    edtSDT = new PeriodEdit(PeriodEdit::End::Start, gbWhere);
+    edtSDT->setObjectName(QStringLiteral("edtSDT"));
+    edtEDT = new PeriodEdit(PeriodEdit::End::Finish, gbWhere);
+    edtEDT->setObjectName(QStringLiteral("edtEDT"));
     edtDjno = new QLineEdit(gbWhere);
     edtDjno->setObjectName(QStringLiteral("edtDjno"));
     edtDjno2 = new QLineEdit(gbWhere);
@@ -163,8 +156,8 @@ bool DjQryBase::voidedState() const
 void DjQryBase::FormShow()
 {
     const QDate today = Clock::today();
-    edtSDT->setDateTime(QDateTime(today, QTime(0, 0, 0)));
-    edtEDT->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+    edtSDT->setDate(today);
+    edtEDT->setDate(today);
     btnQueryClick();
 }
 
@@ -182,7 +175,6 @@ void DjQryBase::btnQueryClick()
     const bool voided = voidedState();
     const QString m = voided ? QStringLiteral("djm2") : QStringLiteral("djm");
     const QString d = voided ? QStringLiteral("djd2") : QStringLiteral("djd");
-    // Whole days, whatever time a picker was given.
     QString sql = QStringLiteral("select m.*");
     if (m_look.withSeller) {
         sql += QStringLiteral(", s.sellername");
@@ -193,8 +185,8 @@ void DjQryBase::btnQueryClick()
     }
     sql += QStringLiteral(" where m.djtype = :djtype and m.djdate between :sdt and :edt");
     Params params{{QStringLiteral(":djtype"), m_look.djtype},
-                  {QStringLiteral(":sdt"), DateTimeText::dayStart(edtSDT->date())},
-                  {QStringLiteral(":edt"), DateTimeText::dayEnd(edtEDT->date())}};
+                  {QStringLiteral(":sdt"), DateTimeText::fromDateTime(edtSDT->value())},
+                  {QStringLiteral(":edt"), DateTimeText::fromDateTime(edtEDT->value())}};
     if (!edtDjno->text().isEmpty()) {
         sql += QStringLiteral(" and m.djno >= :djno1");
         params.push_back({QStringLiteral(":djno1"), edtDjno->text()});

@@ -4,7 +4,7 @@
 
 class PickEdit;
 class QComboBox;
-class QDateTimeEdit;
+class PeriodEdit;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;
@@ -19,8 +19,8 @@ class DjQryBase : public DjListDialog {
     Q_OBJECT
 public:
     QGroupBox* gbWhere = nullptr;
-    QDateTimeEdit* edtSDT = nullptr;
-    QDateTimeEdit* edtEDT = nullptr;
+    PeriodEdit* edtSDT = nullptr;
+    PeriodEdit* edtEDT = nullptr;
     QLineEdit* edtDjno = nullptr;
     QLineEdit* edtDjno2 = nullptr;
     PickEdit* edtSeller = nullptr;  // only with a supplier

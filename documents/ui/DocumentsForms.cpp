@@ -2,6 +2,7 @@
 
 #include "TfrmDjCg.h"
 #include "TfrmDjLs.h"
+#include "TfrmDjPd.h"
 #include "TfrmThDj.h"
 #include "TfrmUpDj.h"
 #include "widgets/FormRegistry.h"
@@ -11,6 +12,8 @@ void registerDocumentsForms(FormRegistry& registry)
     registry.add<TfrmDjLs>(QStringLiteral("TfrmDjLs"));
     registry.add<TfrmDjCg>(QStringLiteral("TfrmDjCg"));
     registry.add<TfrmDjCgQry>(QStringLiteral("TfrmDjCgQry"));
+    registry.add<TfrmDjPd>(QStringLiteral("TfrmDjPd"));
+    registry.add<TfrmDjPdQry>(QStringLiteral("TfrmDjPdQry"));
     registry.add<TfrmUpDj>(QStringLiteral("TfrmUpDj"));
     registry.add<TfrmThDj>(QStringLiteral("TfrmThDj"));
 }

@@ -1,6 +1,8 @@
 #include "ListEditUi.h"
 
 #include "core/MainDM.h"
+#include "widgets/DbGrid.h"
+#include "widgets/EnterMovesFocus.h"
 #include "widgets/InBase.h"
 #include "widgets/ModalBase.h"
 #include "widgets/Prompter.h"
@@ -8,12 +10,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 ListEdit::Notify prompterNotify()
 {
@@ -125,6 +131,32 @@ QWidget* TfrmListEditDialog::makeToolBar(QWidget* parent)
     }
     lay->addStretch();
     return bar;
+}
+
+QFormLayout* TfrmListEditDialog::makeListAndEditors(const QString& title, const QString& listTitle, DbGrid*& grid)
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(makeTitlePanel(this, title));
+    lay->addWidget(makeToolBar(this));
+    auto* body = new QHBoxLayout;
+    lay->addLayout(body, 1);
+
+    grid = new DbGrid;
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    auto* box = new QGroupBox(listTitle);
+    auto* bl = new QVBoxLayout(box);
+    bl->addWidget(grid);
+    body->addWidget(box, 1);
+
+    auto* tabs = new QTabWidget;
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    tabs->addTab(page, QStringLiteral("基本信息"));
+    new EnterMovesFocus(page);
+    body->addWidget(tabs, 1);
+    return form;
 }
 
 void TfrmListEditDialog::appendRow()

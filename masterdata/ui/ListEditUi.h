@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class DbGrid;
+class QFormLayout;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -80,6 +82,11 @@ protected:
 
     // A tool bar with the six buttons, for the form to place.
     QWidget* makeToolBar(QWidget* parent);
+    // The layout of the dialogs edited on a page of editors: the title panel and
+    // the tool bar above the read-only list `DBGridEh1` (whole rows) in a group
+    // box and the tab "基本信息", whose controls Enter moves through. The grid
+    // is made here; the editors go into the returned form layout.
+    QFormLayout* makeListAndEditors(const QString& title, const QString& listTitle, DbGrid*& grid);
 
     // Whatever a control holds that is not in the record set yet goes there
     // (an open grid cell); called before saving and closing.
@@ -100,7 +107,6 @@ protected:
     ListEditButtons* m_buttons = nullptr;
 };
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
 

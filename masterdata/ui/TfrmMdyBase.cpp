@@ -2,12 +2,15 @@
 
 #include "ListEditUi.h"
 
+#include "core/DbProc.h"
+#include "core/MainDM.h"
 #include "core/RecordSet.h"
+#include "widgets/PickEdit.h"
 #include "widgets/EnterMovesFocus.h"
 #include "widgets/Prompter.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 TfrmMdyBase::TfrmMdyBase(QWidget* parent) : TfrmModalBase(parent)
@@ -42,6 +45,25 @@ bool TfrmMdyBase::refuse(QWidget* field, const QString& text)
         field->setFocus();
     }
     return false;
+}
+
+bool TfrmMdyBase::checkCodeNameType(QLineEdit* edtNo, QLineEdit* edtName, PickEdit* edtType,
+                                    const CodeNameTypeRule& rule)
+{
+    Connection& conn = dmMain->conn;
+    if (edtNo->text().isEmpty()) {
+        return refuse(edtNo, rule.emptyCode);
+    }
+    if (edtName->text().isEmpty()) {
+        return refuse(edtName, rule.emptyName);
+    }
+    if (edtType->code().isEmpty()) {
+        return refuse(edtType, rule.emptyType);
+    }
+    if (Mode == 1 && RecordExists(conn, rule.table, rule.codeField, edtNo->text())) {
+        return refuse(edtNo, rule.codeTaken);
+    }
+    return !rule.nameTaken(conn, edtNo->text(), edtName->text()) || AskYesNo(rule.sameName);
 }
 
 void TfrmMdyBase::btnSaveClick()

@@ -2,7 +2,9 @@
 
 #include "widgets/ModalBase.h"
 
-class QKeyEvent;
+class Connection;
+class PickEdit;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 class RecordSet;
@@ -36,6 +38,21 @@ protected:
 
     // Shows the refusal ("提示", information) and puts the focus on the field.
     bool refuse(QWidget* field, const QString& text);
+
+    // The checks both dialogs make, in this order: code, name and category
+    // filled (the category by its code, so "[]" is empty); in add mode a new
+    // code; another row with the name asks whether to go on.
+    struct CodeNameTypeRule {
+        QString emptyCode;
+        QString emptyName;
+        QString emptyType;
+        QString table;
+        QString codeField;
+        QString codeTaken;
+        bool (*nameTaken)(Connection&, const QString& code, const QString& name);
+        QString sameName;
+    };
+    bool checkCodeNameType(QLineEdit* edtNo, QLineEdit* edtName, PickEdit* edtType, const CodeNameTypeRule& rule);
     // The two buttons in a row, for the form to place.
     QWidget* makeButtons();
 

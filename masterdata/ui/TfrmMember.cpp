@@ -135,6 +135,11 @@ TfrmMember::TfrmMember(QWidget* parent) : TfrmInBase(parent)
                          {"addr", "地址"}, {"sex", "性别"}, {"email", "Email"}, {"sfz", "身份证号"},
                          {"birthday", "出生日期"}, {"createdate", "创建日期"}, {"mm", "备注"}});
     grid->columnByField(QStringLiteral("hjje"))->setDisplayFormat(QStringLiteral("0.00"));
+    // Wide enough for a mobile number, an identity number and a stored date-time.
+    for (const auto& [field, width] : {std::pair{"phone", 110}, {"hjje", 100}, {"sfz", 160}, {"birthday", 160},
+                                       {"createdate", 160}, {"addr", 160}, {"email", 140}}) {
+        grid->columnByField(QString::fromLatin1(field))->setWidth(width);
+    }
     PageControl1->addTab(grid, QStringLiteral("会员列表"));
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { runListAction([this] { btnMdyClick(); }); });
 
@@ -161,7 +166,7 @@ TfrmMember::TfrmMember(QWidget* parent) : TfrmInBase(parent)
                              {{"djdate", "单据时间"}, {"djno", "单据编号"}, {"spno", "商品编码"}, {"spname", "商品名称"},
                               {"spmodal", "款号"}, {"colorname", "颜色"}, {"sizename", "尺码"}, {"spdw", "商品单位"},
                               {"sl", "数量"}, {"price", "单价"}, {"je", "金额"}, {"opertype", "销售类型"}});
-    DBGridEh1->column(0).setWidth(140);
+    DBGridEh1->column(0).setWidth(160);
     DBGridEh1->columnByField(QStringLiteral("price"))->setDisplayFormat(QStringLiteral("0.00"));
     DBGridEh1->columnByField(QStringLiteral("je"))->setDisplayFormat(QStringLiteral("0.00"));
     DBGridEh1->columnByField(QStringLiteral("sl"))->setFooter(FooterKind::Sum);
@@ -172,7 +177,7 @@ TfrmMember::TfrmMember(QWidget* parent) : TfrmInBase(parent)
                          QStringLiteral("消费明细"));
     DBGridEh2 = makeListGrid(nullptr, "DBGridEh2", qryS,
                              {{"addate", "调整时间"}, {"ad_psn", "调整人"}, {"adscore", "调整积分"}, {"admm", "调整备注"}});
-    DBGridEh2->column(0).setWidth(140);
+    DBGridEh2->column(0).setWidth(160);
     DBGridEh2->column(3).setWidth(200);
     PageControl1->addTab(historyPage("edtSDT2", "edtEDT2", "BitBtn2", edtSDT2, edtEDT2, BitBtn2, DBGridEh2,
                                      [this] { QueryAdjusts(true); }),

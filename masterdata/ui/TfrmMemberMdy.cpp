@@ -102,24 +102,10 @@ void TfrmMemberMdy::PickType()
 
 bool TfrmMemberMdy::CheckInput()
 {
-    Connection& conn = dmMain->conn;
-    if (edtNo->text().isEmpty()) {
-        return refuse(edtNo, QStringLiteral("会员卡号不能为空"));
-    }
-    if (edtName->text().isEmpty()) {
-        return refuse(edtName, QStringLiteral("会员名称不能为空"));
-    }
-    if (edtType->code().isEmpty()) {
-        return refuse(edtType, QStringLiteral("会员类别不能为空"));
-    }
-    if (Mode == 1 && RecordExists(conn, QStringLiteral("member"), QStringLiteral("membercode"), edtNo->text())) {
-        return refuse(edtNo, QStringLiteral("会员编码已存在，不能重复"));
-    }
-    if (MemberNameExists(conn, edtNo->text(), edtName->text()) &&
-        !AskYesNo(QStringLiteral("相同名称的会员已存在，继续保存吗？"))) {
-        return false;
-    }
-    return true;
+    return checkCodeNameType(edtNo, edtName, edtType,
+                             {QStringLiteral("会员卡号不能为空"), QStringLiteral("会员名称不能为空"), QStringLiteral("会员类别不能为空"),
+                              QStringLiteral("member"), QStringLiteral("membercode"), QStringLiteral("会员编码已存在，不能重复"), &MemberNameExists,
+                              QStringLiteral("相同名称的会员已存在，继续保存吗？")});
 }
 
 void TfrmMemberMdy::WriteFields(RecordSet& rs)

@@ -34,26 +34,11 @@ TfrmMemberType::TfrmMemberType(QWidget* parent) : TfrmListEditDialog(parent, QSt
     m_qry->setUpdateTable(QStringLiteral("membertype"), {QStringLiteral("typeno")});
     m_qry->onNewRecord = &MemberTypeNewRecord;
 
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(makeTitlePanel(this, QStringLiteral("会员类型")));
-    lay->addWidget(makeToolBar(this));
-    auto* body = new QHBoxLayout;
-    lay->addLayout(body, 1);
-
-    DBGridEh1 = new DbGrid;
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setReadOnly(true);
-    DBGridEh1->setRowSelect(true);
+    QFormLayout* form = makeListAndEditors(QStringLiteral("会员类型"), QStringLiteral("会员类型列表"), DBGridEh1);
     DBGridEh1->addColumn(QStringLiteral("typeno"), QStringLiteral("类型编码"), 90);
     DBGridEh1->addColumn(QStringLiteral("typename"), QStringLiteral("类型名称"), 140);
-    auto* box = new QGroupBox(QStringLiteral("会员类型列表"));
-    auto* bl = new QVBoxLayout(box);
-    bl->addWidget(DBGridEh1);
-    body->addWidget(box, 1);
+    QWidget* page = form->parentWidget();
 
-    auto* tabs = new QTabWidget;
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
     auto edit = [page](const char* name) {
         auto* e = new QLineEdit(page);
         e->setObjectName(QString::fromLatin1(name));
@@ -80,9 +65,6 @@ TfrmMemberType::TfrmMemberType(QWidget* parent) : TfrmListEditDialog(parent, QSt
     form->addRow(QStringLiteral("商品折扣"), edtZkd);
     form->addRow(QStringLiteral("积分类型"), cboJftype);
     form->addRow(QStringLiteral("消费积分"), rate);
-    tabs->addTab(page, QStringLiteral("基本信息"));
-    new EnterMovesFocus(page);
-    body->addWidget(tabs, 1);
 
     auto* binder = new FieldBinder(*m_qry, this);
     binder->bind(edtNo, QStringLiteral("typeno"));

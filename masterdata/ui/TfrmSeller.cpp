@@ -74,6 +74,10 @@ TfrmSeller::TfrmSeller(QWidget* parent) : TfrmInBase(parent)
     for (const auto& [field, title] : cols) {
         grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 90);
     }
+    for (const auto& [field, width] : {std::pair{"sellername", 180}, {"addr", 170}, {"phone", 110}, {"bank", 110},
+                                       {"accno", 160}, {"taxno", 170}, {"mm", 120}}) {
+        grid->columnByField(QString::fromLatin1(field))->setWidth(width);
+    }
     grid->setDataSet(ADOQuery1);
     auto* split = new QSplitter(this);
     split->addWidget(makeGroupBox(split, QStringLiteral("厂商类别"), tv));

@@ -88,25 +88,10 @@ void TfrmSellerMdy::PickType()
 
 bool TfrmSellerMdy::CheckInput()
 {
-    Connection& conn = dmMain->conn;
-    if (edtNo->text().isEmpty()) {
-        return refuse(edtNo, QStringLiteral("厂商编码不能为空"));
-    }
-    if (edtName->text().isEmpty()) {
-        return refuse(edtName, QStringLiteral("厂商名称不能为空"));
-    }
-    // The code decides: "[]" (the picker's root) names no category.
-    if (edtType->code().isEmpty()) {
-        return refuse(edtType, QStringLiteral("厂商类别不能为空"));
-    }
-    if (Mode == 1 && RecordExists(conn, QStringLiteral("seller"), QStringLiteral("sellerno"), edtNo->text())) {
-        return refuse(edtNo, QStringLiteral("厂商编码已存在，不能重复"));
-    }
-    if (SellerNameExists(conn, edtNo->text(), edtName->text()) &&
-        !AskYesNo(QStringLiteral("相同名称的厂商已存在，继续保存吗？"))) {
-        return false;
-    }
-    return true;
+    return checkCodeNameType(edtNo, edtName, edtType,
+                             {QStringLiteral("厂商编码不能为空"), QStringLiteral("厂商名称不能为空"), QStringLiteral("厂商类别不能为空"),
+                              QStringLiteral("seller"), QStringLiteral("sellerno"), QStringLiteral("厂商编码已存在，不能重复"), &SellerNameExists,
+                              QStringLiteral("相同名称的厂商已存在，继续保存吗？")});
 }
 
 void TfrmSellerMdy::WriteFields(RecordSet& rs)

@@ -48,29 +48,12 @@ TfrmSkType::TfrmSkType(QWidget* parent) : TfrmListEditDialog(parent, QStringLite
     m_qry->setUpdateTable(QStringLiteral("sktype"), {kSkno});
     m_qry->onNewRecord = &SkTypeNewRecord;
 
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(makeTitlePanel(this, QStringLiteral("零售收款方式")));
-    lay->addWidget(makeToolBar(this));
-    auto* body = new QHBoxLayout;
-    lay->addLayout(body, 1);
-
-    DBGridEh1 = new DbGrid;
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setReadOnly(true);
-    DBGridEh1->setRowSelect(true);
+    QFormLayout* form = makeListAndEditors(QStringLiteral("零售收款方式"), QStringLiteral("收款方式列表"), DBGridEh1);
     DBGridEh1->addColumn(kSkno, QStringLiteral("方式编码"), 80);
     DBGridEh1->addColumn(QStringLiteral("skname"), QStringLiteral("方式名称"), 110);
     DBGridEh1->addColumn(QStringLiteral("xh"), QStringLiteral("排序号"), 60);
     DBGridEh1->addColumn(QStringLiteral("shift"), QStringLiteral("Shift"), 60);
     DBGridEh1->addColumn(QStringLiteral("hotkey"), QStringLiteral("Key"), 50);
-    auto* box = new QGroupBox(QStringLiteral("收款方式列表"));
-    auto* bl = new QVBoxLayout(box);
-    bl->addWidget(DBGridEh1);
-    body->addWidget(box, 3);
-
-    auto* tabs = new QTabWidget;
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
     edtNo = new QLineEdit;
     edtNo->setObjectName(QStringLiteral("edtNo"));
     edtName = new QLineEdit;
@@ -104,9 +87,6 @@ TfrmSkType::TfrmSkType(QWidget* parent) : TfrmListEditDialog(parent, QStringLite
     form->addRow(QString(), chkStop);
     form->addRow(QString(), chkJf);
     form->addRow(QString(), chkZl);
-    tabs->addTab(page, QStringLiteral("基本信息"));
-    new EnterMovesFocus(page);
-    body->addWidget(tabs, 2);
 
     m_binder = new FieldBinder(*m_qry, this);
     m_binder->bind(edtNo, kSkno);

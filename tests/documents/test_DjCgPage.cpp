@@ -14,7 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTimeEdit>
+#include "widgets/PeriodEdit.h"
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -257,8 +257,8 @@ TEST_F(DjCgListTest, Conditions)
 {
     list = std::make_unique<TfrmDjCgQry>();
     list->FormShow();
-    EXPECT_EQ(list->edtSDT->time(), QTime(0, 0, 0));
-    EXPECT_EQ(list->edtEDT->time(), QTime(23, 59, 59));
+    EXPECT_EQ(list->edtSDT->value(), QDateTime(QDate(2026, 5, 10), QTime(0, 0, 0)));
+    EXPECT_EQ(list->edtEDT->value(), QDateTime(QDate(2026, 5, 10), QTime(23, 59, 59)));
     EXPECT_EQ(listed(), (QStringList{"JH000010", "JH000009"})) << "the whole day, this type only";
     EXPECT_EQ(list->gridD->dataSet()->recordCount(), 1);
     EXPECT_EQ(list->grid->footerText(list->grid->columnByField("sellername")->index()), "2");

@@ -1,0 +1,103 @@
+#include "DjStockCheck.h"
+
+#include "DjDocument.h"
+#include "DjFields.h"
+#include "core/DbError.h"
+#include "core/DbProc.h"
+#include "core/MyFun.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+// Whole numbers, an exact half to the even neighbour.
+double wholeEven(double v)
+{
+    return std::nearbyint(v);
+}
+
+struct CodeChange {
+    QString spno;  // as its first line spells it
+    double newQty = 0;
+    double storedQty = 0;
+    double stock = 0;
+};
+}  // namespace
+
+void CheckCountStock(DjDocument& dj, Transaction& tx)
+{
+    Connection& conn = dj.connection();
+    requireTransaction(tx, conn);
+    const int kc = SafeStrToInt(GetParam(conn, QStringLiteral("KC")));
+    if (kc != 1 && kc != 2) {
+        return;
+    }
+
+    // Codes compare without letter case, as the database compares them.
+    QList<CodeChange> changes;
+    QHash<QString, int> at;
+    auto entry = [&](const QString& spno) -> CodeChange& {
+        const QString key = spno.toLower();
+        auto it = at.constFind(key);
+        if (it == at.constEnd()) {
+            it = at.insert(key, static_cast<int>(changes.size()));
+            changes.append(CodeChange{spno});
+        }
+        return changes[*it];
+    };
+    const RecordSet& d = dj.qryD;
+    d.forEachRow([&](int row) {
+        const QString spno = d.valueAt(row, F_SPNO).toString();
+        if (!spno.isEmpty()) {
+            entry(spno).newQty += wholeEven(d.valueAt(row, F_SL).toDouble());
+        }
+    });
+    if (dj.FDjMode == 2) {
+        Query stored(conn);
+        stored.exec(QStringLiteral("select spno, sl from djd where pid = :pid order by xh"),
+                    {{QStringLiteral(":pid"), dj.pid()}});
+        while (stored.next()) {
+            const QString spno = stored.str(F_SPNO);
+            if (!spno.isEmpty()) {
+                entry(spno).storedQty += stored.num(F_SL);
+            }
+        }
+        stored.close();
+    }
+    if (changes.isEmpty()) {
+        return;
+    }
+
+    // The stock of every code in one statement.
+    QStringList marks;
+    Params params;
+    for (int i = 0; i < changes.size(); ++i) {
+        marks << QStringLiteral(":c%1").arg(i);
+        params.push_back({marks.last(), changes[i].spno});
+    }
+    Query q(conn);
+    q.exec(QStringLiteral("select b.spno, ") + StockQtySql(QStringLiteral("b")) +
+               QStringLiteral(" as kc from bala b where b.spno in (") + marks.join(QLatin1Char(',')) +
+               QLatin1Char(')'),
+           params);
+    while (q.next()) {
+        auto it = at.constFind(q.str(F_SPNO).toLower());
+        if (it != at.constEnd()) {
+            changes[*it].stock = q.num(QStringLiteral("kc"));
+        }
+    }
+    q.close();
+
+    for (const CodeChange& c : changes) {
+        const double change = wholeEven(c.newQty - c.storedQty);
+        if (change + c.stock < -0.00001) {
+            dj.say(
+                {true, DjText::kCaptionHint, QStringLiteral("商品") + c.spno + QStringLiteral("库存不足")});
+            if (kc == 2) {
+                throw Aborted();
+            }
+        }
+    }
+}
