@@ -7,6 +7,7 @@
 
 #include "core/Db.h"
 #include "core/DbProc.h"
+#include "core/DjStore.h"
 #include "core/MainDM.h"
 #include "documents/DjDocument.h"
 
@@ -41,8 +42,8 @@ QString lineGoods(int round, int i)
     return Generator::goodsCode((g * 37) % 2500, g % 10, (g / 10) % 8);
 }
 
-// A new document of 200 lines, each at its goods' purchase price; a count takes
-// one off each item.
+// A new document of 200 lines, each at its goods' purchase price; a count finds
+// enough of each item to leave it at 1 or more, so the stock check lets it pass.
 void fillDocument(DjDocument& dj, int round, bool count)
 {
     dj.Append();
@@ -53,7 +54,7 @@ void fillDocument(DjDocument& dj, int round, bool count)
         dj.AppendLine();
         dj.qryD.setValue(u"spno"_s, lineGoods(round, i));
         if (count) {
-            dj.qryD.setValue(u"sl"_s, -1.0);
+            dj.qryD.setValue(u"sl"_s, qMax(1.0, 1 - GetStockQty(dj.connection(), lineGoods(round, i))));
         }
         dj.qryD.post();
     }
@@ -72,7 +73,9 @@ void saveThroughLogic(benchmark::State& state, bool count)
         fillDocument(dj, round++, count);
         state.ResumeTiming();
         if (!dj.Save()) {
-            state.SkipWithError("the save failed");
+            const QString why = dj.notices().isEmpty() ? QString() : dj.notices().last().text;
+            const std::string text = ("the save failed: " + why).toStdString();
+            state.SkipWithError(text.c_str());
             break;
         }
     }

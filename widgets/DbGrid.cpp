@@ -17,12 +17,18 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <cmath>
 
 // ---------------------------------------------------------------- formatting
 
 namespace {
+
+// Room a footer cell leaves on each side of its text, and what the style keeps
+// free on each side of a cell's text (a little more, so a tooltip is never missing).
+constexpr int kFooterPad = 3;
+constexpr int kCellPad = 4;
 
 bool isIntegerType(QMetaType::Type t)
 {
@@ -369,14 +375,37 @@ protected:
             p.setPen(palette().color(QPalette::ButtonText));
             QString text;
             try {
-                text = m_grid->footerText(i);
+                // A number that does not fit is never cut silently: it ends in "…".
+                text = m_grid->footerShownText(i);
             } catch (const std::exception&) {
                 // Painting must not throw; whoever reads the total sees the error.
             }
-            p.drawText(cell.adjusted(3, 0, -3, 0), static_cast<int>(align | Qt::AlignVCenter), text);
+            p.drawText(cell.adjusted(kFooterPad, 0, -kFooterPad, 0), static_cast<int>(align | Qt::AlignVCenter),
+                       text);
         }
         p.setPen(line);
         p.drawLine(0, 0, width(), 0);
+    }
+
+    bool event(QEvent* ev) override
+    {
+        if (ev->type() == QEvent::ToolTip) {
+            auto* he = static_cast<QHelpEvent*>(ev);
+            const int col = m_grid->horizontalHeader()->logicalIndexAt(he->pos().x());
+            QString tip;
+            try {
+                tip = m_grid->footerToolTip(col);
+            } catch (const std::exception&) {
+            }
+            if (tip.isEmpty()) {
+                QToolTip::hideText();
+                ev->ignore();
+            } else {
+                QToolTip::showText(he->globalPos(), tip, this);
+            }
+            return true;
+        }
+        return QWidget::event(ev);
     }
 
 private:
@@ -540,6 +569,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // A value wider than its cell ends in "…" rather than being cut anywhere.
+        option->textElideMode = Qt::ElideRight;
         if (index.column() >= m_grid->columnCount()) {
             return;
         }
@@ -625,6 +656,12 @@ QVariant DbGridModel::cellData(const QModelIndex& index, int role) const
         case Qt::EditRole:
             return m_grid->cellValue(index.row(), index.column());
         case Qt::ToolTipRole: {
+            // A value too wide for its cell is drawn with "…"; the tooltip shows it whole.
+            const QString text = m_grid->cellText(index.row(), index.column());
+            const int room = m_grid->columnWidth(index.column()) - 2 * kCellPad;
+            if (!text.isEmpty() && m_grid->fontMetrics().horizontalAdvance(text) > room) {
+                return text;
+            }
             const QString& hint = m_grid->column(index.column()).hint;
             return hint.isEmpty() ? QVariant() : QVariant(hint);
         }
@@ -1069,6 +1106,22 @@ double DbGrid::footerValue(int col) const
 {
     computeFooters();
     return col >= 0 && static_cast<size_t>(col) < m_footerValues.size() ? m_footerValues[col] : 0.0;
+}
+
+QString DbGrid::footerShownText(int col) const
+{
+    const QString text = footerText(col);
+    if (col < 0 || col >= columnCount()) {
+        return text;
+    }
+    const int room = columnWidth(col) - 2 * kFooterPad;
+    return m_footer->fontMetrics().elidedText(text, Qt::ElideRight, room);
+}
+
+QString DbGrid::footerToolTip(int col) const
+{
+    const QString text = footerText(col);
+    return footerShownText(col) == text ? QString() : text;
 }
 
 QString DbGrid::footerText(int col) const

@@ -227,6 +227,11 @@ public:
     // The footer cell's text as shown (also for hidden columns).
     QString footerText(int col) const;
     QString footerText(const DbGridColumn& col) const { return footerText(col.index()); }
+    // What the footer cell shows in its width: the whole text, or, when it does
+    // not fit, its start with "…" (the whole text is then the cell's tooltip).
+    QString footerShownText(int col) const;
+    // The whole text when the footer cell cannot show it, else empty.
+    QString footerToolTip(int col) const;
     // The unformatted value behind a Sum or Count footer.
     double footerValue(int col) const;
     // Marks the footers for recounting (done by the grid itself on every change

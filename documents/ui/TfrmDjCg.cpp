@@ -79,7 +79,12 @@ void TfrmDjCg::showMaster()
             edtSeller->setText(code);
         }
     } else {
-        edtSeller->setPick(code, dj.sellerName());
+        // The name is read again only when the supplier changed, not for every line.
+        if (code != m_shownSeller || m_shownSellerName.isNull()) {
+            m_shownSeller = code;
+            m_shownSellerName = code.isEmpty() ? QStringLiteral("") : dj.sellerName();
+        }
+        edtSeller->setPick(code, m_shownSellerName);
     }
 }
 

@@ -37,6 +37,8 @@ protected:
 
 private:
     bool m_takingSeller = false;
+    QString m_shownSeller;
+    QString m_shownSellerName;
 };
 
 // The list of purchase receipts.

@@ -148,14 +148,14 @@ QFormLayout* TfrmListEditDialog::makeListAndEditors(const QString& title, const 
     auto* box = new QGroupBox(listTitle);
     auto* bl = new QVBoxLayout(box);
     bl->addWidget(grid);
-    body->addWidget(box, 1);
+    body->addWidget(box, 3);
 
     auto* tabs = new QTabWidget;
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
     tabs->addTab(page, QStringLiteral("基本信息"));
     new EnterMovesFocus(page);
-    body->addWidget(tabs, 1);
+    body->addWidget(tabs, 2);
     return form;
 }
 

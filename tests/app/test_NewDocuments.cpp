@@ -1,7 +1,7 @@
 #include "app/MenuActions.h"
 #include "app/TfrmMain.h"
 #include "documents/ui/DocumentsForms.h"
-#include "documents/ui/TfrmDjCg.h"
+#include "documents/ui/TfrmDjBase.h"
 #include "widgets/FormRegistry.h"
 #include "widgets/NavBar.h"
 #include "widgets/Pager.h"
@@ -31,11 +31,6 @@ protected:
         LoggedInTest::SetUp();
         savedRegistry = formRegistry();
         registerDocumentsForms(formRegistry());
-        // Any page on the document page base starts its new document the same
-        // way; until the stock count page is registered the receipt page stands in.
-        if (!formRegistry().contains(u"TfrmDjPd"_s)) {
-            formRegistry().add<TfrmDjCg>(u"TfrmDjPd"_s);
-        }
         w = std::make_unique<TfrmMain>();
         w->resize(1024, 700);
     }

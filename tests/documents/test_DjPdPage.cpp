@@ -49,6 +49,30 @@ TEST_F(DjPdPageTest, NewCountPageAndItsFooter)
     EXPECT_EQ(page.dj.qryD.valueAt(0, "_kc").toDouble(), -2);
 }
 
+TEST_F(DjPdPageTest, VoidAndReversalAskFirst)
+{
+    TfrmDjPd page;
+    page.btnAppendClick();
+    page.dj.AddGoodsLine("A01");
+    ASSERT_TRUE(page.btnSaveClick());
+    prompter.answer(Answer::No);
+    page.btnZfClick();
+    prompter.answer(Answer::No);
+    page.btnHcClick();
+    EXPECT_EQ(prompter.texts(), (QStringList{"确认要作废吗？", "确认要红冲吗？"}));
+    EXPECT_EQ(rows("select djno from djm"), QStringList{"PD000001"});
+
+    prompter.clear();
+    prompter.answer(Answer::Yes);
+    page.btnHcClick();
+    prompter.answer(Answer::Yes);
+    page.btnZfClick();
+    EXPECT_EQ(prompter.texts(), (QStringList{"确认要红冲吗？", "红冲成功", "确认要作废吗？", "作废成功"}));
+    EXPECT_EQ(prompter.entries()[1].icon, MsgIcon::Information);
+    EXPECT_EQ(page.edtDjNo->text(), "PD000001") << "the last count is shown";
+    EXPECT_EQ(page.dj.FDjMode, 3);
+}
+
 TEST_F(DjPdPageTest, ListOfCounts)
 {
     Clock::setNow(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));

@@ -104,6 +104,35 @@ TEST_F(GridTest, FooterSumsFormatLikeTheGrid)
     }
 }
 
+// A 13-digit sum in a narrow footer, and a cell too narrow for its number: what
+// shows ends in "…" and the tooltip holds the whole value; a wide column shows it.
+TEST_F(GridTest, NumbersThatDoNotFitEndInAnEllipsisWithTheWholeValueAsTooltip)
+{
+    addRow(u"A"_s, 1.0, 6921003000000.50);
+    addRow(u"B"_s, 1.0, 2946.30);
+    grid.setDataSet(&rs);
+    grid.addColumn(u"spno"_s, u"编码"_s, 60);
+    DbGridColumn& je = grid.addColumn(u"je"_s, u"金额"_s, 60);
+    je.setDisplayFormat(u"0.00"_s);
+    je.setFooter(FooterKind::Sum, u"0.00"_s);
+    grid.setFooterVisible(true);
+    grid.show();
+
+    const QString whole = u"6921003002946.80"_s;
+    EXPECT_EQ(grid.footerText(je.index()), whole);  // read back whole
+    const QString shown = grid.footerShownText(je.index());
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(shown.chopped(1)));
+    EXPECT_EQ(grid.footerToolTip(je.index()), whole);
+    EXPECT_EQ(grid.gridModel()->data(at(0, je.index()), Qt::ToolTipRole).toString(), u"6921003000000.50"_s);
+    EXPECT_FALSE(grid.gridModel()->data(at(0, 0), Qt::ToolTipRole).isValid());  // "A" fits
+
+    grid.setColumnWidth(je.index(), 300);
+    EXPECT_EQ(grid.footerShownText(je.index()), whole);
+    EXPECT_TRUE(grid.footerToolTip(je.index()).isEmpty());
+    EXPECT_FALSE(grid.gridModel()->data(at(0, je.index()), Qt::ToolTipRole).isValid());
+}
+
 TEST_F(GridTest, FormattedFooterHandsOnTheRoundedTotal)
 {
     grid.setDataSet(&rs);
