@@ -4,9 +4,12 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 QString errorText(const std::exception& e)
 {
@@ -32,13 +35,54 @@ QVariant toBindValue(const QVariant& v)
 }
 
 namespace {
+// What the user is told when the file or the disk fails, in place of the
+// engine's English text. Constraint and syntax errors keep the engine's text.
 QString sqlErrorText(const QSqlError& e)
 {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;  // primary code of an extended one
+    if (ok) {
+        switch (code) {
+        case 5:   // busy
+        case 6:   // locked
+            return QStringLiteral("数据库正忙（其他电脑正在保存），请稍后再试");
+        case 8:
+            return QStringLiteral("数据库文件只读，不能写入");
+        case 10:
+            return QStringLiteral("读写数据库文件出错");
+        case 11:
+        case 26:
+            return QStringLiteral("数据库文件已损坏");
+        case 13:
+            return QStringLiteral("磁盘空间已满");
+        case 14:
+            return QStringLiteral("无法打开数据库文件");
+        default:
+            break;
+        }
+    }
     QString t = e.databaseText();
     if (t.isEmpty()) {
         t = e.text();
     }
     return t;
+}
+
+QString missingFileText(const QString& path)
+{
+    return QStringLiteral("找不到数据库文件 %1").arg(QDir::toNativeSeparators(path));
+}
+
+// Device and inode of the file at path; false when there is none.
+bool fileIdentity(const QString& path, quint64& dev, quint64& ino)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return false;
+    }
+    dev = static_cast<quint64>(st.st_dev);
+    ino = static_cast<quint64>(st.st_ino);
+    return true;
 }
 }  // namespace
 
@@ -63,7 +107,7 @@ void Connection::open(const QString& path)
     close();
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile()) {
-        throw DbError(QStringLiteral("找不到数据库文件 %1").arg(QDir::toNativeSeparators(path)));
+        throw DbError(missingFileText(path));
     }
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -76,6 +120,7 @@ void Connection::open(const QString& path)
         throw DbError(msg.isEmpty() ? QStringLiteral("无法打开数据库") : msg);
     }
     m_path = fi.absoluteFilePath();
+    fileIdentity(m_path, m_dev, m_ino);
     try {
         // Reading the schema proves the file is a database at all.
         scalar(QStringLiteral("select count(*) from sqlite_master"));
@@ -96,6 +141,13 @@ void Connection::close()
         }
     }
     m_path.clear();
+}
+
+bool Connection::isSameFile() const
+{
+    quint64 dev = 0;
+    quint64 ino = 0;
+    return !m_path.isEmpty() && fileIdentity(m_path, dev, ino) && dev == m_dev && ino == m_ino;
 }
 
 bool Connection::isOpen() const
@@ -247,6 +299,13 @@ void Transaction::commit()
 {
     if (!m_active) {
         throw DbError(QStringLiteral("事务未开始"));
+    }
+    // A file deleted or moved away while open still takes writes, which would
+    // vanish when the program closes: such a save fails instead.
+    if (!m_conn->isSameFile()) {
+        const QString path = m_conn->path();
+        rollback();
+        throw DbError(missingFileText(path), QStringLiteral("commit"));
     }
     m_conn->exec(QStringLiteral("commit"));
     m_active = false;

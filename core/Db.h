@@ -35,6 +35,9 @@ public:
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }
+    // Whether the file now at path() is still the one opened (not deleted or
+    // replaced meanwhile).
+    bool isSameFile() const;
     QSqlDatabase database() const;
     QString connectionName() const { return m_name; }
 
@@ -56,6 +59,8 @@ private:
     friend class Transaction;
     QString m_name;
     QString m_path;
+    quint64 m_dev = 0;
+    quint64 m_ino = 0;
     Transaction* m_tx = nullptr;
     ExecHook m_hook;
 };

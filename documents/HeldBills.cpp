@@ -163,7 +163,16 @@ int HoldDj(RetailBill& bill)
                    {QStringLiteral(":opertype"), d.valueAt(row, F_OPERTYPE)}});
     });
     tx.commit();
-    bill.NewDj();
+    // The bill is held now. Should starting the next bill fail (it reads the
+    // database), the held lines must still leave the screen: holding them again
+    // would store the bill twice.
+    try {
+        bill.NewDj();
+    } catch (...) {
+        bill.qryD.cancelUpdates();
+        bill.UpdateTotals();
+        throw;
+    }
     return pid;
 }
 

@@ -18,7 +18,9 @@ class RetailBill;
 
 // Stores the open bill as a held bill and starts a new bill. Everything is
 // written in one transaction: a failure leaves no part of the held bill and
-// the open bill as it was (the error propagates). Returns the held bill's id,
+// the open bill as it was (the error propagates). A failure to start the new
+// bill after the held one is stored still takes the lines off the bill and
+// propagates. Returns the held bill's id,
 // or 0 when the bill has no lines (nothing happens then).
 int HoldDj(RetailBill& bill);
 

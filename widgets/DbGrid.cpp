@@ -687,10 +687,10 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
     }
     const DbGridColumn& col = m_grid->column(index.column());
     try {
-        if (m_rs->recNo() != index.row() && !m_grid->moveDataSetTo(index.row())) {
-            return false;
-        }
-        const QVariant old = m_rs->value(col.fieldName());
+        // An editor of another row handing back what it showed (it lost the focus
+        // because the record set moved on) must not move the record set back: that
+        // would post, or drop, the row the user has just gone to.
+        const QVariant old = m_rs->valueAt(index.row(), col.fieldName());
         const bool bothEmpty =
             (old.isNull() || old.toString().isEmpty()) &&
             (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()));
@@ -704,6 +704,9 @@ bool DbGridModel::setData(const QModelIndex& index, const QVariant& value, int r
         }
         if (same) {
             return true;  // nothing typed: the row stays as it was
+        }
+        if (m_rs->recNo() != index.row() && !m_grid->moveDataSetTo(index.row())) {
+            return false;
         }
         if (m_rs->state() == RecordSet::State::Browse) {
             m_rs->edit();

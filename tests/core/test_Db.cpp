@@ -112,6 +112,64 @@ TEST(DbOpen, MissingOrBadFileIsRefusedAndNeverCreated)
     EXPECT_EQ(QFileInfo(junk).size(), 4096);
 }
 
+// A file deleted or replaced while the program has it open would take the
+// writes and lose them at close: the commit fails, says so, and rolls back.
+TEST_F(DbLayerTest, CommitIntoADeletedOrReplacedFileFails)
+{
+    const QString path = AppPaths::databasePath();
+    const QString copy = file(QStringLiteral("copy.mdb"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace ? "replaced" : "deleted");
+        if (replace) {
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QFile::rename(copy, path));
+        } else {
+            ASSERT_TRUE(QDir(file(QStringLiteral("data"))).removeRecursively());
+        }
+        Transaction tx(conn());
+        conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', 'a')"));
+        try {
+            tx.commit();
+            ADD_FAILURE() << "commit reported success";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("找不到数据库文件 ") + QDir::toNativeSeparators(path));
+        }
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from colors")).toInt(), 0);
+    }
+}
+
+// A busy or read-only file is reported in words the user reads, not the
+// engine's English.
+TEST_F(DbLayerTest, BusyAndReadOnlyFilesAreReportedInChinese)
+{
+    Connection other;
+    other.open(AppPaths::databasePath());
+    conn().exec(QStringLiteral("pragma busy_timeout = 50"));
+    {
+        Transaction holding(other);
+        try {
+            Transaction tx(conn());
+            ADD_FAILURE() << "a second writer started";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("数据库正忙（其他电脑正在保存），请稍后再试"));
+        }
+        EXPECT_FALSE(conn().inTransaction());
+    }
+    // Once the other writer is done, the save goes through.
+    Transaction tx(conn());
+    tx.commit();
+
+    conn().exec(QStringLiteral("pragma query_only = 1"));
+    try {
+        conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', 'a')"));
+        ADD_FAILURE() << "a read-only database took a write";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("数据库文件只读，不能写入"));
+    }
+}
+
 TEST(PasswordHash, EmptyMeansNoneAndHashesVerifyCaseSensitively)
 {
     EXPECT_TRUE(Password::verify(QString(), QString()));

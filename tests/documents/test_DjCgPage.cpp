@@ -14,9 +14,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include "widgets/PeriodEdit.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include "widgets/PeriodEdit.h"
 
 #include <memory>
 
@@ -178,6 +178,53 @@ TEST_F(DjCgPageTest, GoodsCodeCellEnterAndF2)
     EXPECT_TRUE(prompter.entries().isEmpty());
 }
 
+// A line typed from the keyboard: code, quantity, price, each taken with Enter.
+TEST_F(DjCgPageTest, TypingALine)
+{
+    open()->btnAppendClick();
+    form->dj.setMaster("sellerno", "S01");
+    form->btnDAddClick();
+    auto typeCell = [this](int col, const QString& text) {
+        form->grid->setCurrentColumn(col);
+        QLineEdit* ed = cellEditor();
+        ASSERT_NE(ed, nullptr) << col;
+        ed->setText(text);
+        sendKey(ed, Qt::Key_Return, Qt::NoModifier, "\r");
+    };
+    typeCell(0, "6900000000035");
+    typeCell(form->grid->columnByField("sl")->index(), "3");
+    EXPECT_EQ(form->dj.qryD.asFloat("je"), 1) << "3 x 0.333";
+    typeCell(form->grid->columnByField("price")->index(), "0.5");
+    EXPECT_EQ(form->dj.qryD.asFloat("je"), 1.5);
+    EXPECT_EQ(form->grid->footerText(form->grid->columnByField("je")->index()), "1.50");
+    ASSERT_TRUE(form->btnSaveClick());
+    EXPECT_EQ(rows("select spno, sl, price, je from djd"), QStringList{"B01|3|0.5|1.5"});
+    EXPECT_EQ(rows("select hjje from djm"), QStringList{"1.5"});
+    EXPECT_TRUE(prompter.entries().isEmpty());
+}
+
+TEST_F(DjCgPageTest, ALineTheGridAppendsAndNobodyTypesInGoesAgain)
+{
+    open()->btnAppendClick();
+    enterInput("A01");
+    form->grid->setFocus();
+    form->grid->setCurrentIndex(form->grid->gridModel()->index(0, 6));
+    sendKey(form->grid, Qt::Key_Down);
+    ASSERT_EQ(form->dj.qryD.recordCount(), 2);
+    EXPECT_EQ(form->dj.qryD.state(), RecordSet::State::Insert);
+    sendKey(form->grid, Qt::Key_Up);
+    EXPECT_EQ(form->dj.qryD.recordCount(), 1);
+    EXPECT_TRUE(prompter.entries().isEmpty());
+    EXPECT_EQ(form->dj.FNextXh, 2);
+
+    // Typed in, it is checked when left.
+    sendKey(form->grid, Qt::Key_Down);
+    form->dj.qryD.setValue("sl", 2.0);
+    sendKey(form->grid, Qt::Key_Up);
+    EXPECT_EQ(prompter.texts(), QStringList{"请选择商品"});
+    EXPECT_EQ(form->dj.qryD.recordCount(), 2);
+}
+
 TEST_F(DjCgPageTest, SupplierLookUp)
 {
     open()->btnAppendClick();
@@ -304,6 +351,34 @@ TEST_F(DjCgListTest, Conditions)
     list->btnBrowseClick();
     EXPECT_EQ(list->FPid, 0);
     EXPECT_EQ(list->result(), 0);
+}
+
+TEST_F(DjCgListTest, Keys)
+{
+    TfrmDjCgQry l;
+    bool done = false;
+    whenModal([&](QWidget* dlg) {
+        auto* q = qobject_cast<TfrmDjCgQry*>(dlg);
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->qryM.recordCount(), 2) << "queried when shown";
+        q->edtDjno->setFocus();
+        q->edtDjno->setText("JH000010");
+        sendKey(q->edtDjno, Qt::Key_F2);
+        EXPECT_EQ(q->qryM.recordCount(), 1);
+        sendKey(q->edtDjno, Qt::Key_Return, Qt::NoModifier, "\r");
+        EXPECT_TRUE(q->edtDjno2->hasFocus());
+        q->cboState->setFocus();
+        sendKey(q->cboState, Qt::Key_Return, Qt::NoModifier, "\r");
+        EXPECT_TRUE(q->edtOper->hasFocus());
+        sendKey(q->edtOper, Qt::Key_F4);
+        EXPECT_TRUE(q->grid->hasFocus());
+        sendKey(q->grid, Qt::Key_F1);
+        EXPECT_TRUE(q->edtSDT->hasFocus());
+        done = true;
+        sendKey(q->edtSDT, Qt::Key_Escape);
+    });
+    EXPECT_EQ(l.exec(), QDialog::Rejected);
+    EXPECT_TRUE(done);
 }
 
 TEST_F(DjCgListTest, OpeningFromTheListBrowsesTheDocument)

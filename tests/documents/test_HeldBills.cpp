@@ -378,6 +378,29 @@ TEST_F(HeldBillsTest, FailureWhileHoldingLeavesNoPartialHeldBill)
     EXPECT_EQ(heldLines(), 3);
 }
 
+// Once the held bill is stored, a failure while the next bill starts still takes
+// the lines off the screen: holding them again would store the bill twice.
+TEST_F(HeldBillsTest, FailureAfterTheHoldIsStoredStillClearsTheLines)
+{
+    fillBill();
+    bool stored = false;
+    conn().setExecHook([&](const QString& sql) {
+        if (sql == QLatin1String("commit")) {
+            stored = true;
+        } else if (stored && sql.contains(QLatin1String("djparams"))) {
+            throw DbError(QStringLiteral("injected"), sql);
+        }
+    });
+    EXPECT_THROW(HoldDj(*bill), DbError);
+    conn().setExecHook(nullptr);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(heldMasters(), 1);
+    EXPECT_EQ(heldLines(), 3);
+    EXPECT_FALSE(bill->hasLines());
+    EXPECT_EQ(HoldDj(*bill), 0);
+    EXPECT_EQ(heldMasters(), 1);
+}
+
 TEST_F(HeldBillsTest, FailureWhileRecallingKeepsTheHeldBillAndTheEmptyBill)
 {
     fillBill();

@@ -65,3 +65,21 @@ TEST(WritersHarness, FourCountersSaveOnOneFile)
     std::cout << "bills per second, 1 process: " << bills / one.seconds << ", 4 processes: " << 4 * bills / four.seconds
               << " (" << 4 * bills << " bills in " << four.seconds << " s)" << std::endl;
 }
+TEST(WritersHarness, EightCountersRecallEachOthersHeldBills)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString db = tmp.filePath(QStringLiteral("shop.mdb"));
+    const QString init = Worker::initDatabase(db);
+    ASSERT_TRUE(init.isEmpty()) << init.toStdString();
+    const int steps = Worker::envInt("SHOP_STRESS_BILLS", 25);
+    QStringList logs;
+
+    const WorkersRun run = runWorkers(db, logs, 8, steps, QStringLiteral("held"), 500);
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(QLatin1Char('\n')).toStdString();
+    const StoreReport rep = CheckStore(db, logs);
+    EXPECT_TRUE(rep.faults.isEmpty()) << rep.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(rep.recalls, 0);
+    std::cout << "recalls as listed: " << rep.recalls << ", refused as gone: " << rep.refusedRecalls
+              << ", held left: " << rep.held << std::endl;
+}

@@ -269,3 +269,26 @@ StoreReport CheckStore(const QString& dbPath, const QStringList& logFiles)
     }
     return rep;
 }
+
+QString StoreDigest(const QString& dbPath)
+{
+    Reader db(dbPath);
+    if (!db.ok()) {
+        return u"cannot open "_s + dbPath;
+    }
+    QStringList out;
+    // Table names come from the schema itself, never from outside.
+    for (const QVariantList& t : db.rows(u"select name from sqlite_master where type = 'table' "
+                                          "and name not like 'sqlite%' and name not like 'goods_fts%' "
+                                          "order by name"_s)) {
+        const QString name = t.value(0).toString();
+        out << u"["_s + name + u"]"_s;
+        QStringList rows;
+        for (const QVariantList& r : db.rows(u"select * from \""_s + name + u"\""_s)) {
+            rows << joined(r);
+        }
+        rows.sort();
+        out << rows;
+    }
+    return out.join(u'\n');
+}

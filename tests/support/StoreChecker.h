@@ -20,3 +20,7 @@ struct StoreReport {
 };
 
 StoreReport CheckStore(const QString& dbPath, const QStringList& logFiles = {});
+
+// Every row of every table (the search index's own tables left out), in key
+// order, as text: two digests are equal when the stored data is.
+QString StoreDigest(const QString& dbPath);

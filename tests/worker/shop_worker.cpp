@@ -237,7 +237,8 @@ private:
         }
         // The newest bills are the ones most often taken back soon.
         list.moveTo(pick(2) == 0 ? 0 : pick(list.recordCount()));
-        const int pid = static_cast<int>(list.asInteger(u"pid"_s));
+        const HeldBillRef ref = HeldBillRefOf(list);
+        const int pid = ref.pid;
         RecordSet shown(&m_conn);
         OpenHeldLines(shown, pid);
         const QStringList expected = linesText(shown);
