@@ -4,6 +4,14 @@
 #include "system/ui/TfrmLogin.h"
 #include "widgets/Prompter.h"
 
+QLocale ProgramLocale(const QLocale& system)
+{
+    if (system.language() == QLocale::Chinese) {
+        return system;
+    }
+    return QLocale(QLocale::Chinese, QLocale::China);
+}
+
 bool DataModuleCreate(TdmMain& dm)
 {
     // A failed connection has been reported by the data module.

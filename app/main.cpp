@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     ShopApplication app(argc, argv);
+    QLocale::setDefault(ProgramLocale(QLocale::system()));
     QApplication::setApplicationName(QStringLiteral("Vellora进销存管理系统"));
     RegisterForms(formRegistry());
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QUrl>
 
@@ -35,8 +36,9 @@ QVariant toBindValue(const QVariant& v)
 }
 
 namespace {
-// What the user is told when the file or the disk fails, in place of the
-// engine's English text. Constraint and syntax errors keep the engine's text.
+// What the user is told when the file or the disk fails, or a row breaks a
+// rule of the schema, in place of the engine's English text. Other errors keep
+// the engine's text.
 QString sqlErrorText(const QSqlError& e)
 {
     bool ok = false;
@@ -57,6 +59,21 @@ QString sqlErrorText(const QSqlError& e)
             return QStringLiteral("磁盘空间已满");
         case 14:
             return QStringLiteral("无法打开数据库文件");
+        case 19: {  // a constraint of the schema refused the row
+            static const QRegularExpression width(QStringLiteral("length\\(\\w+\\) <= (\\d+)"));
+            const QString text = e.databaseText();
+            const QRegularExpressionMatch m = width.match(text);
+            if (text.startsWith(QLatin1String("CHECK")) && m.hasMatch()) {
+                return QStringLiteral("输入的内容太长，最多 %1 个字符").arg(m.captured(1));
+            }
+            if (text.startsWith(QLatin1String("UNIQUE")) || text.startsWith(QLatin1String("PRIMARY KEY"))) {
+                return QStringLiteral("与已有的数据重复，不能保存");
+            }
+            if (text.startsWith(QLatin1String("NOT NULL"))) {
+                return QStringLiteral("必填的内容为空，不能保存");
+            }
+            break;
+        }
         default:
             break;
         }

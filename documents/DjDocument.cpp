@@ -706,9 +706,18 @@ bool DjDocument::Reverse()
 {
     bool ok = false;
     try {
-        const QString no = GetNextBillNo(*m_conn, FDjType);
-        const int newPid = NewPid(*m_conn);
-        ok = RedReverseDj(*m_conn, pid(), newPid, no, FDjType);
+        // The id and number are drawn before the reversal's transaction; another
+        // workstation saving in between takes them and the reversal refuses. It
+        // is tried again with fresh ones while the document is still current.
+        const Params byPid{{QStringLiteral(":pid"), pid()}};
+        for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+            const QString no = GetNextBillNo(*m_conn, FDjType);
+            const int newPid = NewPid(*m_conn);
+            ok = RedReverseDj(*m_conn, pid(), newPid, no, FDjType);
+            if (!ok && m_conn->scalar(QStringLiteral("select count(*) from djm where pid = :pid"), byPid).toInt() == 0) {
+                break;
+            }
+        }
     } catch (const std::exception&) {
         ok = false;
     }

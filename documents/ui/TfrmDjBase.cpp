@@ -30,7 +30,7 @@ QPushButton* toolButton(const QString& name, const QString& text, QWidget* paren
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumWidth(72);
+    b->setFixedWidth(72);
     row->addWidget(b);
     return b;
 }
@@ -179,12 +179,13 @@ void TfrmDjBase::CreateGrid(const Look& look)
         const char* format;
         bool entry;
     };
+    // Widths that fit the page beside the navigation bar on a 1024-pixel screen.
     static const Col cols[] = {
-        {"spno", u"商品编码", 110, "", true},  {"_spname", u"商品名称", 150, "", false},
-        {"_spmodal", u"款号", 90, "", false},  {"_colorname", u"颜色", 60, "", false},
-        {"_sizename", u"尺码", 60, "", false}, {"_spdw", u"商品单位", 64, "", false},
-        {"sl", u"数量", 64, "", true},         {"price", u"进货单价", 90, "0.00", true},
-        {"je", u"金额", 120, "0.00", false},   {"_kc", u"当前库存", 72, "", false},
+        {"spno", u"商品编码", 96, "", true},     {"_spname", u"商品名称", 124, "", false},
+        {"_spmodal", u"款号", 72, "", false},    {"_colorname", u"颜色", 48, "", false},
+        {"_sizename", u"尺码", 48, "", false},   {"_spdw", u"商品单位", 62, "", false},
+        {"sl", u"数量", 60, "", true},           {"price", u"进货单价", 86, "0.00", true},
+        {"je", u"金额", 108, "0.00", false},     {"_kc", u"当前库存", 64, "", false},
     };
     for (const Col& c : cols) {
         DbGridColumn& col =

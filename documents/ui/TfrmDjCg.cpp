@@ -5,6 +5,7 @@
 #include "core/MainDM.h"
 #include "masterdata/ui/TfrmSelGoods.h"
 #include "masterdata/ui/TfrmSelSeller.h"
+#include "widgets/DbGrid.h"
 #include "widgets/PickEdit.h"
 #include "widgets/Prompter.h"
 #include "widgets/ShopApplication.h"
@@ -52,6 +53,7 @@ TfrmDjCg::TfrmDjCg(QWidget* parent)
     inputBar->addWidget(edtInput);
     inputBar->addWidget(lblHint);
     inputBar->addStretch(1);
+    grid->columnByField(QStringLiteral("spno"))->hint = QStringLiteral("按F2选择");
 
     SetDjState();
 }

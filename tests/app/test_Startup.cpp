@@ -44,6 +44,29 @@ TEST(Startup, ConnectDatabaseReportsItsOwnFailure)
     EXPECT_FALSE(dm.lastError().isEmpty());
 }
 
+TEST(Startup, DatesAreWrittenTheChineseWayWhateverTheWorkstationsLocale)
+{
+    const struct {
+        QLocale system;
+        const char* date;
+    } cases[] = {
+        {QLocale::c(), "2026/3/1"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2026/3/1"},
+        {QLocale(QLocale::German, QLocale::Germany), "2026/3/1"},
+        {QLocale(QLocale::Chinese, QLocale::China), "2026/3/1"},
+        // A Chinese workstation keeps its own way.
+        {QLocale(QLocale::Chinese, QLocale::Taiwan), "2026/3/1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system.name().toStdString());
+        const QLocale chosen = ProgramLocale(c.system);
+        EXPECT_EQ(chosen.language(), QLocale::Chinese);
+        EXPECT_EQ(chosen.toString(QDate(2026, 3, 1), QLocale::ShortFormat), QString::fromLatin1(c.date));
+    }
+    EXPECT_EQ(ProgramLocale(QLocale(QLocale::Chinese, QLocale::Taiwan)).territory(), QLocale::Taiwan);
+    EXPECT_EQ(ProgramLocale(QLocale::c()).territory(), QLocale::China);
+}
+
 class StartupLogin : public DbTest {};
 
 TEST_F(StartupLogin, LoginDialogAcceptsAdministratorOrEndsOnCancel)

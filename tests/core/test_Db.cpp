@@ -170,6 +170,29 @@ TEST_F(DbLayerTest, BusyAndReadOnlyFilesAreReportedInChinese)
     }
 }
 
+// A row the schema refuses is reported in words the user reads.
+TEST_F(DbLayerTest, SchemaRefusalsAreReportedInChinese)
+{
+    conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', 'a')"));
+    const struct {
+        QString code;
+        QString text;
+    } cases[] = {
+        {QString(21, QLatin1Char('x')), QStringLiteral("输入的内容太长，最多 20 个字符")},
+        {QStringLiteral("01"), QStringLiteral("与已有的数据重复，不能保存")},
+        {QString(), QStringLiteral("必填的内容为空，不能保存")},
+    };
+    for (const auto& c : cases) {
+        try {
+            conn().exec(QStringLiteral("insert into colors (colorno, colorname) values (:c, 'b')"),
+                        {{QStringLiteral(":c"), c.code.isNull() ? QVariant() : QVariant(c.code)}});
+            ADD_FAILURE() << "stored " << c.code.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), c.text);
+        }
+    }
+}
+
 TEST(PasswordHash, EmptyMeansNoneAndHashesVerifyCaseSensitively)
 {
     EXPECT_TRUE(Password::verify(QString(), QString()));

@@ -361,6 +361,7 @@ TEST_F(DjCgListTest, Keys)
         auto* q = qobject_cast<TfrmDjCgQry*>(dlg);
         ASSERT_NE(q, nullptr);
         EXPECT_EQ(q->qryM.recordCount(), 2) << "queried when shown";
+        showActive(q);  // focus moves only in the active window
         q->edtDjno->setFocus();
         q->edtDjno->setText("JH000010");
         sendKey(q->edtDjno, Qt::Key_F2);

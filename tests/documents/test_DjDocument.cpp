@@ -1,6 +1,7 @@
 #include "documents/DjDocument.h"
 
 #include "core/DbError.h"
+#include "core/DjStore.h"
 #include "core/MainDM.h"
 
 #include "support/DjFixture.h"
@@ -254,6 +255,34 @@ TEST_F(ReceiptTest, VoidAndReversal)
     conn().exec("delete from djm where pid = 2");
     EXPECT_FALSE(doc->Void());
     EXPECT_EQ(doc->notices().last(), (DjNotice{true, "提示", "作废失败"}));
+}
+
+// Another workstation saving between drawing the reversal's id and number and
+// its transaction does not make the reversal fail: it takes the next ones.
+TEST_F(ReceiptTest, ReversalAfterAnotherWorkstationSavedMeanwhile)
+{
+    newReceipt({{"A01", 4, 10}});
+    ASSERT_TRUE(doc->Save());
+    Connection other;
+    other.open(conn().path());
+    int saves = 0;
+    conn().setExecHook([&](const QString& sql) {
+        if (sql == QLatin1String("begin immediate") && saves < 2) {
+            ++saves;
+            const int pid = NewPid(other);
+            other.exec("insert into djm (pid, djtype, djno, djdate, psn_dj) values (:pid, '101', :no, "
+                       "'2026-01-01 00:00:00', 'x')",
+                       {{":pid", pid}, {":no", GetNextBillNo(other, "101")}});
+            other.exec("insert into djd (pid, xh, spno, sl) values (:pid, 1, 'A02', 1)", {{":pid", pid}});
+            other.exec("update djparams set maxno = maxno + 1 where djtype = '101'");
+        }
+    });
+    EXPECT_TRUE(doc->Reverse());
+    conn().setExecHook({});
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(rows("select pid, djno from djm where pid > 1 order by pid"),
+              (QStringList{"2|JH000002", "3|JH000003", "4|JH000004"}));
+    EXPECT_EQ(rows("select pid, sl from djd where spno = 'A01' order by pid"), (QStringList{"1|4", "4|-4"}));
 }
 
 TEST_F(ReceiptTest, CancelOnAnEmptyDatabaseShowsNoDocument)

@@ -65,6 +65,27 @@ TEST(WritersHarness, FourCountersSaveOnOneFile)
     std::cout << "bills per second, 1 process: " << bills / one.seconds << ", 4 processes: " << 4 * bills / four.seconds
               << " (" << 4 * bills << " bills in " << four.seconds << " s)" << std::endl;
 }
+// Every kind of save at once: sales, holds and recalls, returns, receipts,
+// counts, voiding, red reversal, cost months and the tidy-up.
+TEST(WritersHarness, FourCountersMixEverySave)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString db = tmp.filePath(QStringLiteral("shop.mdb"));
+    const QString init = Worker::initDatabase(db);
+    ASSERT_TRUE(init.isEmpty()) << init.toStdString();
+    const int steps = Worker::envInt("SHOP_STRESS_BILLS", 25);
+    QStringList logs;
+
+    const WorkersRun run = runWorkers(db, logs, 4, steps, QStringLiteral("all"), 900);
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(QLatin1Char('\n')).toStdString();
+    const StoreReport rep = CheckStore(db, logs);
+    EXPECT_TRUE(rep.faults.isEmpty()) << rep.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(rep.logged, 4 * steps / 2);
+    std::cout << "documents logged by 4 mixed counters: " << rep.logged << ", present: " << rep.documents
+              << std::endl;
+}
+
 TEST(WritersHarness, EightCountersRecallEachOthersHeldBills)
 {
     QTemporaryDir tmp;

@@ -1,6 +1,7 @@
 #include "StoreChecker.h"
 
 #include <QAtomicInt>
+#include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -189,6 +190,9 @@ void checkStructure(Reader& db, StoreReport& rep)
              posting.join(u", "_s) +
              u") and coalesce(d.spno, '') <> '' and not exists (select 1 from bala b where b.spno = d.spno)"_s);
 
+    none(db, rep, u"month costed twice"_s,
+         u"select xyear, xmonth, count(*) from kjq group by xyear, xmonth having count(*) > 1"_s);
+
     rep.documents = db.one(u"select count(*) from djm"_s).toInt();
     rep.held = db.one(u"select count(*) from djm3"_s).toInt();
 }
@@ -197,12 +201,20 @@ void checkLogs(Reader& db, StoreReport& rep, const QStringList& logFiles)
 {
     // A held bill a log holds must still be there unless some counter tried to
     // recall it (the logs of several counters have no common order).
+    // Likewise a document some counter began to void may be in either place.
     QHash<int, QStringList> held;
     QSet<int> tried;
+    QSet<int> voiding;
+    QSet<int> voided;
     for (const QString& path : logFiles) {
         for (const QString& line : logLines(path)) {
-            if (line.startsWith(u"TRY "_s)) {
-                tried.insert(line.split(u' ').value(1).toInt());
+            const QStringList t = line.split(u' ');
+            if (t.value(0) == u"TRY"_s) {
+                tried.insert(t.value(1).toInt());
+            } else if (t.value(0) == u"VOIDING"_s) {
+                voiding.insert(t.value(1).toInt());
+            } else if (t.value(0) == u"VOID"_s) {
+                voided.insert(t.value(1).toInt());
             }
         }
     }
@@ -221,6 +233,47 @@ void checkLogs(Reader& db, StoreReport& rep, const QStringList& logFiles)
                 } else if (r[0][0].toString() != t.value(2) || !same(r[0][1].toDouble(), t.value(3).toDouble()) ||
                            r[0][2].toInt() != t.value(4).toInt()) {
                     rep.faults << u"logged bill differs: "_s + line + u" stored "_s + joined(r[0]);
+                }
+            } else if (what == u"DOC"_s) {
+                ++rep.logged;
+                // DOC type pid djno hjje lines
+                const int docPid = t.value(2).toInt();
+                QStringList where{u"djm"_s};
+                if (voided.contains(docPid)) {
+                    where = {u"djm2"_s};
+                } else if (voiding.contains(docPid)) {
+                    where << u"djm2"_s;
+                }
+                bool found = false;
+                for (const QString& m : where) {
+                    const QString d = m == u"djm"_s ? u"djd"_s : u"djd2"_s;
+                    const auto r = db.rows(u"select djno, hjje, (select count(*) from "_s + d +
+                                               u" d where d.pid = m.pid) from "_s + m +
+                                               u" m where pid = ? and djtype = ?"_s,
+                                           {docPid, t.value(1)});
+                    if (r.isEmpty()) {
+                        continue;
+                    }
+                    found = true;
+                    if (r[0][0].toString() != t.value(3) || !same(r[0][1].toDouble(), t.value(4).toDouble()) ||
+                        r[0][2].toInt() != t.value(5).toInt()) {
+                        rep.faults << u"logged document differs: "_s + line + u" stored "_s + joined(r[0]);
+                    }
+                }
+                if (!found) {
+                    rep.faults << u"logged document missing: "_s + line;
+                }
+            } else if (what == u"VOID"_s) {
+                if (db.one(u"select count(*) from djm where pid = ?"_s, {pid}).toInt() != 0 ||
+                    db.one(u"select count(*) from djm2 where pid = ?"_s, {pid}).toInt() != 1) {
+                    rep.faults << u"voided document not moved whole: "_s + line;
+                }
+            } else if (what == u"COST"_s) {
+                const QDate month = QDate::fromString(t.value(1) + u"-01"_s, u"yyyy-MM-dd"_s);
+                if (db.one(u"select count(*) from kjq where xyear = ? and xmonth = ?"_s,
+                           {month.year(), month.month()})
+                        .toInt() != 1) {
+                    rep.faults << u"costed month not recorded once: "_s + line;
                 }
             } else if (what == u"HOLD"_s) {
                 held.insert(pid, t);

@@ -8,7 +8,9 @@
 //                                                   members and kinds the worker uses
 //   shop_worker run <db> <log> <seed> <count> <mix>  <count> documents (0: until killed)
 //
-// <mix> is "all" (sales of every kind, holds, recalls, whole-bill returns),
+// <mix> is "all" (sales of every kind, holds, recalls, whole-bill returns,
+// purchase receipts, stock counts, voiding and red reversal of those, a month's
+// cost calculation and the stock tidy-up),
 // "sales" (plain retail bills) or "held" (holding and recalling other counters'
 // held bills). It prints "ready" once the database is open. The exit code is 0
 // when every save went through, 2 when one failed (the error is on stderr).
@@ -18,8 +20,10 @@
 #include "core/MainDM.h"
 #include "core/RecordSet.h"
 #include "documents/Checkout.h"
+#include "documents/DjDocument.h"
 #include "documents/HeldBills.h"
 #include "documents/RetailBill.h"
+#include "stock/CostCalc.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -70,6 +74,7 @@ void init(const QString& path)
                    {u":xs"_s, 15.3 + 8 * i},
                    {u":score"_s, i % 4}});
     }
+    conn.exec(u"insert into seller (sellerno, sellername) values ('S01', '供应商一')"_s);
     conn.exec(u"insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
               "('01', '折扣卡', 'ZK', 0.88, 'JE', 10), ('02', '贵宾卡', 'VIP', 1, 'SP', 0), "
               "('03', '批发卡', 'XS', 1, 'NOT', 0)"_s);
@@ -112,7 +117,7 @@ public:
             }
             return;
         }
-        switch (pick(6)) {
+        switch (pick(12)) {
         case 0:
             hold();
             break;
@@ -121,6 +126,30 @@ public:
             break;
         case 2:
             wholeReturn();
+            break;
+        case 3:
+            stockDocument(receiptConfig());
+            break;
+        case 4:
+            stockDocument(countConfig());
+            break;
+        case 5:
+            voidOrReverse();
+            break;
+        case 6:
+            if (pick(4) == 0) {
+                costMonth();
+            } else {
+                sale();
+            }
+            break;
+        case 7:
+            if (pick(4) == 0) {
+                TidyStockBalance(m_conn);
+                log(u"TIDY"_s);
+            } else {
+                sale();
+            }
             break;
         default:
             sale();
@@ -275,6 +304,97 @@ private:
             return;
         }
         checkout();
+    }
+
+    // A document the page could not save or change: the worker stops with the
+    // page's last message.
+    [[noreturn]] static void failed(const DjDocument& doc, const char* what)
+    {
+        const QString text = doc.notices().isEmpty() ? QString() : doc.notices().last().text;
+        throw std::runtime_error(std::string(what) + ": " + text.toStdString());
+    }
+
+    void logDocument(const DjDocument& doc)
+    {
+        log(u"DOC %1 %2 %3 %4 %5"_s.arg(doc.FDjType)
+                .arg(doc.pid())
+                .arg(doc.qryM.asString(u"djno"_s))
+                .arg(doc.qryM.asFloat(u"hjje"_s), 0, 'f', 2)
+                .arg(doc.qryD.recordCount()));
+    }
+
+    // A purchase receipt from the supplier, or a stock count of signed
+    // adjustments, saved through the document the pages use.
+    void stockDocument(const DjDocument::Config& config)
+    {
+        DjDocument doc(m_conn, config);
+        doc.Append();
+        if (config.withSeller) {
+            doc.setMaster(u"sellerno"_s, u"S01"_s);
+        }
+        const int n = 1 + pick(4);
+        for (int i = 0; i < n; ++i) {
+            doc.AppendLine();
+            doc.qryD.setValue(u"spno"_s, goodsCode(1 + pick(kGoods)));
+            doc.qryD.setValue(u"sl"_s, config.withSeller ? 1 + pick(20) : pick(7) - 3);
+            if (config.withSeller) {
+                doc.qryD.setValue(u"price"_s, 5 + pick(60) + 0.5);
+            }
+            doc.qryD.post();
+        }
+        if (!doc.Save()) {
+            failed(doc, "document save");
+        }
+        logDocument(doc);
+    }
+
+    // Voids the first or last receipt or count, or writes its red reversal.
+    void voidOrReverse()
+    {
+        DjDocument doc(m_conn, pick(2) == 0 ? receiptConfig() : countConfig());
+        doc.NavigateDj(pick(2) == 0 ? 1 : 4);
+        if (!doc.hasDj()) {
+            stockDocument(receiptConfig());
+            return;
+        }
+        const int pid = doc.pid();
+        if (pick(2) == 0) {
+            if (!doc.CanVoid()) {
+                return;
+            }
+            log(u"VOIDING %1"_s.arg(pid));
+            if (!doc.Void()) {
+                failed(doc, "void");
+            }
+            log(u"VOID %1"_s.arg(pid));
+        } else {
+            if (!doc.CanReverse()) {
+                return;
+            }
+            if (!doc.Reverse()) {
+                // Refused rightly when another counter voided it meanwhile.
+                if (m_conn.scalar(u"select count(*) from djm where pid = :pid"_s, {{u":pid"_s, pid}}).toInt() == 0) {
+                    log(u"GONE %1"_s.arg(pid));
+                    return;
+                }
+                failed(doc, "red reversal");
+            }
+            logDocument(doc);
+        }
+    }
+
+    // The next month's cost, as the cost calculation dialog runs it.
+    void costMonth()
+    {
+        const CostPeriod period = NextCostPeriod(m_conn);
+        const CostCalcOutcome out = RunCostCalc(m_conn, period.sdt, period.edt);
+        // Refused rightly when another counter costed that month meanwhile.
+        if (!out.ok && NextCostPeriod(m_conn) == period) {
+            throw std::runtime_error("cost calculation: " + out.error.toStdString());
+        }
+        if (out.ok) {
+            log(u"COST %1"_s.arg(period.sdt.toString(u"yyyy-MM"_s)));
+        }
     }
 
     Connection& m_conn;

@@ -1,0 +1,458 @@
+// A shop sets itself up from the delivered empty database with the program's own
+// pages, opened from the main window: categories, colours and sizes, a style, a
+// supplier, a member, a receipt, sales, a stock count, the stock query, the
+// reports, then the cost of two months.
+#include "app/RegisterForms.h"
+#include "app/TfrmMain.h"
+#include "core/Clock.h"
+#include "documents/ui/TfrmCheck.h"
+#include "documents/ui/TfrmDjCg.h"
+#include "documents/ui/TfrmDjLs.h"
+#include "documents/ui/TfrmDjPd.h"
+#include "masterdata/ui/CategoryEditor.h"
+#include "masterdata/ui/TfrmColor.h"
+#include "masterdata/ui/TfrmGoods.h"
+#include "masterdata/ui/TfrmGoodsMdy.h"
+#include "masterdata/ui/TfrmGoodsType.h"
+#include "masterdata/ui/TfrmMember.h"
+#include "masterdata/ui/TfrmMemberMdy.h"
+#include "masterdata/ui/TfrmMemberType.h"
+#include "masterdata/ui/TfrmSelMember.h"
+#include "masterdata/ui/TfrmSeller.h"
+#include "masterdata/ui/TfrmSellerMdy.h"
+#include "masterdata/ui/TfrmSellerType.h"
+#include "masterdata/ui/TfrmSize.h"
+#include "masterdata/ui/TfrmSkType.h"
+#include "stock/ui/TfrmCbCalc.h"
+#include "stock/ui/TfrmKcQry.h"
+#include "widgets/CodeTree.h"
+#include "widgets/DbGrid.h"
+#include "widgets/FormRegistry.h"
+#include "widgets/NavBar.h"
+#include "widgets/Pager.h"
+#include "widgets/PickEdit.h"
+#include "widgets/ReportPage.h"
+
+#include "support/Fixtures.h"
+#include "support/ModalDriver.h"
+#include "support/TestPrompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using CodeName = std::pair<QString, QString>;
+
+class FirstMonthTest : public LoggedInTest {
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        savedRegistry = formRegistry();
+        RegisterForms(formRegistry());
+        w = std::make_unique<TfrmMain>();
+        w->resize(1024, 768);
+        showActive(w.get());
+    }
+    void TearDown() override
+    {
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        formRegistry() = savedRegistry;
+        LoggedInTest::TearDown();
+    }
+
+    // Clicks the navigation item of that caption.
+    void click(const QString& caption)
+    {
+        int position = -1;
+        for (int i = 0; i < w->nav->itemCount(); ++i) {
+            if (w->nav->itemCaption(i) == caption) {
+                position = i;
+            }
+        }
+        ASSERT_GE(position, 0) << caption.toStdString();
+        w->NavItemClick(position);
+        QApplication::processEvents();
+    }
+
+    // Clicks a dialog's item; `act` works inside the dialog, which is closed
+    // afterwards if it is still open.
+    template <typename Dlg>
+    void dialog(const QString& caption, const std::function<void(Dlg*)>& act)
+    {
+        bool shown = false;
+        whenModal([&](QWidget* m) {
+            shown = true;
+            auto* d = qobject_cast<Dlg*>(m);
+            if (d == nullptr) {
+                ADD_FAILURE() << caption.toStdString() << " opened " << m->metaObject()->className();
+                m->close();
+                return;
+            }
+            act(d);
+            if (d->isVisible()) {
+                d->close();
+            }
+        });
+        click(caption);
+        EXPECT_TRUE(shown) << caption.toStdString();
+    }
+
+    // Clicks a page's item and answers the page it opened on.
+    template <typename Page>
+    Page* page(const QString& caption)
+    {
+        click(caption);
+        const int i = w->pager1->findPage(caption);
+        if (i < 0) {
+            ADD_FAILURE() << "no page " << caption.toStdString();
+            return nullptr;
+        }
+        return qobject_cast<Page*>(w->pager1->pageContent(i));
+    }
+
+    void closePage(const QString& caption)
+    {
+        const int i = w->pager1->findPage(caption);
+        ASSERT_GE(i, 0) << caption.toStdString();
+        EXPECT_TRUE(w->pager1->closePage(i)) << caption.toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A modal dialog that the code after this call opens: `act` fills and saves it.
+    template <typename Dlg>
+    static void whenDialog(const std::function<void(Dlg*)>& act)
+    {
+        whenModal([act](QWidget* m) {
+            auto* d = qobject_cast<Dlg*>(m);
+            ASSERT_NE(d, nullptr) << m->metaObject()->className();
+            act(d);
+            d->close();
+        });
+    }
+
+    // Typing into the grid cell of the current row, as the grid's editor does.
+    static void type(DbGrid* g, const QString& field, const QString& text)
+    {
+        const int row = g->dataSet()->recNo();
+        const int col = g->columnByField(field)->index();
+        ASSERT_TRUE(g->gridModel()->setData(g->gridModel()->index(row, col), text, Qt::EditRole));
+    }
+    // Types into a cell's own editor and leaves the cell for the next one.
+    static void typeInto(DbGrid* g, int row, int col, const QString& text)
+    {
+        g->setFocus();
+        g->setCurrentIndex(g->gridModel()->index(row, col));
+        g->edit(g->currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* le : g->viewport()->findChildren<QLineEdit*>()) {
+            if (le->isVisible()) {
+                editor = le;
+            }
+        }
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        g->setCurrentIndex(g->gridModel()->index(row, col + 1));
+    }
+    // An editor bound to the current row takes what the user types.
+    static void edit(QLineEdit* e, const QString& text)
+    {
+        e->setText(text);
+        Q_EMIT e->textEdited(text);
+    }
+    static void choose(QComboBox* c, int index)
+    {
+        c->setCurrentIndex(index);
+        Q_EMIT c->activated(index);
+    }
+    static void enter(QLineEdit* e, const QString& text)
+    {
+        e->setText(text);
+        sendKey(e, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    }
+
+    // A receipt from S01 on its page: (goods, quantity, unit price) lines.
+    void receive(const QList<std::tuple<QString, QString, QString>>& lines)
+    {
+        auto* cg = page<TfrmDjCg>(u"进货单"_s);
+        ASSERT_NE(cg, nullptr);
+        enter(cg->edtSeller, u"S01"_s);
+        for (const auto& [spno, sl, price] : lines) {
+            enter(cg->edtInput, spno);
+            type(cg->grid, u"sl"_s, sl);
+            type(cg->grid, u"price"_s, price);
+        }
+        EXPECT_TRUE(cg->btnSaveClick());
+        closePage(u"进货单"_s);
+    }
+
+    // One bill on the sale screen, paid in cash.
+    void sell(TfrmDjLs* ls, const QStringList& codes, const QString& member, const QString& cash)
+    {
+        for (const QString& c : codes) {
+            enter(ls->edtInput, c);
+        }
+        if (!member.isEmpty()) {
+            whenDialog<TfrmSelMember>([member](TfrmSelMember* picker) {
+                picker->edt->setText(member);
+                ASSERT_TRUE(picker->qry->locate(u"membercode"_s, member));
+                picker->btnOk->click();
+            });
+            ls->DoFuncCode(u"VIP"_s);
+        }
+        whenModal([cash](QWidget* dlg) {
+            auto* check = qobject_cast<TfrmCheck*>(dlg);
+            ASSERT_NE(check, nullptr) << dlg->metaObject()->className();
+            check->edtCash->setText(cash);
+            check->btnCheck->click();
+        });
+        ls->DoFuncCode(u"SAVE"_s);
+    }
+
+    void calcCost()
+    {
+        prompts.answer(Answer::Yes);
+        dialog<TfrmCbCalc>(u"成本计算"_s, [](TfrmCbCalc* f) { f->btnCalc->click(); });
+        EXPECT_EQ(prompts.last(), u"成本计算成功！"_s);
+    }
+
+    double num(const QString& sql) { return conn().scalar(sql).toDouble(); }
+    QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        Query q(conn());
+        q.exec(sql);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) {
+                cells << q.value(i).toString();
+            }
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    TestPrompter prompts;
+    FormRegistry savedRegistry;
+    std::unique_ptr<TfrmMain> w;
+};
+
+TEST_F(FirstMonthTest, EmptyDatabaseToTwoClosedMonths)
+{
+    // ---- master data
+    auto* types = page<TfrmGoodsType>(u"商品类别"_s);
+    ASSERT_NE(types, nullptr);
+    CategoryEditor* ed = types->editor;
+    for (const auto& [no, name] : {CodeName{u"01"_s, u"男装"_s}, CodeName{u"02"_s, u"女装"_s}}) {
+        ed->tv->selectNode(ed->tv->rootNode());
+        ed->btnAppendClick();
+        ed->edtNo->setText(no);
+        ed->edtName->setText(name);
+        ed->btnSaveClick();
+    }
+    closePage(u"商品类别"_s);
+
+    dialog<TfrmColor>(u"颜色设置"_s, [](TfrmColor* f) {
+        for (const auto& [no, name] : {CodeName{u"01"_s, u"黑色"_s}, CodeName{u"02"_s, u"白色"_s}}) {
+            f->btnAppend->click();
+            type(f->grid(), u"colorno"_s, no);
+            type(f->grid(), u"colorname"_s, name);
+            f->btnSave->click();
+        }
+    });
+    dialog<TfrmSize>(u"尺码设置"_s, [](TfrmSize* f) {
+        for (const auto& [no, name] : {CodeName{u"M"_s, u"中号"_s}, CodeName{u"L"_s, u"大号"_s}}) {
+            f->btnAppend->click();
+            type(f->grid(), u"sizeno"_s, no);
+            type(f->grid(), u"sizename"_s, name);
+            f->btnSave->click();
+        }
+    });
+
+    // The style A01 in black, medium and large, from the goods page's category.
+    auto* goods = page<TfrmGoods>(u"商品目录"_s);
+    ASSERT_NE(goods, nullptr);
+    goods->tv->selectNode(NodeAtIndex(goods->tv, FindNodeByCode(goods->tv, u"01"_s)));
+    QString typeShown;
+    whenDialog<TfrmGoodsMdy>([&typeShown](TfrmGoodsMdy* d) {
+        typeShown = d->edtType->text();
+        d->edtModal->setText(u"A01"_s);
+        d->edtName->setText(u"衬衫"_s);
+        d->edtInprice->setText(u"50"_s);
+        d->edtLsprice->setText(u"100"_s);
+        d->edtSpdw->setText(u"件"_s);
+        for (const QString& size : {u"M"_s, u"L"_s}) {
+            d->btnDAddClick();
+            const int row = d->style.tmp.recNo();
+            typeInto(d->grid, row, 0, u"01"_s);
+            typeInto(d->grid, row, 1, size);
+        }
+        d->btnSaveClick();
+    });
+    goods->btnAppendClick();
+    EXPECT_EQ(typeShown, u"[01]男装"_s);
+    EXPECT_EQ(goods->list.qry.recordCount(), 2);
+    closePage(u"商品目录"_s);
+
+    dialog<TfrmSellerType>(u"厂商类别"_s, [](TfrmSellerType* f) {
+        f->editor->btnAppendClick();
+        f->editor->edtNo->setText(u"01"_s);
+        f->editor->edtName->setText(u"本地"_s);
+        f->editor->btnSaveClick();
+    });
+    auto* sellers = page<TfrmSeller>(u"厂商档案"_s);
+    ASSERT_NE(sellers, nullptr);
+    sellers->tv->selectNode(NodeAtIndex(sellers->tv, FindNodeByCode(sellers->tv, u"01"_s)));
+    whenDialog<TfrmSellerMdy>([](TfrmSellerMdy* d) {
+        d->edtNo->setText(u"S01"_s);
+        d->edtName->setText(u"天虹服饰"_s);
+        d->btnSaveClick();
+    });
+    sellers->btnAppendClick();
+    EXPECT_EQ(sellers->ADOQuery1->recordCount(), 1);
+    closePage(u"厂商档案"_s);
+
+    // Members of this type pay 90 % and earn a point for every 10 yuan.
+    dialog<TfrmMemberType>(u"会员类型"_s, [](TfrmMemberType* f) {
+        f->btnAppend->click();
+        edit(f->edtNo, u"ZK"_s);
+        edit(f->edtName, u"九折卡"_s);
+        choose(f->cboZktype, 0);  // 使用折扣
+        edit(f->edtZkd, u"0.9"_s);
+        choose(f->cboJftype, 1);  // 按销售额积分
+        edit(f->edtJfrate, u"10"_s);
+        f->btnSave->click();
+    });
+    auto* members = page<TfrmMember>(u"会员档案"_s);
+    ASSERT_NE(members, nullptr);
+    whenDialog<TfrmMemberMdy>([](TfrmMemberMdy* d) {
+        d->edtNo->setText(u"M001"_s);
+        d->edtName->setText(u"王五"_s);
+        d->edtType->setPick(u"ZK"_s, u"九折卡"_s);
+        d->btnSaveClick();
+    });
+    members->btnAppendClick();
+    EXPECT_EQ(members->qryM->recordCount(), 1);
+    closePage(u"会员档案"_s);
+
+    dialog<TfrmSkType>(u"零售收款方式"_s, [](TfrmSkType* f) {
+        f->btnAppend->click();
+        edit(f->edtNo, u"WX"_s);
+        edit(f->edtName, u"微信"_s);
+        choose(f->cboKey, f->cboKey->findText(u"F3"_s));
+        f->btnSave->click();
+    });
+
+    EXPECT_EQ(rows(u"select spno, spname, typeno, colorno, sizeno, inprice, lsprice from goods order by spno"_s),
+              (QStringList{u"A0101L|衬衫|01|01|L|50|100"_s, u"A0101M|衬衫|01|01|M|50|100"_s}));
+    EXPECT_EQ(rows(u"select sellerno, sellername, typeno from seller"_s), QStringList{u"S01|天虹服饰|01"_s});
+    EXPECT_EQ(rows(u"select membercode, typeno from member"_s), QStringList{u"M001|ZK"_s});
+    EXPECT_EQ(rows(u"select skno, hotkey from sktype where skno='WX'"_s), QStringList{u"WX|F3"_s});
+
+    // ---- March: a receipt, two bills, a count
+    receive({{u"A0101M"_s, u"10"_s, u"50"_s}, {u"A0101L"_s, u"5"_s, u"50"_s}});
+    EXPECT_EQ(rows(u"select djno, sellerno, hjje from djm where djtype='101'"_s),
+              QStringList{u"JH000001|S01|750"_s});
+
+    Clock::setNow(QDateTime(QDate(2026, 3, 10), QTime(15, 0)));
+    auto* ls = page<TfrmDjLs>(u"前台销售"_s);
+    ASSERT_NE(ls, nullptr);
+    sell(ls, {u"A0101M"_s, u"A0101M"_s}, u"M001"_s, u"200"_s);  // 2 × 90 to the member
+    sell(ls, {u"A0101L"_s}, QString(), u"100"_s);
+    closePage(u"前台销售"_s);
+    EXPECT_EQ(rows(u"select djno, membercode, hjje, skje, zlje from djm where djtype='203' order by djno"_s),
+              (QStringList{u"LS000001|M001|180|200|20"_s, u"LS000002||100|100|0"_s}));
+    EXPECT_EQ(num(u"select hjscore from member where membercode='M001'"_s), 18);
+
+    Clock::setNow(QDateTime(QDate(2026, 3, 20), QTime(18, 0)));
+    auto* pd = page<TfrmDjPd>(u"盘点单"_s);
+    ASSERT_NE(pd, nullptr);
+    pd->btnDAddClick();
+    type(pd->grid, u"spno"_s, u"A0101M"_s);  // one shirt is missing
+    type(pd->grid, u"sl"_s, u"-1"_s);
+    EXPECT_TRUE(pd->btnSaveClick());
+    closePage(u"盘点单"_s);
+
+    // The stock query: received, counted, sold and what is left.
+    auto* kc = page<TfrmKcQry>(u"库存数量查询"_s);
+    ASSERT_NE(kc, nullptr);
+    kc->btnQueryClick();
+    QStringList stock;
+    for (int r = 0; r < kc->qryM->recordCount(); ++r) {
+        QStringList cells{kc->qryM->valueAt(r, u"spno"_s).toString()};
+        for (const char* f : {"grsl", "pdsl", "lssl", "qmsl"}) {
+            cells << QString::number(kc->qryM->valueAt(r, QString::fromLatin1(f)).toDouble());
+        }
+        stock << cells.join(u'|');
+    }
+    stock.sort();
+    EXPECT_EQ(stock, (QStringList{u"A0101L|5|0|1|4"_s, u"A0101M|10|-1|2|7"_s}));
+    closePage(u"库存数量查询"_s);
+
+    // The month's reports list the month's sales and the receipt.
+    const struct {
+        const char* caption;
+        const char* field;
+        const char* footer;
+    } reports[] = {
+        {"销售收款明细表", "skje", "280.00"},
+        {"商品销售汇总表", "je", "280.00"},
+        {"商品进货汇总表", "je", "750.00"},
+    };
+    for (const auto& r : reports) {
+        const QString caption = QString::fromUtf8(r.caption);
+        SCOPED_TRACE(r.caption);
+        auto* rp = page<ReportPage>(caption);
+        ASSERT_NE(rp, nullptr);
+        rp->edtSDT->setDate(QDate(2026, 3, 1));
+        rp->edtEDT->setDate(QDate(2026, 3, 31));
+        rp->btnQueryClick();
+        EXPECT_EQ(rp->grid->footerText(*rp->grid->columnByField(QString::fromLatin1(r.field))),
+                  QString::fromLatin1(r.footer));
+        closePage(caption);
+    }
+
+    // ---- March closes: every shirt cost 50
+    Clock::setNow(QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
+    calcCost();
+    EXPECT_EQ(rows(u"select xyear, xmonth, sdate, edate from kjq"_s),
+              QStringList{u"2026|3|2026-03-01 00:00:00|2026-03-31 00:00:00"_s});
+    EXPECT_EQ(rows(u"select d.spno, d.sl, d.cbje from djm m join djd d on d.pid = m.pid "
+                   "where m.djtype='203' order by d.pid, d.xh"_s),
+              (QStringList{u"A0101M|1|50"_s, u"A0101M|1|50"_s, u"A0101L|1|50"_s}));
+
+    // ---- April: two more at 65, one sold; its cost averages what is left of
+    // March (8 worth 400; the count moves no cost) with the new ones: 530 / 10.
+    Clock::setNow(QDateTime(QDate(2026, 4, 3), QTime(10, 0)));
+    receive({{u"A0101M"_s, u"2"_s, u"65"_s}});
+    Clock::setNow(QDateTime(QDate(2026, 4, 5), QTime(11, 0)));
+    ls = page<TfrmDjLs>(u"前台销售"_s);
+    ASSERT_NE(ls, nullptr);
+    sell(ls, {u"A0101M"_s}, QString(), u"100"_s);
+    closePage(u"前台销售"_s);
+    Clock::setNow(QDateTime(QDate(2026, 5, 1), QTime(9, 0)));
+    calcCost();
+    EXPECT_EQ(rows(u"select xmonth from kjq order by pid"_s), (QStringList{u"3"_s, u"4"_s}));
+    EXPECT_EQ(rows(u"select m.djno, d.cbje from djm m join djd d on d.pid = m.pid "
+                   "where m.djtype='203' and m.djdate >= '2026-04-01'"_s),
+              QStringList{u"LS000003|53"_s});
+    EXPECT_EQ(rows(u"select spno, cbsl, cbje from goods where spno='A0101M'"_s), QStringList{u"A0101M|10|530"_s});
+    EXPECT_EQ(num(u"select coalesce(qcsl,0)+coalesce(grsl,0)+coalesce(pdsl,0)-coalesce(lssl,0) from bala "
+                  "where spno='A0101M'"_s),
+              8);
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// Hostile texts typed into the text fields of the forms: quotes, LIKE wildcards,
+// backslashes, NUL, long texts, characters outside GBK, blanks around, and
+// numbers no till should take. Nothing may raise an SQL error or reach the
+// application-wide error handler; a text is stored exactly or refused with a
+// message; a number out of range never reaches a total; the GBK files never
+// hold a broken byte.
+#include "core/AppPaths.h"
+#include "core/GbkLines.h"
+#include "core/MyFun.h"
+#include "core/NumberLimits.h"
+#include "documents/RetailBill.h"
+#include "documents/ui/RetailCheckOut.h"
+#include "documents/ui/TfrmCheck.h"
+#include "documents/ui/TfrmDjLs.h"
+#include "masterdata/ui/TfrmColor.h"
+#include "masterdata/ui/TfrmSelColor.h"
+#include "masterdata/ui/TfrmSelGoods.h"
+#include "masterdata/ui/TfrmSelMember.h"
+#include "masterdata/ui/TfrmSelModal.h"
+#include "masterdata/ui/TfrmSelSeller.h"
+#include "masterdata/ui/TfrmSelSize.h"
+#include "system/ui/TfrmLogin.h"
+#include "widgets/DbGrid.h"
+#include "widgets/PickEdit.h"
+
+#include "support/Fixtures.h"
+#include "support/ModalDriver.h"
+#include "support/TestPrompter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList hostileTexts()
+{
+    return {u"'"_s,
+            u"x' or '1'='1"_s,
+            u"'; drop table goods; --"_s,
+            u"\""_s,
+            u"%"_s,
+            u"_"_s,
+            u"\\"_s,
+            u"a%b_c\\d"_s,
+            QString(QChar(0)),
+            u"G0"_s + QChar(0) + u"01"_s,
+            QString(300, u'W'),
+            QString(300, QChar(0x4E2D)),
+            u"😀"_s,
+            u"衬😀衫"_s,
+            u"  G001  "_s,
+            u" "_s,
+            u"\t\r\n"_s,
+            u"1e308"_s,
+            u"-1e308"_s,
+            u"NaN"_s,
+            u"inf"_s,
+            u"-0"_s,
+            u"1,5"_s,
+            u"１２"_s,
+            u"6921003000014"_s,
+            u"99999999999999999999999"_s};
+}
+
+// Closes every modal window that opens (a picker listing matches) and counts them.
+class CloseModals {
+public:
+    CloseModals()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                ++closed;
+                m->close();
+            }
+        });
+        m_timer.start();
+    }
+    int closed = 0;
+
+private:
+    QTimer m_timer;
+};
+
+class HostileInputTest : public LoggedInTest {
+protected:
+    void SetUp() override
+    {
+        LoggedInTest::SetUp();
+        addColorsAndSizes();
+        conn().exec(u"insert into goods (spno, barcode, spname, spmodal, colorno, sizeno, lsprice) values "
+                    "('G001', '6900001', '衬衫', 'K1', '01', 'M', 99), ('G002', '6900002', '长裤', 'K2', '02', "
+                    "'L', 150), ('A%B', '', '百分号_商品', 'K\\1', '01', 'M', 10)"_s);
+        conn().exec(u"insert into member (membercode, membername, phone) values ('V001', '王五', '13900000000')"_s);
+        conn().exec(u"insert into seller (sellerno, sellername) values ('S01', '供应商')"_s);
+    }
+
+    // Every message is the program's own, in Chinese; none carries the
+    // database's English error text (which is what an escaped SQL error or an
+    // exception reaching the application-wide handler would show).
+    void expectNoErrors(const TestPrompter& p, const QString& text)
+    {
+        for (const TestPrompter::Entry& e : p.entries()) {
+            const bool chinese = std::any_of(e.text.cbegin(), e.text.cend(),
+                                             [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+            EXPECT_TRUE(chinese) << e.text.toStdString() << " for " << text.toStdString();
+            for (const char* sql : {"SQL", "syntax", "unrecognized token", "unterminated", "constraint", "no such"}) {
+                EXPECT_FALSE(e.text.contains(QLatin1String(sql), Qt::CaseInsensitive))
+                    << e.text.toStdString() << " for " << text.toStdString();
+            }
+        }
+    }
+
+    void TearDown() override
+    {
+        std::cout << "hostile inputs tried: " << tried << std::endl;
+        LoggedInTest::TearDown();
+    }
+
+    int tried = 0;
+};
+
+TEST_F(HostileInputTest, GoodsBoxOfTheSaleScreen)
+{
+    TestPrompter p;
+    CloseModals modals;
+    TfrmDjLs form;
+    form.setTag(1102);
+    showActive(&form);
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        p.clear();
+        form.edtInput->setText(t);
+        sendKey(form.edtInput, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+        expectNoErrors(p, t);
+        // Every line the box added is a goods item that exists.
+        form.bill.qryD.forEachRow([&](int row) {
+            const QString spno = form.bill.qryD.valueAt(row, u"spno"_s).toString();
+            EXPECT_TRUE(conn().scalar(u"select count(*) from goods where spno = :s"_s, {{u":s"_s, spno}}).toInt() ==
+                        1)
+                << spno.toStdString();
+        });
+        EXPECT_TRUE(std::isfinite(form.bill.totalAmount()));
+    }
+    std::cout << "goods box: " << tried << " texts, " << form.bill.qryD.recordCount() << " lines, "
+              << modals.closed << " pickers" << std::endl;
+}
+
+TEST_F(HostileInputTest, SearchFieldsOfThePickers)
+{
+    TestPrompter p;
+    const std::vector<std::function<QDialog*()>> makers{
+        [] { return new TfrmSelGoods(); },  [] { return new TfrmSelMember(); },
+        [] { return new TfrmSelSeller(); }, [] { return new TfrmSelColor(); },
+        [] { return new TfrmSelSize(); },   [] { return new TfrmSelModal(); },
+    };
+    for (const auto& make : makers) {
+        std::unique_ptr<QDialog> dlg(make());
+        dlg->show();
+        auto* edt = dlg->findChild<QLineEdit*>();
+        ASSERT_NE(edt, nullptr) << dlg->metaObject()->className();
+        for (const QString& t : hostileTexts()) {
+            ++tried;
+            p.clear();
+            edt->setText(t);
+            QApplication::processEvents();
+            expectNoErrors(p, t);
+        }
+        // A wildcard typed is a character searched for, not a pattern.
+        if (qobject_cast<TfrmSelGoods*>(dlg.get()) != nullptr) {
+            auto* goods = static_cast<TfrmSelGoods*>(dlg.get());
+            goods->edt->setText(u"%"_s);
+            EXPECT_EQ(goods->qry->recordCount(), 1);
+            goods->edt->setText(u"_"_s);
+            EXPECT_EQ(goods->qry->recordCount(), 1);
+        }
+        dlg->reject();
+    }
+}
+
+TEST_F(HostileInputTest, LogInRefusesEveryHostileCodeAndPassword)
+{
+    TestPrompter p;
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        TfrmLogin dlg;
+        p.clear();
+        dlg.edtCode->setText(t);
+        dlg.edtCodeExit();
+        dlg.edtPwd->setText(t);
+        dlg.btnOkClick();
+        expectNoErrors(p, t);
+        EXPECT_NE(dlg.result(), QDialog::Accepted) << t.toStdString();
+        // The administrator has no password: a hostile password is still refused.
+        dlg.edtCode->setText(u"001"_s);
+        dlg.edtCodeExit();
+        dlg.edtPwd->setText(t);
+        dlg.btnOkClick();
+        expectNoErrors(p, t);
+        if (dlg.result() == QDialog::Accepted) {
+            EXPECT_TRUE(t.isEmpty()) << t.toStdString();
+        }
+    }
+}
+
+// The cash box: a hostile amount is refused or taken as a sane number; the paid
+// list never holds a value out of range.
+TEST_F(HostileInputTest, CashBoxTakesOnlyAmountsInRange)
+{
+    TestPrompter p;
+    RetailBill bill(conn());
+    bill.NewDj();
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        if (!bill.hasLines()) {
+            bill.AddGoods(u"G002"_s);
+            bill.SetQuantity(1, 100);
+        }
+        p.clear();
+        whenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmCheck*>(w);
+            ASSERT_NE(dlg, nullptr);
+            dlg->edtCash->setText(t);
+            sendKey(dlg->edtCash, Qt::Key_Return);
+            for (const PaymentRow& r : dlg->tmp.rows) {
+                EXPECT_TRUE(withinNumberLimits(NumberKind::Money, r.skje)) << t.toStdString() << " " << r.skje;
+            }
+            EXPECT_TRUE(std::isfinite(dlg->tmp.FReceived));
+            if (dlg->isVisible()) {
+                dlg->reject();
+            }
+        });
+        CheckOut(bill, nullptr, nullptr);
+        expectNoErrors(p, t);
+    }
+    const double saved =
+        conn().scalar(u"select coalesce(max(abs(skje)), 0) + coalesce(max(abs(zlje)), 0) from djm"_s).toDouble();
+    EXPECT_TRUE(withinNumberLimits(NumberKind::Money, saved));
+}
+
+// A text typed into a list form is stored exactly as typed, or refused with a
+// message and nothing stored.
+TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
+{
+    TestPrompter p;
+    TfrmColor f;
+    int n = 0;
+    int stored = 0;
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        p.clear();
+        const QString code = u"H%1"_s.arg(++n);
+        f.btnAppend->click();
+        auto* g = f.grid();
+        const int row = g->dataSet()->recNo();
+        ASSERT_TRUE(g->gridModel()->setData(g->gridModel()->index(row, 0), code, Qt::EditRole));
+        g->gridModel()->setData(g->gridModel()->index(row, 1), t, Qt::EditRole);
+        f.btnSave->click();
+        expectNoErrors(p, t);
+        const QVariant name = conn().scalar(u"select colorname from colors where colorno = :c"_s, {{u":c"_s, code}});
+        if (name.isValid() && !name.isNull()) {
+            ++stored;
+            EXPECT_EQ(name.toString(), t);
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            f.qry()->cancel();
+        }
+    }
+    // The same for the code itself.
+    int codes = 0;
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        p.clear();
+        f.btnAppend->click();
+        auto* g = f.grid();
+        const int row = g->dataSet()->recNo();
+        g->gridModel()->setData(g->gridModel()->index(row, 0), t, Qt::EditRole);
+        g->gridModel()->setData(g->gridModel()->index(row, 1), u"红色"_s, Qt::EditRole);
+        f.btnSave->click();
+        expectNoErrors(p, t);
+        if (f.qry()->state() == RecordSet::State::Browse) {
+            ++codes;
+            EXPECT_EQ(conn().scalar(u"select count(*) from colors where colorno = :c"_s, {{u":c"_s, t}}).toInt(), 1)
+                << t.toStdString();
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            f.qry()->cancel();
+        }
+    }
+    std::cout << "colour names stored: " << stored << " of " << n << ", codes stored: " << codes << std::endl;
+}
+
+// The settings file and the receipt texts are GBK: a character GBK lacks never
+// leaves a broken byte there.
+TEST_F(HostileInputTest, GbkFilesNeverGetABrokenByte)
+{
+    auto validGbk = [](const QByteArray& bytes) {
+        QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
+        const QString text = gbk.decode(bytes);
+        return !gbk.hasError() && !text.contains(QChar(0xFFFD));
+    };
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        SCOPED_TRACE(t.toStdString());
+        try {
+            WriteIniStr(u"Print"_s, u"Head"_s, t);
+        } catch (const std::exception&) {
+            // refused: the file must still be sound
+        }
+        QFile ini(AppPaths::iniPath());
+        if (ini.open(QIODevice::ReadOnly)) {
+            EXPECT_TRUE(validGbk(ini.readAll()));
+        }
+        const QString lines = file(u"head.txt"_s);
+        try {
+            WriteGbkLines(lines, {t, u"谢谢惠顾"_s});
+        } catch (const std::exception&) {
+        }
+        QFile f(lines);
+        if (f.open(QIODevice::ReadOnly)) {
+            EXPECT_TRUE(validGbk(f.readAll()));
+        }
+    }
+    // In the settings file a character GBK lacks becomes "?".
+    WriteIniStr(u"Print"_s, u"Head"_s, u"衬😀衫"_s);
+    EXPECT_EQ(ReadIniStr(u"Print"_s, u"Head"_s, QString()), u"衬?衫"_s);
+}
+
+}  // namespace
