@@ -141,6 +141,29 @@ void RecordSet::openEmpty()
     browseNoRows();
 }
 
+void RecordSet::openRows(QVector<QVector<QVariant>> rows)
+{
+    openEmpty();
+    m_rows.reserve(rows.size());
+    for (QVector<QVariant>& values : rows) {
+        Row r;
+        r.cur = std::move(values);
+        r.cur.resize(m_fields.size());
+        r.old = r.cur;
+        m_rows.append(std::move(r));
+    }
+    if (m_rows.isEmpty()) {
+        return;
+    }
+    m_cur = 0;
+    m_eof = false;
+    Q_EMIT reset();
+    Q_EMIT currentRowChanged(m_cur);
+    if (afterScroll) {
+        afterScroll(*this);
+    }
+}
+
 void RecordSet::browseNoRows()
 {
     m_rows.clear();

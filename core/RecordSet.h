@@ -48,6 +48,10 @@ public:
     // ---- opening
     void open();    // runs the SQL with the parameters and reads every row
     void openEmpty();  // makes the record set active with its defined fields and no rows
+    // Makes the record set active with its defined fields and these rows, each
+    // holding one value per field in the order the fields were added; nothing is
+    // pending (for result sets built in code).
+    void openRows(QVector<QVector<QVariant>> rows);
     void close();
     void requery() { open(); }
     bool isActive() const { return m_state != State::Inactive; }

@@ -269,7 +269,7 @@ protected:
             lower += m_grid->sortDescending() ? QStringLiteral(" ▼") : QStringLiteral(" ▲");
         }
         if (!twoLevels() || upper.isEmpty()) {
-            drawCell(painter, rect, rect, lower, col.titleAlignment());
+            drawCell(painter, rect, rect, lower, col.titleAlignment(), &col);
             return;
         }
         const int half = rect.height() / 2;
@@ -305,16 +305,21 @@ protected:
         const QRect band(x0, rect.top(), x1 - x0, half);
         drawCell(painter, band, QRect(rect.left(), rect.top(), rect.width(), half), upper, Qt::AlignCenter);
         const QRect low(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
-        drawCell(painter, low, low, lower, col.titleAlignment());
+        drawCell(painter, low, low, lower, col.titleAlignment(), &col);
     }
 
 private:
     // Draws a header cell over `area`, painting only inside `clip`.
     void drawCell(QPainter* painter, const QRect& area, const QRect& clip, const QString& text,
-                  Qt::Alignment align) const
+                  Qt::Alignment align, const DbGridColumn* col = nullptr) const
     {
         painter->save();
         painter->setClipRect(clip);
+        if (col != nullptr && col->bold) {
+            QFont f = painter->font();
+            f.setBold(true);
+            painter->setFont(f);
+        }
         QStyleOptionHeader opt;
         initStyleOption(&opt);
         opt.rect = area;
@@ -325,6 +330,9 @@ private:
         opt.state |= QStyle::State_Raised;
         if (isEnabled()) {
             opt.state |= QStyle::State_Enabled;
+        }
+        if (col != nullptr && col->titleColor.isValid()) {
+            opt.palette.setColor(QPalette::ButtonText, col->titleColor);
         }
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
         painter->restore();
@@ -428,8 +436,14 @@ public:
         switch (col.editor()) {
             case EditorKind::Number: {
                 auto* le = new QLineEdit(parent);
-                const QString pattern = col.numberKind() ? numberInputPattern(*col.numberKind())
-                                                         : QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$");
+                QString pattern = col.numberKind() ? numberInputPattern(*col.numberKind())
+                                                   : QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$");
+                // A whole-number field takes no point: nothing typed is cut off.
+                const RecordSet* rs = m_grid->dataSet();
+                if (rs != nullptr && rs->fieldIndex(col.fieldName()) >= 0 &&
+                    isIntegerType(rs->fieldType(col.fieldName()))) {
+                    pattern = QStringLiteral("^-?[0-9]*$");
+                }
                 le->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), le));
                 le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 ed = le;
@@ -655,6 +669,14 @@ QVariant DbGridModel::cellData(const QModelIndex& index, int role) const
             return m_grid->cellText(index.row(), index.column());
         case Qt::EditRole:
             return m_grid->cellValue(index.row(), index.column());
+        case Qt::FontRole: {
+            if (!m_grid->column(index.column()).bold) {
+                return QVariant();
+            }
+            QFont f = m_grid->font();
+            f.setBold(true);
+            return f;
+        }
         case Qt::ToolTipRole: {
             // A value too wide for its cell is drawn with "…"; the tooltip shows it whole.
             const QString text = m_grid->cellText(index.row(), index.column());

@@ -23,7 +23,8 @@ const QString F_SELLERNO = QStringLiteral("sellerno");
 
 TfrmDjCg::TfrmDjCg(QWidget* parent)
     : TfrmDjBase(receiptConfig(), Look{QStringLiteral("进货单"), QStringLiteral("进 货 单"), 23, false, true},
-                 parent)
+                 parent),
+      quick(dmMain->conn)
 {
     setObjectName(QStringLiteral("TfrmDjCg"));
 
@@ -55,6 +56,7 @@ TfrmDjCg::TfrmDjCg(QWidget* parent)
     inputBar->addStretch(1);
     grid->columnByField(QStringLiteral("spno"))->hint = QStringLiteral("按F2选择");
 
+    createQuickTabs();
     SetDjState();
 }
 
@@ -180,6 +182,9 @@ bool TfrmDjCg::headerKey(QObject* watched, QKeyEvent* e)
     if (watched == edtInput) {
         return false;  // Enter looks the text up
     }
+    if (quickKey(watched, e)) {
+        return true;
+    }
     return TfrmDjBase::headerKey(watched, e);
 }
 
@@ -198,6 +203,7 @@ bool TfrmDjCg::eventFilter(QObject* watched, QEvent* e)
             }
         }
     }
+    quickFocus(watched, e);
     return TfrmDjBase::eventFilter(watched, e);
 }
 

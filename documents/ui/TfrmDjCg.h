@@ -2,9 +2,12 @@
 
 #include "DjQryBase.h"
 #include "TfrmDjBase.h"
+#include "documents/QuickGoods.h"
 
 class PickEdit;
+class QComboBox;
 class QLabel;
+class QTabWidget;
 
 // The purchase receipt ("进货单"): goods received from one supplier.
 class TfrmDjCg : public TfrmDjBase {
@@ -26,6 +29,81 @@ public:
     // Takes the supplier text typed into the field; false when nothing matched.
     bool TakeSellerText();
 
+    // ---- quick goods entry at the bottom: a style's colour-by-size matrix and
+    // one goods item; both write goods at once and append lines.
+    QuickGoods quick;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tabMatrix = nullptr;
+    QWidget* tabNormal = nullptr;
+
+    PickEdit* edtModal = nullptr;
+    QLabel* lblNew = nullptr;
+    QLineEdit* edtName = nullptr;
+    QLineEdit* edtSpdw = nullptr;
+    QLineEdit* edtHlpcode = nullptr;
+    PickEdit* edtType = nullptr;
+    PickEdit* edtBrand = nullptr;
+    QComboBox* cboSeason = nullptr;
+    QLineEdit* edtMarkprice = nullptr;
+    QLineEdit* edtInprice = nullptr;
+    QLineEdit* edtLsprice = nullptr;
+    QLineEdit* edtVipprice = nullptr;
+    QLineEdit* edtScore = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnDAdd1 = nullptr;
+    QPushButton* btnDDel1 = nullptr;
+    QLabel* lblTip = nullptr;
+    DbGrid* grid1 = nullptr;
+
+    PickEdit* edtSpno2 = nullptr;
+    QLabel* lblNew2 = nullptr;
+    QLineEdit* edtBarcode2 = nullptr;
+    QLineEdit* edtModal2 = nullptr;
+    PickEdit* edtColor2 = nullptr;
+    PickEdit* edtSize2 = nullptr;
+    QLineEdit* edtName2 = nullptr;
+    QLineEdit* edtSpdw2 = nullptr;
+    QLineEdit* edtHlpcode2 = nullptr;
+    PickEdit* edtType2 = nullptr;
+    PickEdit* edtBrand2 = nullptr;
+    QComboBox* cboSeason2 = nullptr;
+    QLineEdit* edtMarkprice2 = nullptr;
+    QLineEdit* edtInprice2 = nullptr;
+    QLineEdit* edtLsprice2 = nullptr;
+    QLineEdit* edtVipprice2 = nullptr;
+    QLineEdit* edtScore2 = nullptr;
+    QLineEdit* edtSl2 = nullptr;
+    QPushButton* btnAdd2 = nullptr;
+
+    // What the fields held when last taken.
+    QString FModalText;
+    QString FSpnoText2;
+    QString FColorNo2;
+    QString FColorText2;
+    QString FSizeNo2;
+    QString FSizeText2;
+
+    void btnAddClick();
+    void btnDAdd1Click();
+    void btnDDel1Click();
+    void btnAdd2Click();
+    void edtModalButtonClick(const QString& search = QString());
+    void TakeModalText();
+    void LoadModal(const QString& spmodal);
+    void ClearMatrixInputs();
+    void BuildMatrix();
+    void SetupMatrixColumns();
+    void edtSpno2ButtonClick(const QString& search = QString());
+    void TakeSpno2Text();
+    void LoadGoods2(const QString& spno);
+    void ClearNormalInputs();
+    void edtColor2ButtonClick(const QString& search = QString());
+    void TakeColor2Text();
+    void edtSize2ButtonClick(const QString& search = QString());
+    void TakeSize2Text();
+    // The size group of the category on the single-goods tab (0 without one).
+    int normalSizeGroup() const;
+
 protected:
     DjQryBase* createList() override;
     QWidget* firstEditor() const override;
@@ -36,6 +114,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void createQuickTabs();
+    QWidget* createMatrixTab();
+    QWidget* createNormalTab();
+    bool quickKey(QObject* watched, QKeyEvent* e);
+    void quickFocus(QObject* watched, QEvent* e);
+    void matrixColorPick(const QString& search = QString());
+    void matrixColorSetText(const QString& text);
+    GoodsStyleHeader matrixHeader() const;
+    SingleGoods normalGoods() const;
+    void focusQuickField(QuickField f, bool matrix);
+
     bool m_takingSeller = false;
     QString m_shownSeller;
     QString m_shownSellerName;

@@ -2,10 +2,14 @@
 
 #include "TfrmCbCalc.h"
 #include "TfrmKcQry.h"
+#include "TfrmKcSumCb.h"
+#include "TfrmSpMlb.h"
 #include "widgets/FormRegistry.h"
 
 void registerStockForms(FormRegistry& registry)
 {
     registry.add<TfrmCbCalc>(QStringLiteral("TfrmCbCalc"));
     registry.add<TfrmKcQry>(QStringLiteral("TfrmKcQry"));
+    registry.add<TfrmKcSumCb>(QStringLiteral("TfrmKcSumCb"));
+    registry.add<TfrmSpMlb>(QStringLiteral("TfrmSpMlb"));
 }

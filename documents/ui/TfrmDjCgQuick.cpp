@@ -1,0 +1,992 @@
+// The quick goods entry tabs at the bottom of the purchase receipt page.
+#include "TfrmDjCg.h"
+
+#include "core/DbError.h"
+#include "core/DbProc.h"
+#include "core/MainDM.h"
+#include "masterdata/ui/TfrmSelBrand.h"
+#include "masterdata/ui/TfrmSelColor.h"
+#include "masterdata/ui/TfrmSelGoods.h"
+#include "masterdata/ui/TfrmSelGoodsType.h"
+#include "masterdata/ui/TfrmSelModal.h"
+#include "masterdata/ui/TfrmSelSize.h"
+#include "widgets/DbGrid.h"
+#include "widgets/NumberEdit.h"
+#include "widgets/PickEdit.h"
+#include "widgets/Prompter.h"
+#include "widgets/ShopApplication.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
+
+QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QLineEdit* newNumber(QWidget* parent, const char* name, NumberKind kind = NumberKind::Money)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    setNumberInput(e, kind);
+    e->setText(QStringLiteral("0"));
+    return e;
+}
+
+// A field that takes typing and looks it up when left.
+PickEdit* newLookUp(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new PickEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    e->setEnterPicksWhenEmpty(true);
+    return e;
+}
+
+// A category or brand: "[" + code + "]" + name, chosen only.
+PickEdit* newPick(QWidget* parent, const char* name)
+{
+    auto* e = new PickEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setShowCode(true);
+    e->setDirectInput(false);
+    e->setEnterPicksWhenEmpty(true);
+    return e;
+}
+
+QComboBox* newSeason(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems({QString(), QStringLiteral("春"), QStringLiteral("夏"), QStringLiteral("秋"), QStringLiteral("冬")});
+    return c;
+}
+
+QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* newFlag(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFixedWidth(16);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    l->setPalette(p);
+    return l;
+}
+
+// An empty number editor counts 0, as everywhere goods prices are written.
+double numberOf(const QLineEdit* e)
+{
+    return numberInputValue(e).value_or(0.0);
+}
+
+void showNumber(QLineEdit* e, double v)
+{
+    e->setText(FormatFloatText(v, QString()));
+}
+
+void setSeason(QComboBox* c, const QString& season)
+{
+    c->setCurrentIndex(qMax(0, c->findText(season)));
+}
+
+void setPickOrClear(PickEdit* e, const QString& code, const QString& name)
+{
+    if (code.isEmpty()) {
+        e->clearPick();
+    } else {
+        e->setPick(code, name);
+    }
+}
+
+struct Field {
+    const char16_t* label;
+    QWidget* field;
+};
+
+// Label and field pairs, `columns` pairs to a row, in Enter order.
+QGridLayout* fieldGrid(QWidget* parent, std::initializer_list<Field> fields, int columns)
+{
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    int i = 0;
+    QWidget* previous = nullptr;
+    for (const Field& f : fields) {
+        auto* label = new QLabel(QString::fromUtf16(f.label), parent);
+        grid->addWidget(label, i / columns, (i % columns) * 2);
+        grid->addWidget(f.field, i / columns, (i % columns) * 2 + 1);
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, f.field);
+        }
+        previous = f.field;
+        ++i;
+    }
+    for (int c = 0; c < columns; ++c) {
+        grid->setColumnStretch(c * 2 + 1, 1);
+    }
+    return grid;
+}
+
+// A look-up field with its "新"/"补" flag beside it.
+QWidget* withFlag(QWidget* parent, QWidget* field, QLabel* flag)
+{
+    auto* box = new QWidget(parent);
+    auto* lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    field->setParent(box);
+    flag->setParent(box);
+    lay->addWidget(field, 1);
+    lay->addWidget(flag);
+    box->setFocusProxy(field);
+    return box;
+}
+
+bool isEnter(const QKeyEvent* e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- building
+
+void TfrmDjCg::createQuickTabs()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tabMatrix = createMatrixTab();
+    tabNormal = createNormalTab();
+    PageControl1->addTab(tabMatrix, QStringLiteral("网格输入模式"));
+    PageControl1->addTab(tabNormal, QStringLiteral("普通输入模式"));
+    PageControl1->setFixedHeight(236);
+    pageLayout->addWidget(PageControl1);
+
+    for (QWidget* w : tabMatrix->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) {
+            w->installEventFilter(this);
+        }
+    }
+    for (QWidget* w : tabNormal->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) {
+            w->installEventFilter(this);
+        }
+    }
+
+    // The rules were read once, with the page.
+    lblTip->setText(quick.ShowCodeRuleTip());
+    if (quick.MatrixOffered()) {
+        ClearMatrixInputs();
+        BuildMatrix();
+    } else {
+        PageControl1->setTabVisible(0, false);
+        PageControl1->setCurrentIndex(1);
+    }
+    ClearNormalInputs();
+}
+
+QWidget* TfrmDjCg::createMatrixTab()
+{
+    auto* tab = new QWidget;
+    edtModal = newLookUp(tab, "edtModal", 60);
+    lblNew = newFlag(tab, "lblNew");
+    edtName = newEdit(tab, "edtName", 60);
+    edtSpdw = newEdit(tab, "edtSpdw", 10);
+    edtHlpcode = newEdit(tab, "edtHlpcode", 20);
+    edtType = newPick(tab, "edtType");
+    edtBrand = newPick(tab, "edtBrand");
+    edtBrand->setClearKeys(true);
+    cboSeason = newSeason(tab, "cboSeason");
+    edtMarkprice = newNumber(tab, "edtMarkprice");
+    edtInprice = newNumber(tab, "edtInprice");
+    edtLsprice = newNumber(tab, "edtLsprice");
+    edtVipprice = newNumber(tab, "edtVipprice");
+    edtScore = newNumber(tab, "edtScore");
+    QGridLayout* fields = fieldGrid(tab,
+                                    {
+                                        {u"款  号", withFlag(tab, edtModal, lblNew)},
+                                        {u"商品名称", edtName},
+                                        {u"商品单位", edtSpdw},
+                                        {u"拼音简码", edtHlpcode},
+                                        {u"商品类别", edtType},
+                                        {u"品    牌", edtBrand},
+                                        {u"季  节", cboSeason},
+                                        {u"吊牌价", edtMarkprice},
+                                        {u"进货单价", edtInprice},
+                                        {u"零售单价", edtLsprice},
+                                        {u"会员单价", edtVipprice},
+                                        {u"单品积分", edtScore},
+                                    },
+                                    4);
+
+    btnAdd = newButton(tab, "btnAdd", QStringLiteral("添加商品"));
+    btnDAdd1 = newButton(tab, "btnDAdd1", QStringLiteral("增行"));
+    btnDDel1 = newButton(tab, "btnDDel1", QStringLiteral("删行"));
+    lblTip = new QLabel(tab);
+    lblTip->setObjectName(QStringLiteral("lblTip"));
+    auto* bar = new QHBoxLayout;
+    for (QPushButton* b : {btnAdd, btnDAdd1, btnDDel1}) {
+        bar->addWidget(b);
+    }
+    bar->addSpacing(12);
+    bar->addWidget(lblTip, 1);
+
+    grid1 = new DbGrid(tab);
+    grid1->setObjectName(QStringLiteral("grid1"));
+    grid1->setFooterVisible(true);
+    grid1->setEnterMovesToNextCell(true);
+    grid1->setAlwaysShowEditor(true);
+
+    auto* lay = new QVBoxLayout(tab);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setSpacing(4);
+    lay->addLayout(fields);
+    lay->addLayout(bar);
+    lay->addWidget(grid1, 1);
+
+    edtModal->onPick = [this] { edtModalButtonClick(); };
+    edtType->onPick = [this] {
+        TfrmSelGoodsType dlg(this);
+        if (dlg.exec() == QDialog::Accepted && !dlg.TypeNo.isEmpty()) {
+            edtType->setPick(dlg.TypeNo, dlg.TypeName);
+        }
+    };
+    edtBrand->onPick = [this] {
+        TfrmSelBrand dlg(this);
+        if (dlg.exec() == QDialog::Accepted && !dlg.BrandNo.isEmpty()) {
+            edtBrand->setPick(dlg.BrandNo, dlg.BrandName);
+        }
+    };
+    // The matrix always has the sizes of the category shown.
+    connect(edtType, &QLineEdit::textChanged, this, [this] { BuildMatrix(); });
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmDjCg::btnAddClick);
+    connect(btnDAdd1, &QPushButton::clicked, this, &TfrmDjCg::btnDAdd1Click);
+    connect(btnDDel1, &QPushButton::clicked, this, &TfrmDjCg::btnDDel1Click);
+    return tab;
+}
+
+QWidget* TfrmDjCg::createNormalTab()
+{
+    auto* tab = new QWidget;
+    edtSpno2 = newLookUp(tab, "edtSpno2", 20);
+    lblNew2 = newFlag(tab, "lblNew2");
+    edtBarcode2 = newEdit(tab, "edtBarcode2", 20);
+    edtModal2 = newEdit(tab, "edtModal2", 60);
+    edtColor2 = newLookUp(tab, "edtColor2", 50);
+    edtSize2 = newLookUp(tab, "edtSize2", 50);
+    edtName2 = newEdit(tab, "edtName2", 60);
+    edtSpdw2 = newEdit(tab, "edtSpdw2", 10);
+    edtHlpcode2 = newEdit(tab, "edtHlpcode2", 20);
+    edtType2 = newPick(tab, "edtType2");
+    edtBrand2 = newPick(tab, "edtBrand2");
+    edtBrand2->setClearKeys(true);
+    cboSeason2 = newSeason(tab, "cboSeason2");
+    edtMarkprice2 = newNumber(tab, "edtMarkprice2");
+    edtInprice2 = newNumber(tab, "edtInprice2");
+    edtLsprice2 = newNumber(tab, "edtLsprice2");
+    edtVipprice2 = newNumber(tab, "edtVipprice2");
+    edtScore2 = newNumber(tab, "edtScore2");
+    edtSl2 = newNumber(tab, "edtSl2", NumberKind::Quantity);
+    btnAdd2 = newButton(tab, "btnAdd2", QStringLiteral("添加商品"));
+    QGridLayout* fields = fieldGrid(tab,
+                                    {
+                                        {u"商品编码", withFlag(tab, edtSpno2, lblNew2)},
+                                        {u"商品条码", edtBarcode2},
+                                        {u"款  号", edtModal2},
+                                        {u"颜  色", edtColor2},
+                                        {u"尺  码", edtSize2},
+                                        {u"商品名称", edtName2},
+                                        {u"商品单位", edtSpdw2},
+                                        {u"拼音简码", edtHlpcode2},
+                                        {u"商品类别", edtType2},
+                                        {u"品    牌", edtBrand2},
+                                        {u"季  节", cboSeason2},
+                                        {u"吊牌价", edtMarkprice2},
+                                        {u"进货单价", edtInprice2},
+                                        {u"零售单价", edtLsprice2},
+                                        {u"会员单价", edtVipprice2},
+                                        {u"单品积分", edtScore2},
+                                        {u"进货数量", edtSl2},
+                                    },
+                                    4);
+    fields->addWidget(btnAdd2, 4, 3, 1, 2);
+    QWidget::setTabOrder(edtSl2, btnAdd2);
+    auto* lay = new QVBoxLayout(tab);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->addLayout(fields);
+    lay->addStretch(1);
+
+    edtSpno2->onPick = [this] { edtSpno2ButtonClick(); };
+    edtColor2->onPick = [this] { edtColor2ButtonClick(); };
+    edtSize2->onPick = [this] { edtSize2ButtonClick(); };
+    edtType2->onPick = [this] {
+        TfrmSelGoodsType dlg(this);
+        if (dlg.exec() != QDialog::Accepted || dlg.TypeNo.isEmpty()) {
+            return;
+        }
+        const bool changed = dlg.TypeNo != edtType2->code();
+        edtType2->setPick(dlg.TypeNo, dlg.TypeName);
+        // A size from outside the new category's size group would not fit it.
+        if (changed && GetTypeGroupId(dmMain->conn, dlg.TypeNo) > 0) {
+            FSizeNo2.clear();
+            FSizeText2.clear();
+            edtSize2->clear();
+        }
+    };
+    edtBrand2->onPick = [this] {
+        TfrmSelBrand dlg(this);
+        if (dlg.exec() == QDialog::Accepted && !dlg.BrandNo.isEmpty()) {
+            edtBrand2->setPick(dlg.BrandNo, dlg.BrandName);
+        }
+    };
+    connect(btnAdd2, &QPushButton::clicked, this, &TfrmDjCg::btnAdd2Click);
+    return tab;
+}
+
+// ---------------------------------------------------------------- keys and focus
+
+bool TfrmDjCg::quickKey(QObject* watched, QKeyEvent* e)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w == nullptr || PageControl1 == nullptr || !PageControl1->isAncestorOf(w) || !isEnter(e)) {
+        return false;
+    }
+    if (auto* pick = qobject_cast<PickEdit*>(w); pick != nullptr && pick->enterPicksWhenEmpty() &&
+                                                   pick->text().isEmpty()) {
+        pick->pick();
+        return true;
+    }
+    // The season list, like every other editor, hands on to the next one: the tag price.
+    focusNextChild();
+    return true;
+}
+
+void TfrmDjCg::quickFocus(QObject* watched, QEvent* e)
+{
+    struct LookUp {
+        QLineEdit* field;
+        QString* taken;
+        void (TfrmDjCg::*take)();
+    };
+    const LookUp lookUps[] = {
+        {edtModal, &FModalText, &TfrmDjCg::TakeModalText},
+        {edtSpno2, &FSpnoText2, &TfrmDjCg::TakeSpno2Text},
+        {edtColor2, &FColorText2, &TfrmDjCg::TakeColor2Text},
+        {edtSize2, &FSizeText2, &TfrmDjCg::TakeSize2Text},
+    };
+    for (const LookUp& l : lookUps) {
+        if (watched != l.field || l.field == nullptr) {
+            continue;
+        }
+        if (e->type() == QEvent::FocusIn) {
+            *l.taken = l.field->text();
+        } else if (e->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            // A picker or message box over the page is not leaving the field.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                // A picker may open: never inside the focus change itself.
+                QTimer::singleShot(0, this, l.take);
+            }
+        }
+    }
+}
+
+void TfrmDjCg::focusQuickField(QuickField f, bool matrix)
+{
+    QWidget* w = nullptr;
+    switch (f) {
+        case QuickField::Modal:
+            w = matrix ? static_cast<QWidget*>(edtModal) : edtModal2;
+            break;
+        case QuickField::Name:
+            w = matrix ? edtName : edtName2;
+            break;
+        case QuickField::Type:
+            w = matrix ? edtType : edtType2;
+            break;
+        case QuickField::Matrix:
+            w = grid1;
+            break;
+        case QuickField::Spno:
+            w = edtSpno2;
+            break;
+        case QuickField::Sl:
+            w = edtSl2;
+            break;
+        case QuickField::Inprice:
+            w = matrix ? edtInprice : edtInprice2;
+            break;
+        case QuickField::None:
+            break;
+    }
+    if (w != nullptr) {
+        w->setFocus();
+    }
+}
+
+// ---------------------------------------------------------------- the matrix tab
+
+void TfrmDjCg::BuildMatrix()
+{
+    // The grid lets go of the old matrix before it is replaced.
+    grid1->setDataSet(nullptr);
+    quick.BuildMatrix(edtType->code());
+    SetupMatrixColumns();
+}
+
+void TfrmDjCg::SetupMatrixColumns()
+{
+    quick.EmptyMatrix();
+    grid1->setDataSet(nullptr);
+    grid1->clearColumns();
+    DbGridColumn& color = grid1->addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 70);
+    color.setTitleAlignment(Qt::AlignCenter);
+    color.setEditor(EditorKind::Pick);
+    color.onEditButton = [this] { matrixColorPick(); };
+    color.editButtonShortcut = QKeySequence(Qt::Key_F2);
+    color.hint = QStringLiteral("按F2选择");
+    color.onSetText = [this](const QString& text) { matrixColorSetText(text); };
+    color.onEditorEnter = [this](const QString& text) {
+        if (!text.isEmpty()) {
+            return false;
+        }
+        matrixColorPick();
+        return true;
+    };
+    color.setFooter(FooterKind::Text, QStringLiteral("合计"));
+    for (int i = 0; i < quick.sizeCount(); ++i) {
+        DbGridColumn& c = grid1->addColumn(QuickGoods::sizeField(i), quick.sizeTitle(i), 50);
+        c.setTitleAlignment(Qt::AlignCenter);
+        c.setNumberKind(NumberKind::Quantity);
+        c.setFooter(FooterKind::Sum);
+    }
+    DbGridColumn& hj = grid1->addColumn(QStringLiteral("hj"), QStringLiteral("合计"), 60);
+    hj.setTitleAlignment(Qt::AlignCenter);
+    hj.setReadOnly(true);
+    hj.bold = true;
+    hj.fontColor = kBlue;
+    hj.titleColor = kBlue;
+    hj.color = kInfoBackground;
+    hj.setFooter(FooterKind::Sum);
+    grid1->setDataSet(&quick.tmp());
+}
+
+void TfrmDjCg::ClearMatrixInputs()
+{
+    for (QLineEdit* e : {edtName, edtSpdw, edtHlpcode}) {
+        e->clear();
+    }
+    edtType->clearPick();
+    edtBrand->clearPick();
+    cboSeason->setCurrentIndex(0);
+    for (QLineEdit* e : {edtMarkprice, edtInprice, edtLsprice, edtVipprice, edtScore}) {
+        e->setText(QStringLiteral("0"));
+    }
+    lblNew->clear();
+}
+
+void TfrmDjCg::edtModalButtonClick(const QString& search)
+{
+    TfrmSelModal dlg(this);
+    if (!search.isEmpty()) {
+        dlg.edt->setText(search);
+    }
+    if (dlg.exec() == QDialog::Accepted && !dlg.SpModal.isEmpty()) {
+        edtModal->setText(dlg.SpModal);
+        LoadModal(dlg.SpModal);
+        FModalText = dlg.SpModal;
+    }
+}
+
+void TfrmDjCg::TakeModalText()
+{
+    const QString text = edtModal->text();
+    if (text == FModalText) {
+        return;
+    }
+    if (text.isEmpty()) {
+        FModalText.clear();
+        ClearMatrixInputs();
+        return;
+    }
+    try {
+        QString found;
+        const int n = FindModal(dmMain->conn, text, found);
+        if (n == 0) {
+            FModalText = text;
+            ClearMatrixInputs();
+            lblNew->setText(QuickText::kNew);
+        } else if (n == 1) {
+            edtModal->setText(found);
+            FModalText = found;
+            LoadModal(found);
+        } else {
+            edtModalButtonClick(text);
+        }
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+    }
+}
+
+void TfrmDjCg::LoadModal(const QString& spmodal)
+{
+    const std::optional<QuickStyle> s = quick.LoadModal(spmodal);
+    if (!s) {
+        return;
+    }
+    const GoodsStyleHeader& h = s->header;
+    edtName->setText(h.spname);
+    edtSpdw->setText(h.spdw);
+    edtHlpcode->setText(h.hlpcode);
+    setPickOrClear(edtType, h.typeno, s->typename_);
+    setPickOrClear(edtBrand, h.brandno, s->brandname);
+    setSeason(cboSeason, h.season);
+    showNumber(edtMarkprice, h.markprice);
+    showNumber(edtInprice, h.inprice);
+    showNumber(edtLsprice, h.lsprice);
+    showNumber(edtVipprice, h.vipprice);
+    showNumber(edtScore, h.score);
+    lblNew->setText(QuickText::kLoaded);
+    quick.LoadModalColors(spmodal);
+}
+
+void TfrmDjCg::matrixColorPick(const QString& search)
+{
+    TfrmSelColor dlg(this);
+    if (!search.isEmpty()) {
+        dlg.edt->setText(search);
+    }
+    if (dlg.exec() == QDialog::Accepted && !dlg.ColorNo.isEmpty() && quick.tmp().recNo() >= 0) {
+        quick.setColor(dlg.ColorNo, dlg.ColorName);
+    }
+}
+
+void TfrmDjCg::matrixColorSetText(const QString& text)
+{
+    if (text.isEmpty()) {
+        quick.setColor(QString(), QString());
+        return;
+    }
+    QString no;
+    QString name;
+    const int n = FindColor(dmMain->conn, text, no, name);
+    if (n == 0) {
+        throw Refused(QStringLiteral("颜色不存在"));
+    }
+    if (n == 1) {
+        quick.setColor(no, name);
+        return;
+    }
+    // The cell is being left: the picker opens once that is over.
+    const int row = quick.tmp().recNo();
+    QTimer::singleShot(0, this, [this, row, text] {
+        RecordSet& t = quick.tmp();
+        if (row < 0 || row >= t.recordCount()) {
+            return;
+        }
+        try {
+            t.moveTo(row);
+            matrixColorPick(text);
+        } catch (const std::exception& e) {
+            HandleUncaughtError(e);
+        }
+    });
+}
+
+void TfrmDjCg::btnDAdd1Click()
+{
+    if (!grid1->commitEdit()) {
+        return;
+    }
+    try {
+        quick.tmp().append();
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+        return;
+    }
+    grid1->setFocus();
+    grid1->setCurrentColumn(0);
+}
+
+void TfrmDjCg::btnDDel1Click()
+{
+    if (quick.tmp().isEmpty()) {
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("要删除当前行吗？"))) {
+        return;
+    }
+    RecordSet& t = quick.tmp();
+    if (t.state() == RecordSet::State::Insert) {
+        t.cancel();
+    } else {
+        t.remove();
+    }
+}
+
+GoodsStyleHeader TfrmDjCg::matrixHeader() const
+{
+    GoodsStyleHeader h;
+    h.spmodal = edtModal->text();
+    h.spname = edtName->text();
+    h.spdw = edtSpdw->text();
+    h.hlpcode = edtHlpcode->text();
+    h.typeno = edtType->code();
+    h.brandno = edtBrand->code();
+    h.season = cboSeason->currentText();
+    h.markprice = numberOf(edtMarkprice);
+    h.inprice = numberOf(edtInprice);
+    h.lsprice = numberOf(edtLsprice);
+    h.vipprice = numberOf(edtVipprice);
+    h.score = numberOf(edtScore);
+    return h;
+}
+
+void TfrmDjCg::btnAddClick()
+{
+    // A typed style not taken yet is taken as leaving its field would.
+    if (edtModal->text() != FModalText) {
+        TakeModalText();
+    }
+    if (!grid1->commitEdit()) {
+        return;
+    }
+    RecordSet& t = quick.tmp();
+    try {
+        if (t.state() == RecordSet::State::Insert && !t.modified()) {
+            t.cancel();
+        } else if (t.state() != RecordSet::State::Browse) {
+            t.post();
+        }
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+        return;
+    }
+    const GoodsStyleHeader h = matrixHeader();
+    const QuickCheck check = quick.ValidateMatrix(dj, h);
+    if (check.refused()) {
+        ShowInfo(check.text);
+        focusQuickField(check.field, true);
+        return;
+    }
+    const struct {
+        QLineEdit* edit;
+        const char16_t* what;
+    } numbers[] = {
+        {edtMarkprice, u"吊牌价"}, {edtInprice, u"进货单价"}, {edtLsprice, u"零售单价"},
+        {edtVipprice, u"会员单价"}, {edtScore, u"单品积分"},
+    };
+    for (const auto& n : numbers) {
+        if (refuseOutsideLimits(n.edit, NumberKind::Money, numberOf(n.edit), QString::fromUtf16(n.what))) {
+            return;
+        }
+    }
+    if (check.askZeroPrice && !AskYesNo(QuickText::kZeroPrice)) {
+        edtInprice->setFocus();
+        return;
+    }
+    grid->beginUpdate();
+    try {
+        quick.AddFromMatrix(dj, h);
+    } catch (const std::exception& e) {
+        grid->endUpdate();
+        HandleUncaughtError(e);
+        return;
+    }
+    grid->endUpdate();
+    ClearMatrixInputs();
+    edtModal->clear();
+    FModalText.clear();
+}
+
+// ---------------------------------------------------------------- the single goods tab
+
+void TfrmDjCg::edtSpno2ButtonClick(const QString& search)
+{
+    TfrmSelGoods dlg(this);
+    if (!search.isEmpty()) {
+        dlg.edt->setText(search);
+    }
+    if (dlg.exec() == QDialog::Accepted && !dlg.SpNo.isEmpty()) {
+        edtSpno2->setText(dlg.SpNo);
+        LoadGoods2(dlg.SpNo);
+        FSpnoText2 = dlg.SpNo;
+    }
+}
+
+void TfrmDjCg::TakeSpno2Text()
+{
+    const QString text = edtSpno2->text();
+    if (text == FSpnoText2) {
+        return;
+    }
+    if (text.isEmpty()) {
+        FSpnoText2.clear();
+        ClearNormalInputs();
+        return;
+    }
+    try {
+        QString found;
+        const int n = FindGoods(dmMain->conn, text, found);
+        if (n == 0) {
+            FSpnoText2 = text;
+            ClearNormalInputs();
+            lblNew2->setText(QuickText::kNew);
+        } else if (n == 1) {
+            edtSpno2->setText(found);
+            FSpnoText2 = found;
+            LoadGoods2(found);
+        } else {
+            edtSpno2ButtonClick(text);
+        }
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+    }
+}
+
+void TfrmDjCg::LoadGoods2(const QString& spno)
+{
+    const std::optional<SingleGoods> g = quick.LoadGoods2(spno);
+    if (!g) {
+        return;
+    }
+    const GoodsStyleHeader& h = g->header;
+    edtBarcode2->setText(g->barcode);
+    edtModal2->setText(h.spmodal);
+    FColorNo2 = g->colorno;
+    edtColor2->setText(g->colorname);
+    FColorText2 = g->colorname;
+    FSizeNo2 = g->sizeno;
+    edtSize2->setText(g->sizename);
+    FSizeText2 = g->sizename;
+    edtName2->setText(h.spname);
+    edtSpdw2->setText(h.spdw);
+    edtHlpcode2->setText(h.hlpcode);
+    setPickOrClear(edtType2, h.typeno, g->typename_);
+    setPickOrClear(edtBrand2, h.brandno, g->brandname);
+    setSeason(cboSeason2, h.season);
+    showNumber(edtMarkprice2, h.markprice);
+    showNumber(edtInprice2, h.inprice);
+    showNumber(edtLsprice2, h.lsprice);
+    showNumber(edtVipprice2, h.vipprice);
+    showNumber(edtScore2, h.score);
+    lblNew2->setText(QuickText::kLoaded);
+}
+
+void TfrmDjCg::ClearNormalInputs()
+{
+    for (QLineEdit* e : {edtBarcode2, edtModal2, static_cast<QLineEdit*>(edtColor2),
+                         static_cast<QLineEdit*>(edtSize2), edtName2, edtSpdw2, edtHlpcode2}) {
+        e->clear();
+    }
+    edtType2->clearPick();
+    edtBrand2->clearPick();
+    cboSeason2->setCurrentIndex(0);
+    for (QLineEdit* e : {edtMarkprice2, edtInprice2, edtLsprice2, edtVipprice2, edtScore2, edtSl2}) {
+        e->setText(QStringLiteral("0"));
+    }
+    lblNew2->clear();
+    FColorNo2.clear();
+    FColorText2.clear();
+    FSizeNo2.clear();
+    FSizeText2.clear();
+}
+
+void TfrmDjCg::edtColor2ButtonClick(const QString& search)
+{
+    TfrmSelColor dlg(this);
+    if (!search.isEmpty()) {
+        dlg.edt->setText(search);
+    }
+    if (dlg.exec() == QDialog::Accepted && !dlg.ColorNo.isEmpty()) {
+        FColorNo2 = dlg.ColorNo;
+        edtColor2->setText(dlg.ColorName);
+        FColorText2 = dlg.ColorName;
+    } else if (!search.isEmpty()) {
+        // The typed text was not taken: the field shows again what its code stands for.
+        edtColor2->setText(FColorText2);
+    }
+}
+
+void TfrmDjCg::TakeColor2Text()
+{
+    const QString text = edtColor2->text();
+    if (text == FColorText2) {
+        return;
+    }
+    if (text.isEmpty()) {
+        FColorNo2.clear();
+        FColorText2.clear();
+        return;
+    }
+    try {
+        QString no;
+        QString name;
+        const int n = FindColor(dmMain->conn, text, no, name);
+        if (n == 0) {
+            FColorNo2.clear();
+            edtColor2->clear();
+        } else if (n == 1) {
+            FColorNo2 = no;
+            edtColor2->setText(name);
+        } else {
+            edtColor2ButtonClick(text);
+            return;
+        }
+        FColorText2 = edtColor2->text();
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+    }
+}
+
+int TfrmDjCg::normalSizeGroup() const
+{
+    const QString typeno = edtType2->code();
+    return typeno.isEmpty() ? 0 : GetTypeGroupId(dmMain->conn, typeno);
+}
+
+void TfrmDjCg::edtSize2ButtonClick(const QString& search)
+{
+    TfrmSelSize dlg(this);
+    dlg.SizeGroup = normalSizeGroup();
+    if (!search.isEmpty()) {
+        dlg.edt->setText(search);
+    }
+    if (dlg.exec() == QDialog::Accepted && !dlg.SizeNo.isEmpty()) {
+        FSizeNo2 = dlg.SizeNo;
+        edtSize2->setText(dlg.SizeName);
+        FSizeText2 = dlg.SizeName;
+    } else if (!search.isEmpty()) {
+        // The typed text was not taken: the field shows again what its code stands for.
+        edtSize2->setText(FSizeText2);
+    }
+}
+
+void TfrmDjCg::TakeSize2Text()
+{
+    const QString text = edtSize2->text();
+    if (text == FSizeText2) {
+        return;
+    }
+    if (text.isEmpty()) {
+        FSizeNo2.clear();
+        FSizeText2.clear();
+        return;
+    }
+    try {
+        QString no;
+        QString name;
+        const int n = FindSize(dmMain->conn, text, normalSizeGroup(), no, name);
+        if (n == 0) {
+            FSizeNo2.clear();
+            edtSize2->clear();
+        } else if (n == 1) {
+            FSizeNo2 = no;
+            edtSize2->setText(name);
+        } else {
+            edtSize2ButtonClick(text);
+            return;
+        }
+        FSizeText2 = edtSize2->text();
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+    }
+}
+
+SingleGoods TfrmDjCg::normalGoods() const
+{
+    SingleGoods g;
+    g.spno = edtSpno2->text();
+    g.barcode = edtBarcode2->text();
+    g.colorno = FColorNo2;
+    g.sizeno = FSizeNo2;
+    g.sl = numberOf(edtSl2);
+    GoodsStyleHeader& h = g.header;
+    h.spmodal = edtModal2->text();
+    h.spname = edtName2->text();
+    h.spdw = edtSpdw2->text();
+    h.hlpcode = edtHlpcode2->text();
+    h.typeno = edtType2->code();
+    h.brandno = edtBrand2->code();
+    h.season = cboSeason2->currentText();
+    h.markprice = numberOf(edtMarkprice2);
+    h.inprice = numberOf(edtInprice2);
+    h.lsprice = numberOf(edtLsprice2);
+    h.vipprice = numberOf(edtVipprice2);
+    h.score = numberOf(edtScore2);
+    return g;
+}
+
+void TfrmDjCg::btnAdd2Click()
+{
+    // Typed texts not taken yet are taken as leaving their fields would.
+    if (edtSpno2->text() != FSpnoText2) {
+        TakeSpno2Text();
+    }
+    if (edtColor2->text() != FColorText2) {
+        TakeColor2Text();
+    }
+    if (edtSize2->text() != FSizeText2) {
+        TakeSize2Text();
+    }
+    const SingleGoods g = normalGoods();
+    const QuickCheck check = quick.ValidateNormal(dj, g);
+    if (check.refused()) {
+        ShowInfo(check.text);
+        focusQuickField(check.field, false);
+        return;
+    }
+    const struct {
+        QLineEdit* edit;
+        NumberKind kind;
+        const char16_t* what;
+    } numbers[] = {
+        {edtMarkprice2, NumberKind::Money, u"吊牌价"},  {edtInprice2, NumberKind::Money, u"进货单价"},
+        {edtLsprice2, NumberKind::Money, u"零售单价"},  {edtVipprice2, NumberKind::Money, u"会员单价"},
+        {edtScore2, NumberKind::Money, u"单品积分"},    {edtSl2, NumberKind::Quantity, u"进货数量"},
+    };
+    for (const auto& n : numbers) {
+        if (refuseOutsideLimits(n.edit, n.kind, numberOf(n.edit), QString::fromUtf16(n.what))) {
+            return;
+        }
+    }
+    if (check.askZeroPrice && !AskYesNo(QuickText::kZeroPrice)) {
+        edtInprice2->setFocus();
+        return;
+    }
+    try {
+        quick.SaveGoods2(dj, g);
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+        return;
+    }
+    ClearNormalInputs();
+    edtSpno2->clear();
+    FSpnoText2.clear();
+}

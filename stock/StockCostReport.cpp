@@ -1,0 +1,264 @@
+#include "StockCostReport.h"
+
+#include "core/MyFun.h"
+#include "core/RecordSet.h"
+
+#include <QHash>
+#include <QVector>
+
+#include <cmath>
+
+namespace {
+
+enum Field {
+    F_spno, F_spname, F_spmodal, F_spdw, F_typename, F_colorname, F_sizename,
+    F_qcsl, F_qcje, F_grsl, F_grje, F_fgsl, F_fgje, F_pdsl, F_pdje,
+    F_xssl, F_xsje, F_fxsl, F_fxje, F_lssl, F_lsje, F_qmsl, F_qmje, F_qmprice,
+    F_count
+};
+
+const char* const kFieldNames[F_count] = {
+    "spno", "spname", "spmodal", "spdw", "typename", "colorname", "sizename",
+    "qcsl", "qcje", "grsl", "grje", "fgsl", "fgje", "pdsl", "pdje",
+    "xssl", "xsje", "fxsl", "fxje", "lssl", "lsje", "qmsl", "qmje", "qmprice"};
+
+// How a document type moves the stock: receipts add the document's amount,
+// issues take the calculated cost; the columns of its quantity and value.
+struct TypeColumns {
+    const char* djtype;
+    bool receipt;
+    Field sl;
+    Field je;
+};
+const TypeColumns kTypes[] = {
+    {"101", true, F_grsl, F_grje}, {"102", true, F_fgsl, F_fgje}, {"302", true, F_pdsl, F_pdje},
+    {"201", false, F_xssl, F_xsje}, {"202", false, F_fxsl, F_fxje}, {"203", false, F_lssl, F_lsje},
+};
+
+const TypeColumns* typeColumns(const QString& djtype)
+{
+    for (const TypeColumns& t : kTypes) {
+        if (djtype == QLatin1String(t.djtype)) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+double num(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// A number read from the database: empty stays empty.
+QVariant numberOrEmpty(const QVariant& v)
+{
+    return v.isNull() ? QVariant() : QVariant(v.toDouble());
+}
+
+QString filters(const CostReportFilter& f, Params& params)
+{
+    QString sql;
+    if (!f.brandNo.isEmpty()) {
+        sql += QStringLiteral(" and g.brandno=:brandno");
+        params.emplace_back(QStringLiteral(":brandno"), f.brandNo);
+    }
+    if (!f.typeNo.isEmpty()) {
+        sql += QStringLiteral(" and g.typeno=:typeno");
+        params.emplace_back(QStringLiteral(":typeno"), f.typeNo);
+    }
+    return sql;
+}
+
+struct Movement {
+    QString spno;
+    QString djtype;
+    QVariant sl;
+    QVariant cbje;
+    QVariant je;
+};
+
+// Tells the progress a few hundred times per pass at most, and at its end.
+class Pass {
+public:
+    Pass(const ReportProgress& progress, int maximum)
+        : m_progress(progress), m_max(maximum), m_step(std::max(1, maximum / 200))
+    {
+        if (m_progress) {
+            m_progress(0, m_max);
+        }
+    }
+    void at(int i)
+    {
+        if (m_progress && i % m_step == 0) {
+            m_progress(i, m_max);
+        }
+    }
+    ~Pass()
+    {
+        if (m_progress) {
+            m_progress(m_max, m_max);
+        }
+    }
+
+private:
+    const ReportProgress& m_progress;
+    int m_max;
+    int m_step;
+};
+
+class Builder {
+public:
+    QVector<QVector<QVariant>> rows;
+
+    QVector<QVariant>& rowFor(const QString& spno)
+    {
+        const auto it = m_index.constFind(spno);
+        if (it != m_index.constEnd()) {
+            return rows[*it];
+        }
+        m_index.insert(spno, static_cast<int>(rows.size()));
+        rows.append(QVector<QVariant>(F_count));
+        rows.back()[F_spno] = spno;
+        return rows.back();
+    }
+
+private:
+    QHash<QString, int> m_index;
+};
+
+QVector<Movement> movements(Connection& conn, const QString& period, const CostReportFilter& f, Params params)
+{
+    const QString sql = QStringLiteral(
+                            "select d.spno,m.djtype,sum(d.sl) as sl,sum(d.cbje) as cbje,sum(d.je) as je"
+                            " from (djd d left join djm m on d.pid=m.pid) left join goods g on d.spno=g.spno"
+                            " where ") +
+                        period + filters(f, params) +
+                        QStringLiteral(" group by d.spno,m.djtype order by d.spno,m.djtype");
+    Query q(conn);
+    q.exec(sql, params);
+    QVector<Movement> out;
+    while (q.next()) {
+        out.append({q.str(QStringLiteral("spno")), q.str(QStringLiteral("djtype")), q.value(2), q.value(3),
+                    q.value(4)});
+    }
+    return out;
+}
+
+void addTo(QVariant& cell, double value)
+{
+    cell = num(cell) + value;
+}
+
+void build(Connection& conn, Builder& b, const CostReportFilter& f, const ReportProgress& progress)
+{
+    // Opening balances, in code order.
+    {
+        Params params;
+        const QString sql = QStringLiteral(
+                                "select b.spno,sum(b.qcsl) as sl,sum(b.qcje) as je from bala b"
+                                " left join goods g on b.spno=g.spno where 1=1") +
+                            filters(f, params) + QStringLiteral(" group by b.spno order by b.spno");
+        Query q(conn);
+        q.exec(sql, params);
+        while (q.next()) {
+            QVector<QVariant>& row = b.rowFor(q.str(QStringLiteral("spno")));
+            row[F_qcsl] = numberOrEmpty(q.value(1));
+            row[F_qcje] = numberOrEmpty(q.value(2));
+        }
+    }
+    // Documents before the period join the opening.
+    {
+        const QVector<Movement> before =
+            movements(conn, QStringLiteral("m.djdate<:sdt"), f, {{QStringLiteral(":sdt"), f.sdt}});
+        Pass pass(progress, static_cast<int>(before.size()));
+        for (int i = 0; i < before.size(); ++i) {
+            pass.at(i);
+            const Movement& mv = before[i];
+            QVector<QVariant>& row = b.rowFor(mv.spno);
+            if (const TypeColumns* t = typeColumns(mv.djtype)) {
+                const double sign = t->receipt ? 1.0 : -1.0;
+                addTo(row[F_qcsl], sign * num(mv.sl));
+                addTo(row[F_qcje], sign * num(t->receipt ? mv.je : mv.cbje));
+            }
+        }
+    }
+    // The period's documents, each type into its columns.
+    {
+        const QVector<Movement> period =
+            movements(conn, QStringLiteral("m.djdate>=:sdt and m.djdate<=:edt"), f,
+                      {{QStringLiteral(":sdt"), f.sdt}, {QStringLiteral(":edt"), f.edt}});
+        Pass pass(progress, static_cast<int>(period.size()));
+        for (int i = 0; i < period.size(); ++i) {
+            pass.at(i);
+            const Movement& mv = period[i];
+            QVector<QVariant>& row = b.rowFor(mv.spno);
+            if (const TypeColumns* t = typeColumns(mv.djtype)) {
+                row[t->sl] = numberOrEmpty(mv.sl);
+                row[t->je] = numberOrEmpty(t->receipt ? mv.je : mv.cbje);
+            }
+        }
+    }
+    // Names, all in one statement (goods of a missing category get none), and
+    // the closing figures.
+    QHash<QString, QVector<QVariant>> names;
+    {
+        Params params;
+        const QString sql = QStringLiteral(
+                                "select g.spno,g.spname,g.spmodal,g.spdw,t.typename,colorname,sizename"
+                                " from ((goods g inner join goodstype t on g.typeno=t.typeno)"
+                                " left join colors c on g.colorno=c.colorno)"
+                                " left join sizes s on g.sizeno=s.sizeno where 1=1") +
+                            filters(f, params);
+        Query q(conn);
+        q.exec(sql, params);
+        while (q.next()) {
+            // Codes compare without letter case in the database.
+            names.insert(q.str(QStringLiteral("spno")).toLower(),
+                         {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)});
+        }
+    }
+    Pass pass(progress, static_cast<int>(b.rows.size()));
+    for (int i = 0; i < b.rows.size(); ++i) {
+        pass.at(i);
+        QVector<QVariant>& row = b.rows[i];
+        const auto it = names.constFind(row[F_spno].toString().toLower());
+        if (it != names.constEnd()) {
+            for (int k = 0; k < 6; ++k) {
+                row[F_spname + k] = (*it)[k];
+            }
+        }
+        const double q = num(row[F_qcsl]) + num(row[F_grsl]) + num(row[F_fgsl]) + num(row[F_pdsl]) -
+                         num(row[F_xssl]) - num(row[F_fxsl]) - num(row[F_lssl]);
+        const double v = num(row[F_qcje]) + num(row[F_grje]) + num(row[F_fgje]) + num(row[F_pdje]) -
+                         num(row[F_xsje]) - num(row[F_fxje]) - num(row[F_lsje]);
+        row[F_qmsl] = RoundFloat(q, 2);
+        row[F_qmje] = RoundFloat(v, 2);
+        row[F_qmprice] = std::fabs(q) > 0.00001 ? RoundFloat(v / q, 2) : 0.0;
+    }
+}
+
+}  // namespace
+
+void defineKcSumCbFields(RecordSet& tmp)
+{
+    if (tmp.hasField(QStringLiteral("qmprice"))) {
+        return;
+    }
+    for (int i = 0; i < F_count; ++i) {
+        tmp.addField(QLatin1String(kFieldNames[i]), i < F_qcsl ? QMetaType::QString : QMetaType::Double);
+    }
+}
+
+void buildKcSumCb(Connection& conn, RecordSet& tmp, const CostReportFilter& f, const ReportProgress& progress)
+{
+    defineKcSumCbFields(tmp);
+    Builder b;
+    try {
+        build(conn, b, f, progress);
+    } catch (...) {
+        tmp.openRows(std::move(b.rows));
+        throw;
+    }
+    tmp.openRows(std::move(b.rows));
+}
