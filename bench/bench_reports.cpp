@@ -4,6 +4,7 @@
 // statement stepped through Query reading every column.
 #include "Generator.h"
 #include "ReadAll.h"
+#include "ReadAll.h"
 
 #include "core/MainDM.h"
 #include "reports/ui/TfrmDjLsQry.h"
@@ -11,7 +12,6 @@
 #include "widgets/DbGrid.h"
 
 #include <QDate>
-#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 

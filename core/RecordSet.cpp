@@ -193,6 +193,11 @@ void RecordSet::close()
 
 int RecordSet::fieldIndex(const QString& name) const
 {
+    // Names are mostly written in lower case already: no copy for those.
+    const auto it = m_index.constFind(name);
+    if (it != m_index.constEnd()) {
+        return *it;
+    }
     return m_index.value(name.toLower(), -1);
 }
 

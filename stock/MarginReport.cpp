@@ -51,9 +51,10 @@ void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
         for (int i = 0; i < kTextFields; ++i) {
             row[i] = q.value(i);
         }
-        const double sl = q.num(QStringLiteral("sl"));
-        const double xsje = q.num(QStringLiteral("xsje"));
-        const double cbje = q.num(QStringLiteral("cbje"));
+        // Missing sums count 0.
+        const double sl = q.value(6).toDouble();
+        const double xsje = q.value(7).toDouble();
+        const double cbje = q.value(8).toDouble();
         const double mlje = RoundFloat(xsje - cbje, 2);
         row[6] = sl;
         row[7] = xsje;

@@ -123,6 +123,13 @@ public:
         return rows.back();
     }
 
+    // The row of a code, or nullptr.
+    QVector<QVariant>* find(const QString& spno)
+    {
+        const auto it = m_index.constFind(spno);
+        return it == m_index.constEnd() ? nullptr : &rows[*it];
+    }
+
 private:
     QHash<QString, int> m_index;
 };
@@ -139,8 +146,7 @@ QVector<Movement> movements(Connection& conn, const QString& period, const CostR
     q.exec(sql, params);
     QVector<Movement> out;
     while (q.next()) {
-        out.append({q.str(QStringLiteral("spno")), q.str(QStringLiteral("djtype")), q.value(2), q.value(3),
-                    q.value(4)});
+        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2), q.value(3), q.value(4)});
     }
     return out;
 }
@@ -162,7 +168,7 @@ void build(Connection& conn, Builder& b, const CostReportFilter& f, const Report
         Query q(conn);
         q.exec(sql, params);
         while (q.next()) {
-            QVector<QVariant>& row = b.rowFor(q.str(QStringLiteral("spno")));
+            QVector<QVariant>& row = b.rowFor(q.value(0).toString());
             row[F_qcsl] = numberOrEmpty(q.value(1));
             row[F_qcje] = numberOrEmpty(q.value(2));
         }
@@ -201,7 +207,6 @@ void build(Connection& conn, Builder& b, const CostReportFilter& f, const Report
     }
     // Names, all in one statement (goods of a missing category get none), and
     // the closing figures.
-    QHash<QString, QVector<QVariant>> names;
     {
         Params params;
         const QString sql = QStringLiteral(
@@ -213,21 +218,17 @@ void build(Connection& conn, Builder& b, const CostReportFilter& f, const Report
         Query q(conn);
         q.exec(sql, params);
         while (q.next()) {
-            // Codes compare without letter case in the database.
-            names.insert(q.str(QStringLiteral("spno")).toLower(),
-                         {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)});
+            if (QVector<QVariant>* row = b.find(q.value(0).toString())) {
+                for (int k = 0; k < 6; ++k) {
+                    (*row)[F_spname + k] = q.value(1 + k);
+                }
+            }
         }
     }
     Pass pass(progress, static_cast<int>(b.rows.size()));
     for (int i = 0; i < b.rows.size(); ++i) {
         pass.at(i);
         QVector<QVariant>& row = b.rows[i];
-        const auto it = names.constFind(row[F_spno].toString().toLower());
-        if (it != names.constEnd()) {
-            for (int k = 0; k < 6; ++k) {
-                row[F_spname + k] = (*it)[k];
-            }
-        }
         const double q = num(row[F_qcsl]) + num(row[F_grsl]) + num(row[F_fgsl]) + num(row[F_pdsl]) -
                          num(row[F_xssl]) - num(row[F_fxsl]) - num(row[F_lssl]);
         const double v = num(row[F_qcje]) + num(row[F_grje]) + num(row[F_fgje]) + num(row[F_pdje]) -

@@ -1231,9 +1231,36 @@ void DbGrid::endUpdate()
     }
 }
 
+void DbGrid::setFillColumn(int col, int minWidth)
+{
+    m_fillColumn = col;
+    m_fillMin = minWidth;
+    fitFillColumn();
+}
+
+void DbGrid::fitFillColumn()
+{
+    if (m_fillColumn < 0 || m_fillColumn >= columnCount() || m_fillColumn >= m_model->columnCount() ||
+        isColumnHidden(m_fillColumn)) {
+        return;
+    }
+    const QHeaderView* hh = horizontalHeader();
+    int others = 0;
+    for (int i = 0; i < hh->count(); ++i) {
+        if (i != m_fillColumn && !hh->isSectionHidden(i)) {
+            others += hh->sectionSize(i);
+        }
+    }
+    const int width = qMax(m_fillMin, viewport()->width() - others);
+    if (hh->sectionSize(m_fillColumn) != width) {
+        setColumnWidth(m_fillColumn, width);
+    }
+}
+
 void DbGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    fitFillColumn();
     if (m_footer == nullptr) {
         return;
     }

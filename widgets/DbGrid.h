@@ -261,6 +261,11 @@ public:
     // returned lines; the hook must not move the record set.
     std::function<void(int row, const DbGridColumn& col, CellStyle& style)> onDrawCell;
 
+    // A column that takes the room the other visible columns leave, so that the
+    // grid shows every column without a horizontal scroll bar; it gives way first
+    // when the grid is narrow, down to minWidth (then the grid scrolls). -1: none.
+    void setFillColumn(int col, int minWidth);
+
     // While suspended the grid ignores the record set; resuming rebuilds the rows
     // and the footers (for loops that touch many rows).
     void beginUpdate();
@@ -351,4 +356,7 @@ private:
     QMetaObject::Connection m_sortReset;
     int m_syncing = 0;
     bool m_commitFailed = false;
+    int m_fillColumn = -1;
+    int m_fillMin = 0;
+    void fitFillColumn();
 };

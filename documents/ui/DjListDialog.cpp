@@ -3,24 +3,37 @@
 #include "widgets/DbGrid.h"
 #include "widgets/ShopApplication.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 #include <utility>
 
+namespace {
+// Width of a column for the widest text it is meant to show whole, in the grid's font.
+int fitting(const DbGrid& grid, const QString& widest)
+{
+    return QFontMetrics(grid.font()).horizontalAdvance(widest) + 10;
+}
+}  // namespace
+
 void AddDjMasterColumns(DbGrid& grid)
 {
     const QString money = QStringLiteral("0.00");
-    grid.addColumn(QStringLiteral("djdate"), QStringLiteral("单据时间"), 170);
-    grid.addColumn(QStringLiteral("djno"), QStringLiteral("单据编号"), 100);
+    const int amount = fitting(grid, QStringLiteral("9999999.99"));
+    grid.addColumn(QStringLiteral("djdate"), QStringLiteral("单据时间"),
+                   fitting(grid, QStringLiteral("2000-00-00 00:00:00")));
+    grid.addColumn(QStringLiteral("djno"), QStringLiteral("单据编号"), fitting(grid, QStringLiteral("LS0000000")));
     for (const auto& [field, title] :
          {std::pair{"hjje", "合计金额"}, {"skje", "实收金额"}, {"zlje", "找零"}}) {
-        DbGridColumn& c = grid.addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 90);
+        DbGridColumn& c = grid.addColumn(QString::fromLatin1(field), QString::fromUtf8(title), amount);
         c.setDisplayFormat(money);
         c.setFooter(FooterKind::Sum, money);
     }
-    grid.addColumn(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 80);
-    grid.addColumn(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100);
-    grid.addColumn(QStringLiteral("score"), QStringLiteral("本单积分"), 80);
+    grid.addColumn(QStringLiteral("psn_dj"), QStringLiteral("操作员"), 70);
+    DbGridColumn& member = grid.addColumn(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100);
+    grid.addColumn(QStringLiteral("score"), QStringLiteral("本单积分"), fitting(grid, QStringLiteral("本单积分")));
+    // Every column in view: the card number gives way first.
+    grid.setFillColumn(member.index(), 80);
     grid.setFooterVisible(true);
 }
 
@@ -28,18 +41,25 @@ void AddDjLineColumns(DbGrid& grid, bool aliased)
 {
     const QString money = QStringLiteral("0.00");
     const QString prefix = aliased ? QStringLiteral("_") : QString();
-    grid.addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 100);
-    grid.addColumn(prefix + QStringLiteral("spname"), QStringLiteral("商品名称"), 120);
-    grid.addColumn(prefix + QStringLiteral("spmodal"), QStringLiteral("款号"), 80);
-    grid.addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 60);
-    grid.addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 60);
-    grid.addColumn(prefix + QStringLiteral("spdw"), QStringLiteral("商品单位"), 70);
-    grid.addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60);
-    for (const auto& [field, title] :
-         {std::pair{"price1", "原价"}, {"zkd", "折扣"}, {"price", "单价"}, {"je", "金额"}}) {
-        grid.addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 70).setDisplayFormat(money);
-    }
-    grid.addColumn(QStringLiteral("opertype"), QStringLiteral("类型"), 60);
+    const int price = fitting(grid, QStringLiteral("999999.99"));
+    const int title2 = fitting(grid, QStringLiteral("类型"));
+    const int title4 = fitting(grid, QStringLiteral("商品单位"));
+    grid.addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 80);
+    DbGridColumn& name = grid.addColumn(prefix + QStringLiteral("spname"), QStringLiteral("商品名称"), 120);
+    grid.addColumn(prefix + QStringLiteral("spmodal"), QStringLiteral("款号"), 64);
+    grid.addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 48);
+    grid.addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 48);
+    grid.addColumn(prefix + QStringLiteral("spdw"), QStringLiteral("商品单位"), title4);
+    grid.addColumn(QStringLiteral("sl"), QStringLiteral("数量"), fitting(grid, QStringLiteral("-99999")));
+    grid.addColumn(QStringLiteral("price1"), QStringLiteral("原价"), price).setDisplayFormat(money);
+    grid.addColumn(QStringLiteral("zkd"), QStringLiteral("折扣"), fitting(grid, QStringLiteral("0.000")))
+        .setDisplayFormat(money);
+    grid.addColumn(QStringLiteral("price"), QStringLiteral("单价"), price).setDisplayFormat(money);
+    grid.addColumn(QStringLiteral("je"), QStringLiteral("金额"), fitting(grid, QStringLiteral("9999999.99")))
+        .setDisplayFormat(money);
+    grid.addColumn(QStringLiteral("opertype"), QStringLiteral("类型"), title2);
+    // Every column in view: the name gives way first.
+    grid.setFillColumn(name.index(), 80);
 }
 
 DbGrid* NewDjGrid(const QString& name, RecordSet& rs, QWidget* parent)

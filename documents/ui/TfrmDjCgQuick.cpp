@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -185,7 +186,7 @@ void TfrmDjCg::createQuickTabs()
     tabNormal = createNormalTab();
     PageControl1->addTab(tabMatrix, QStringLiteral("网格输入模式"));
     PageControl1->addTab(tabNormal, QStringLiteral("普通输入模式"));
-    PageControl1->setFixedHeight(236);
+    PageControl1->setFixedHeight(292);
     pageLayout->addWidget(PageControl1);
 
     for (QWidget* w : tabMatrix->findChildren<QWidget*>()) {
@@ -480,13 +481,20 @@ void TfrmDjCg::SetupMatrixColumns()
         return true;
     };
     color.setFooter(FooterKind::Text, QStringLiteral("合计"));
+    // Wide enough that no quantity is cut: a cell holds up to 99999, a column's
+    // sum and a row's total several of them.
+    const QFontMetrics fm(grid1->font());
+    const int sizeWidth = qMax(50, fm.horizontalAdvance(QStringLiteral("-9999999")) + 12);
+    QFont boldFont = grid1->font();
+    boldFont.setBold(true);
+    const int totalWidth = qMax(60, QFontMetrics(boldFont).horizontalAdvance(QStringLiteral("-99999999")) + 12);
     for (int i = 0; i < quick.sizeCount(); ++i) {
-        DbGridColumn& c = grid1->addColumn(QuickGoods::sizeField(i), quick.sizeTitle(i), 50);
+        DbGridColumn& c = grid1->addColumn(QuickGoods::sizeField(i), quick.sizeTitle(i), sizeWidth);
         c.setTitleAlignment(Qt::AlignCenter);
         c.setNumberKind(NumberKind::Quantity);
         c.setFooter(FooterKind::Sum);
     }
-    DbGridColumn& hj = grid1->addColumn(QStringLiteral("hj"), QStringLiteral("合计"), 60);
+    DbGridColumn& hj = grid1->addColumn(QStringLiteral("hj"), QStringLiteral("合计"), totalWidth);
     hj.setTitleAlignment(Qt::AlignCenter);
     hj.setReadOnly(true);
     hj.bold = true;

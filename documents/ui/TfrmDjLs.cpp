@@ -143,7 +143,7 @@ void TfrmDjLs::CreateControls()
 
     menu = new ButtonList(this);
     menu->setObjectName(QStringLiteral("menu"));
-    menu->setFixedWidth(168);
+    menu->setFixedWidth(150);
     menu->btnPageUp->setText(QStringLiteral("上页(Page  Up )"));
     menu->btnPageDown->setText(QStringLiteral("下页(Page Down)"));
     root->addWidget(menu, 1, 1, 3, 1);
@@ -167,18 +167,30 @@ QWidget* TfrmDjLs::CreateGrid()
         int width;
         const char* format;
     };
-    static const Col cols[] = {
-        {"opertype", u"类型", 50, ""},  {"spno", u"商品编码", 110, ""},  {"_spname", u"商品名称", 150, ""},
-        {"_spmodal", u"款号", 90, ""},  {"_colorname", u"颜色", 60, ""}, {"_sizename", u"尺码", 60, ""},
-        {"_spdw", u"商品单位", 64, ""}, {"sl", u"数量", 60, ""},         {"price1", u"原价", 72, "0.00"},
-        {"zkd", u"折扣", 50, ""},       {"price", u"单价", 72, "0.00"},  {"je", u"金额", 84, "0.00"},
-        {"_kc", u"当前库存", 70, ""},   {"_je1", u"原价金额", 80, ""},   {"_zscore", u"商品积分", 70, ""},
+    // Widths in the grid's font: a quantity as large as the inputs take and a
+    // price below a million show whole (a larger one ends in "…" with the whole
+    // value as tooltip); the name column takes what is left (see below).
+    const QFontMetrics fm(grid->font());
+    const int money = fm.horizontalAdvance(QStringLiteral("999999.99")) + 10;
+    // The amount's footer holds the bill's total.
+    const int total = fm.horizontalAdvance(QStringLiteral("9999999.99")) + 10;
+    const int qty = fm.horizontalAdvance(QStringLiteral("-99999")) + 10;
+    const int title4 = fm.horizontalAdvance(QStringLiteral("当前库存")) + 10;
+    const int title2 = fm.horizontalAdvance(QStringLiteral("类型")) + 10;
+    const Col cols[] = {
+        {"opertype", u"类型", title2, ""},   {"spno", u"商品编码", 80, ""},       {"_spname", u"商品名称", 150, ""},
+        {"_spmodal", u"款号", 64, ""},       {"_colorname", u"颜色", 48, ""},      {"_sizename", u"尺码", 48, ""},
+        {"_spdw", u"商品单位", title4, ""},  {"sl", u"数量", qty, ""},             {"price1", u"原价", money, "0.00"},
+        {"zkd", u"折扣", title2, ""},        {"price", u"单价", money, "0.00"},    {"je", u"金额", total, "0.00"},
+        {"_kc", u"当前库存", title4, ""},    {"_je1", u"原价金额", 80, ""},        {"_zscore", u"商品积分", 70, ""},
     };
     for (const Col& c : cols) {
         DbGridColumn& col =
             grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf16(c.title), c.width);
         col.setDisplayFormat(QString::fromLatin1(c.format));
     }
+    // At 1024 x 768 every column is in view: the name gives way first.
+    grid->setFillColumn(grid->columnByField(QStringLiteral("_spname"))->index(), 60);
     grid->columnByField(QStringLiteral("sl"))->setFooter(FooterKind::Sum);
     DbGridColumn* je = grid->columnByField(QStringLiteral("je"));
     je->setFooter(FooterKind::Sum);

@@ -106,7 +106,11 @@ TfrmMember::TfrmMember(QWidget* parent) : TfrmInBase(parent)
     btnMdy = button(bar, "btnMdy", QStringLiteral("修改"), [this] { btnMdyClick(); });
     btnDel = button(bar, "btnDel", QStringLiteral("删除"), [this] { btnDelClick(); });
     btnAdj = button(bar, "btnAdj", QStringLiteral("积分调整"), [this] { btnAdjClick(); });
-    bar->addSpacing(20);
+    bar->addStretch();
+    lay->addLayout(bar);
+    // The filters take a row of their own, so the page fits beside the
+    // navigation bar on a 1024 px screen.
+    auto* filterRow = new QHBoxLayout;
     // Enter in the filters moves on to the next of them.
     auto* filters = new QWidget(this);
     auto* fl = new QHBoxLayout(filters);
@@ -119,13 +123,14 @@ TfrmMember::TfrmMember(QWidget* parent) : TfrmInBase(parent)
     fl->addWidget(new QLabel(QStringLiteral("卡号、名称或电话"), filters));
     edtCon = new QLineEdit(filters);
     edtCon->setObjectName(QStringLiteral("edtCon"));
+    edtCon->setMinimumWidth(160);
     fl->addWidget(edtCon);
     btnQuery = button(fl, "btnQuery", QStringLiteral("查询"), [this] { QueryMembers(); });
     btnQuery->setParent(filters);
     new EnterMovesFocus(filters);
-    bar->addWidget(filters);
-    bar->addStretch();
-    lay->addLayout(bar);
+    filterRow->addWidget(filters);
+    filterRow->addStretch();
+    lay->addLayout(filterRow);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

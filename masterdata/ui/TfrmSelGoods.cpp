@@ -5,6 +5,7 @@
 #include "widgets/CodeTree.h"
 #include "widgets/DbGrid.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 
 TfrmSelGoods::TfrmSelGoods(QWidget* parent)
@@ -15,14 +16,19 @@ TfrmSelGoods::TfrmSelGoods(QWidget* parent)
 
     PageControl1 = makeTypeBrandTabs(this, tvType, tvBrand);
     grid = makePickerGrid(this, qry);
-    grid->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 110);
-    grid->addColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 150);
-    grid->addColumn(QStringLiteral("spmodal"), QStringLiteral("款号"), 90);
-    grid->addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 60);
-    grid->addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 50);
-    grid->addColumn(QStringLiteral("spdw"), QStringLiteral("计量单位"), 60);
-    grid->addColumn(QStringLiteral("hlpcode"), QStringLiteral("拼音简码"), 70);
-    grid->addColumn(QStringLiteral("barcode"), QStringLiteral("商品条码"), 110);
+    // The columns that find an item, up to its barcode, are in view whole; the
+    // rest follow to the right.
+    const QFontMetrics fm(grid->font());
+    const int title4 = fm.horizontalAdvance(QStringLiteral("计量单位")) + 10;
+    grid->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 90);
+    grid->addColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 140);
+    grid->addColumn(QStringLiteral("spmodal"), QStringLiteral("款号"), 80);
+    grid->addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 48);
+    grid->addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 48);
+    grid->addColumn(QStringLiteral("spdw"), QStringLiteral("计量单位"), title4);
+    grid->addColumn(QStringLiteral("hlpcode"), QStringLiteral("拼音简码"), title4);
+    grid->addColumn(QStringLiteral("barcode"), QStringLiteral("商品条码"),
+                    fm.horizontalAdvance(QStringLiteral("6900000000000")) + 10);
     grid->addColumn(QStringLiteral("typename"), QStringLiteral("商品类别"), 80);
     grid->addColumn(QStringLiteral("brandname"), QStringLiteral("品牌"), 80);
     grid->addColumn(QStringLiteral("mm"), QStringLiteral("备注"), 120);
@@ -33,7 +39,7 @@ TfrmSelGoods::TfrmSelGoods(QWidget* parent)
     layOut(middle,
            {{Qt::Key_F2, tvType, PageControl1}, {Qt::Key_F3, tvBrand, PageControl1}, {Qt::Key_F4, grid}});
     chooseOnDoubleClick();
-    resize(900, 540);
+    resize(1000, 540);
 
     listByNode(tvType, PickerQueries::goodsByType);
     listByNode(tvBrand, PickerQueries::goodsByBrand);

@@ -5,6 +5,7 @@
 #include "widgets/CodeTree.h"
 #include "widgets/DbGrid.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 
@@ -19,13 +20,17 @@ TfrmSelMember::TfrmSelMember(QWidget* parent) : ListPickerBase(parent, QStringLi
     typeBox->setFixedWidth(190);
 
     grid = makePickerGrid(this, qry);
-    grid->addColumn(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 100);
-    grid->addColumn(QStringLiteral("membername"), QStringLiteral("会员名称"), 100);
+    // The columns that find a member (card, name, phone) are in view whole; the
+    // rest follow to the right.
+    const QFontMetrics fm(grid->font());
+    grid->addColumn(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 110);
+    grid->addColumn(QStringLiteral("membername"), QStringLiteral("会员名称"), 90);
     grid->addColumn(QStringLiteral("typename"), QStringLiteral("会员类别"), 80);
     grid->addColumn(QStringLiteral("score"), QStringLiteral("会员积分"), 80)
         .setFooter(FooterKind::Sum, QStringLiteral("0.00"));
     grid->addColumn(QStringLiteral("sex"), QStringLiteral("性别"), 40);
-    grid->addColumn(QStringLiteral("phone"), QStringLiteral("电话"), 100);
+    grid->addColumn(QStringLiteral("phone"), QStringLiteral("电话"),
+                    fm.horizontalAdvance(QStringLiteral("0000-00000000")) + 10);
     grid->addColumn(QStringLiteral("addr"), QStringLiteral("地址"), 150);
     grid->addColumn(QStringLiteral("email"), QStringLiteral("Email"), 120);
     grid->addColumn(QStringLiteral("sfz"), QStringLiteral("身份证号"), 140);
@@ -40,7 +45,7 @@ TfrmSelMember::TfrmSelMember(QWidget* parent) : ListPickerBase(parent, QStringLi
     middle->addWidget(makeGroupBox(this, QStringLiteral("会员列表(F3)"), grid), 1);
     layOut(middle, {{Qt::Key_F2, tv}, {Qt::Key_F3, grid}});
     // A double click on the member list chooses nothing here: only OK and Enter do.
-    resize(860, 520);
+    resize(1000, 520);
 
     listByNode(tv, PickerQueries::memberByType);
     searchAsTyped(PickerQueries::memberSearch);

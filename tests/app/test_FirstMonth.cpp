@@ -455,4 +455,28 @@ TEST_F(FirstMonthTest, EmptyDatabaseToTwoClosedMonths)
               8);
 }
 
+// Every page a navigation item opens fits a 1024×768 screen beside the bar.
+TEST_F(FirstMonthTest, EveryPageFitsTheScreenBesideTheNavigationBar)
+{
+    int pages = 0;
+    for (int i = 0; i < w->nav->itemCount(); ++i) {
+        const TMyItemObject* it = std::as_const(*w).item(i);
+        if (it == nullptr || it->showtype != u"IN"_s || !formRegistry().contains(it->classname)) {
+            continue;
+        }
+        SCOPED_TRACE(it->menuname.toStdString());
+        w->NavItemClick(i);
+        QApplication::processEvents();
+        ASSERT_EQ(w->pager1->count(), 2);
+        ++pages;
+        EXPECT_LE(w->minimumSizeHint().width(), 1024);
+        EXPECT_LE(w->minimumSizeHint().height(), 768);
+        prompts.answer(Answer::No);  // a new document is not kept
+        EXPECT_TRUE(w->pager1->closePage(1));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w->resize(1024, 768);
+    }
+    EXPECT_GE(pages, 15);
+}
+
 }  // namespace

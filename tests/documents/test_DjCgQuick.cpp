@@ -201,10 +201,51 @@ TEST_F(DjCgQuickTest, MatrixColourTyped)
     EXPECT_EQ(t.asString("colorno"), "01");
 }
 
+TEST_F(DjCgQuickTest, EnterMovesThroughTheEditors)
+{
+    open();
+    const struct {
+        QWidget* from;
+        QWidget* to;
+    } moves[] = {
+        {form->edtName, form->edtSpdw},
+        {form->cboSeason, form->edtMarkprice},
+        {form->edtInprice, form->edtLsprice},
+        {form->edtModal2, form->edtColor2},
+        {form->cboSeason2, form->edtMarkprice2},
+        {form->edtScore2, form->edtSl2},
+    };
+    for (const auto& m : moves) {
+        form->PageControl1->setCurrentWidget(form->tabMatrix->isAncestorOf(m.from) ? form->tabMatrix
+                                                                                   : form->tabNormal);
+        m.from->setFocus();
+        sendKey(m.from, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(form->focusWidget(), m.to) << m.from->objectName().toStdString();
+    }
+
+    // Enter in an empty category field opens its picker and stays.
+    bool opened = false;
+    whenModal([&](QWidget* dlg) {
+        opened = qobject_cast<TfrmSelGoodsType*>(dlg) != nullptr;
+        qobject_cast<TfrmSelGoodsType*>(dlg)->btnCancel->click();
+    });
+    form->PageControl1->setCurrentWidget(form->tabMatrix);
+    form->edtType->setFocus();
+    sendKey(form->edtType, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(form->edtType->text().isEmpty());
+}
+
 TEST_F(DjCgQuickTest, SingleGoodsItem)
 {
     open();
     form->PageControl1->setCurrentIndex(1);
+    // A loaded item keeps its size, also in a category with a size group.
+    typeAndLeave(form->edtSpno2, QStringLiteral("T10001"), form->edtBarcode2);
+    EXPECT_EQ(form->edtSpno2->text(), "T10001M");
+    EXPECT_EQ(form->edtType2->text(), "[0101]衬衫");
+    EXPECT_EQ(form->edtSize2->text(), "中号");
+
     typeAndLeave(form->edtSpno2, QStringLiteral("A01"), form->edtBarcode2);
     EXPECT_EQ(form->lblNew2->text(), "补");
     EXPECT_EQ(form->edtColor2->text(), "黑色");

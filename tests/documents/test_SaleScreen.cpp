@@ -21,6 +21,8 @@
 #include "support/TestPrompter.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -609,6 +611,40 @@ TEST_F(SaleScreenTest, ChoosingAMember)
 }
 
 // ---------------------------------------------------------------- the page in the main window
+
+// On a 1024 x 768 screen (the page is what the main window leaves) every column
+// of the lines is in view without scrolling, with ten lines and long names.
+TEST_F(SaleScreenTest, FitsA1024By768ScreenWithoutScrolling)
+{
+    conn().exec(QStringLiteral("update goods set spname = '男士纯棉长袖休闲衬衫加厚款', lsprice = 199999.99 "
+                               "where spno = 'A01'"));
+    open();
+    form->resize(1008, 620);
+    for (int i = 0; i < 10; ++i) {
+        form->bill.AddGoods(i % 2 ? QStringLiteral("B01") : QStringLiteral("A01"));
+    }
+    QApplication::processEvents();
+    DbGrid* grid = form->grid;
+    const QHeaderView* hh = grid->horizontalHeader();
+    int right = 0;
+    QStringList shown;
+    for (int i = 0; i < grid->columnCount(); ++i) {
+        if (!hh->isSectionHidden(i)) {
+            right = std::max(right, hh->sectionViewportPosition(i) + hh->sectionSize(i));
+            shown << grid->column(i).title();
+        }
+    }
+    EXPECT_LE(right, grid->viewport()->width()) << shown.join(u' ').toStdString();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(shown.contains(QStringLiteral("金额")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("当前库存")));
+    // The prices and the total show whole; the long name gives way.
+    const int je = grid->columnByField(QStringLiteral("je"))->index();
+    EXPECT_EQ(grid->footerShownText(je), grid->footerText(je));
+    EXPECT_FALSE(grid->gridModel()->data(grid->gridModel()->index(0, je), Qt::ToolTipRole).isValid());
+    const int name = grid->columnByField(QStringLiteral("_spname"))->index();
+    EXPECT_GE(hh->sectionSize(name), 60);
+}
 
 TEST_F(SaleScreenTest, OpensAsAPageFoldingTheSidePanel)
 {

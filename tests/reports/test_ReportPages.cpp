@@ -36,17 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class SaveAs : public FileChooser {
-public:
-    explicit SaveAs(QString path) : m_path(std::move(path)) {}
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_path; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-
-private:
-    QString m_path;
-};
-
 class ReportPagesTest : public ReportDataTest {
 protected:
     void SetUp() override
@@ -63,17 +52,6 @@ protected:
         ReportDataTest::TearDown();
     }
 
-    // Prints the page to a PDF and gives its text.
-    QString printText(ReportPage& page)
-    {
-        const QString pdf = file(u"page.pdf"_s);
-        PdfPrintSeam seam(pdf);
-        setPrintSeam(&seam);
-        page.btnPrintClick();
-        setPrintSeam(nullptr);
-        EXPECT_EQ(seam.previews(), 1);
-        return pdfText(pdf);
-    }
 
     static QStringList values(RecordSet* rs, const QString& field)
     {
@@ -261,7 +239,7 @@ TEST_F(ReportPagesTest, StoredColumnsAreHiddenAndTheExportReadsBack)
     if (!python) {
         GTEST_SKIP() << "python3 with xlrd is not installed";
     }
-    SaveAs chooser(file(u"sum"_s));
+    SaveAsChooser chooser(file(u"sum"_s));
     setFileChooser(&chooser);
     page.Excel1->trigger();
     const xlsread::Sheet sheet = xlsread::read(*python, file(u"sum.xls"_s));

@@ -22,17 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class SaveAs : public FileChooser {
-public:
-    explicit SaveAs(QString path) : m_path(std::move(path)) {}
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_path; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-
-private:
-    QString m_path;
-};
-
 class CostReportPagesTest : public ReportDataTest {
 protected:
     void SetUp() override
@@ -57,15 +46,6 @@ protected:
         addLine(1, 3, u"G3"_s, 1, 10.005, 10.005, u"销售"_s, 0);
     }
 
-    QString printText(ReportPage& page)
-    {
-        const QString pdf = file(u"page.pdf"_s);
-        PdfPrintSeam seam(pdf);
-        setPrintSeam(&seam);
-        page.btnPrintClick();
-        setPrintSeam(nullptr);
-        return pdfText(pdf);
-    }
 };
 
 TEST_F(CostReportPagesTest, EmptyDatabaseShowsNoRowsAndZeroFooters)
@@ -104,7 +84,7 @@ TEST_F(CostReportPagesTest, StockCostRowsExportWithTwoLevelTitlesAndPrintThePeri
     if (!python) {
         GTEST_SKIP() << "python3 with xlrd is not installed";
     }
-    SaveAs chooser(file(u"cost.xls"_s));
+    SaveAsChooser chooser(file(u"cost.xls"_s));
     setFileChooser(&chooser);
     page.Excel1->trigger();
     const xlsread::Sheet s = xlsread::read(*python, file(u"cost.xls"_s));

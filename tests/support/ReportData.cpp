@@ -1,6 +1,9 @@
 #include "ReportData.h"
 
+#include "PdfPrinter.h"
 #include "core/DateTimeText.h"
+#include "widgets/PrintSeam.h"
+#include "widgets/ReportPage.h"
 
 using namespace Qt::StringLiterals;
 
@@ -141,4 +144,15 @@ void ReportDataTest::addReceipts()
     // The day after the period.
     addBill(25, u"101"_s, u"JH0025"_s, at(1, u"00:00:00"_s), u"admin"_s, {}, u"S1"_s);
     addLine(25, 1, u"G1"_s, 50, 10, 500);
+}
+
+QString ReportDataTest::printText(ReportPage& page)
+{
+    const QString pdf = file(u"page.pdf"_s);
+    PdfPrintSeam seam(pdf);
+    setPrintSeam(&seam);
+    page.btnPrintClick();
+    setPrintSeam(nullptr);
+    EXPECT_EQ(seam.previews(), 1);
+    return pdfText(pdf);
 }

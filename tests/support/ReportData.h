@@ -1,9 +1,24 @@
 #pragma once
 
 #include "Fixtures.h"
+#include "widgets/Seams.h"
 
 #include <QDate>
 #include <QString>
+
+class ReportPage;
+
+// Answers every save dialog with one file name.
+class SaveAsChooser : public FileChooser {
+public:
+    explicit SaveAsChooser(QString path) : m_path(std::move(path)) {}
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_path; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString existingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+
+private:
+    QString m_path;
+};
 
 // A shop with a small history for the query and report tests. The day `kDay`
 // (2026-03-15) holds retail bills at 00:00:05 and 23:59:58 (operator "admin"),
@@ -34,4 +49,7 @@ protected:
     void addRetailBills();
     // Receipts 20 to 25.
     void addReceipts();
+
+    // What the page's "打印" puts on paper, as text (printed to a PDF).
+    QString printText(ReportPage& page);
 };
