@@ -104,6 +104,24 @@ QString lowerTitle(const QString& title)
     return bar < 0 ? title : title.mid(bar + 1);
 }
 
+QString notANumber(const QString& text)
+{
+    return QStringLiteral("“%1”不是有效的数字").arg(text.trimmed());
+}
+
+// The number typed into a number cell; a text that is no number is refused in
+// words the user reads, and "-0" is taken as 0 (it would show with its sign).
+double typedNumber(const QString& text)
+{
+    double d = 0;
+    try {
+        d = SafeStrToFloat(text);
+    } catch (const ConvertError&) {
+        throw Refused(notANumber(text));
+    }
+    return d == 0 ? 0.0 : d;
+}
+
 QString FormatFloatText(double value, const QString& format)
 {
     if (format.isEmpty()) {
@@ -542,22 +560,30 @@ public:
                     return;
                 }
                 if (col.editor() == EditorKind::Number) {
+                    const bool empty = text.trimmed().isEmpty();
+                    double typed = 0;
+                    if (!empty) {
+                        typed = typedNumber(text);
+                    }
                     // Held to its limits on the typed number, before an integer field could cut it.
-                    const QString refusal =
-                        col.numberKind() && !text.trimmed().isEmpty()
-                            ? numberLimitError(*col.numberKind(), SafeStrToFloat(text), lowerTitle(col.title()))
-                            : QString();
+                    const QString refusal = col.numberKind() && !empty
+                                                ? numberLimitError(*col.numberKind(), typed, lowerTitle(col.title()))
+                                                : QString();
                     if (!refusal.isEmpty()) {
                         prompter().message(MsgIcon::Information, QStringLiteral("提示"), refusal);
                         m_grid->m_commitFailed = true;
                         return;
                     }
-                    if (text.trimmed().isEmpty()) {
+                    if (empty) {
                         v = QVariant();
                     } else if (isIntegerType(m_grid->dataSet()->fieldType(col.fieldName()))) {
-                        v = static_cast<qlonglong>(SafeStrToInt(text));
+                        try {
+                            v = static_cast<qlonglong>(SafeStrToInt(text));
+                        } catch (const ConvertError&) {
+                            throw Refused(notANumber(text));
+                        }
                     } else {
-                        v = SafeStrToFloat(text);
+                        v = typed;
                     }
                 } else {
                     v = text;
