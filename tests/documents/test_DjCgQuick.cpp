@@ -202,6 +202,15 @@ TEST_F(DjCgQuickTest, MatrixColourTyped)
     QApplication::processEvents();
     EXPECT_EQ(preset, "色");
     EXPECT_EQ(t.asString("colorno"), "01");
+
+    // 删行 asks; No keeps the row, Yes deletes it.
+    prompter.answer(Answer::No);
+    form->btnDDel1->click();
+    EXPECT_EQ(prompter.last(), "要删除当前行吗？");
+    EXPECT_EQ(t.recordCount(), 1);
+    prompter.answer(Answer::Yes);
+    form->btnDDel1->click();
+    EXPECT_EQ(t.recordCount(), 0);
 }
 
 TEST_F(DjCgQuickTest, EnterMovesThroughTheEditors)
