@@ -161,7 +161,7 @@ void DbGridColumn::setTitle(const QString& title)
 void DbGridColumn::setTitleAlignment(Qt::Alignment a)
 {
     m_titleAlign = a;
-    changed(true);
+    changed();  // only the title is drawn again; widths and order stay
 }
 
 int DbGridColumn::width() const
@@ -849,6 +849,21 @@ void DbGridModel::columnsChanged()
     resetAll();
 }
 
+void DbGridModel::columnAppended()
+{
+    const int n = m_grid->columnCount();
+    beginInsertColumns(QModelIndex(), m_cols, n - 1);
+    m_cols = n;
+    endInsertColumns();
+    m_grid->probeFields();
+    m_grid->recalcFooters();
+    m_grid->applyColumn(n - 1);
+    // The first column gives the current row a cell to stand on.
+    if (m_rs != nullptr && m_rs->isActive() && !m_grid->currentIndex().isValid()) {
+        m_grid->syncFromDataSet(m_rs->recNo());
+    }
+}
+
 void DbGridModel::columnChanged(int col)
 {
     if (m_rows > 0 && col < m_cols) {
@@ -973,7 +988,8 @@ DbGridColumn& DbGrid::addColumn(const QString& field, const QString& title, int 
     col->m_title = title;
     col->m_width = width;
     m_columns.push_back(std::move(col));
-    m_model->columnsChanged();
+    // Grids of many columns are built one column at a time: no start-over per column.
+    m_model->columnAppended();
     return *m_columns.back();
 }
 
