@@ -150,6 +150,12 @@ TEST_F(GoodsPageTest, OpensOnTheFirstCategoryWithItsColumns)
     EXPECT_EQ(titles.join(QLatin1Char(',')),
               u("商品编码,商品名称,款号,颜色,尺码,商品单位,拼音简码,商品类别,品牌,季节,吊牌价,进货单价,销售单价,会员单价,单品积分"));
     EXPECT_EQ(page->grid->cellText(0, 12), QStringLiteral("10.00"));
+    // Leaving the page's tab and coming back keeps the category chosen.
+    select("02");
+    page->hide();
+    page->show();
+    EXPECT_EQ(CodeTree::nodeCode(page->tv->currentItem()), QStringLiteral("02"));
+    EXPECT_EQ(column(page->list.qry, "spno"), (QStringList{"C1"}));
 }
 
 TEST_F(GoodsPageTest, AddNeedsACategoryAndPresetsTheSelectedOne)
