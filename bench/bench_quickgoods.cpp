@@ -137,7 +137,8 @@ void BM_QuickGoods_BareAddStyle(benchmark::State& state)
         update.exec();
         QSqlQuery insert(conn.database());
         insert.prepare(
-            u"insert into goods (spno, barcode, spmodal, colorno, sizeno, spname, spdw, typeno, brandno, season, "
+            u"insert into goods (spno, barcode, spmodal, colorno, sizeno, spname, spdw, typeno, brandno, "
+            u"season, "
             "inprice, markprice, lsprice, vipprice) values (:spno, :barcode, :spmodal, :colorno, :sizeno, "
             ":spname, :spdw, :typeno, :brandno, :season, :inprice, :markprice, :lsprice, :vipprice)"_s);
         for (const auto& [colour, size] : cells) {

@@ -417,8 +417,12 @@ QVariant RecordSet::valueAt(int row, const QString& field) const
 
 void RecordSet::setStoredValue(int row, const QString& field, const QVariant& value)
 {
-    const int f = requireField(field);
-    if (row < 0 || row >= m_rows.size()) {
+    setStoredValue(row, requireField(field), value);
+}
+
+void RecordSet::setStoredValue(int row, int f, const QVariant& value)
+{
+    if (row < 0 || row >= m_rows.size() || f < 0 || f >= m_fields.size()) {
         throw DbError(QStringLiteral("Row %1 out of range").arg(row), m_sql);
     }
     m_rows[row].cur[f] = value;

@@ -100,6 +100,9 @@ public:
     // and stored value both take it, and the row stays as clean or as changed as
     // it was. Emits rowChanged.
     void setStoredValue(int row, const QString& field, const QVariant& value);
+    // The same by field position (fieldIndex), for loops over many rows.
+    const QVariant& valueAt(int row, int field) const { return m_rows[row].cur[field]; }
+    void setStoredValue(int row, int field, const QVariant& value);
     RowStatus rowStatus(int row) const;
 
     // ---- editing

@@ -708,13 +708,12 @@ bool DjDocument::Reverse()
     try {
         // The id and number are drawn before the reversal's transaction; another
         // workstation saving in between takes them and the reversal refuses. It
-        // is tried again with fresh ones while the document is still current.
-        const Params byPid{{QStringLiteral(":pid"), pid()}};
+        // is tried again with fresh ones only then; any other failure is final.
         for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
             const QString no = GetNextBillNo(*m_conn, FDjType);
             const int newPid = NewPid(*m_conn);
             ok = RedReverseDj(*m_conn, pid(), newPid, no, FDjType);
-            if (!ok && m_conn->scalar(QStringLiteral("select count(*) from djm where pid = :pid"), byPid).toInt() == 0) {
+            if (!ok && NewPid(*m_conn) == newPid && GetNextBillNo(*m_conn, FDjType) == no) {
                 break;
             }
         }

@@ -51,7 +51,7 @@ void requireHeaderLimits(const GoodsStyleHeader& h)
         double value;
         const char16_t* what;
     } numbers[] = {
-        {h.markprice, u"吊牌价"}, {h.inprice, u"进货单价"}, {h.lsprice, u"零售单价"},
+        {h.markprice, u"吊牌价"},  {h.inprice, u"进货单价"}, {h.lsprice, u"零售单价"},
         {h.vipprice, u"会员单价"}, {h.score, u"单品积分"},
     };
     for (const auto& n : numbers) {
@@ -112,8 +112,8 @@ QString nameOf(Connection& conn, const char* table, const char* key, const char*
     if (code.isEmpty()) {
         return QString();
     }
-    return GetFieldValue(conn, QString::fromLatin1(table), QString::fromLatin1(key), QString::fromLatin1(field),
-                         code);
+    return GetFieldValue(conn, QString::fromLatin1(table), QString::fromLatin1(key),
+                         QString::fromLatin1(field), code);
 }
 
 // Appends the lines of one action; a line the receipt refuses takes the lines
@@ -178,8 +178,9 @@ QString QuickGoods::sizeTitle(int i) const
     const QString code = m_sizes.at(i);
     QString name;
     qrySize.forEachRow([&](int row) {
-        if (name.isNull() && qrySize.valueAt(row, QStringLiteral("sizeno")).toString().compare(
-                                 code, Qt::CaseInsensitive) == 0) {
+        if (name.isNull() &&
+            qrySize.valueAt(row, QStringLiteral("sizeno")).toString().compare(code, Qt::CaseInsensitive) ==
+                0) {
             name = qrySize.valueAt(row, QStringLiteral("sizename")).toString();
         }
     });
@@ -471,7 +472,8 @@ int QuickGoods::AddFromMatrix(DjDocument& dj, const GoodsStyleHeader& h)
 std::optional<SingleGoods> QuickGoods::LoadGoods2(const QString& spno)
 {
     Query q(m_conn);
-    q.exec(QStringLiteral("select * from goods where spno=:spno limit 1"), {{QStringLiteral(":spno"), text(spno)}});
+    q.exec(QStringLiteral("select * from goods where spno=:spno limit 1"),
+           {{QStringLiteral(":spno"), text(spno)}});
     if (!q.next()) {
         return std::nullopt;
     }
@@ -537,8 +539,9 @@ void QuickGoods::SaveGoods2(DjDocument& dj, const SingleGoods& g)
     {
         Transaction tx(m_conn);
         // A stored code keeps its spelling: documents refer to it.
-        const QVariant stored = m_conn.scalar(QStringLiteral("select spno from goods where spno=:spno limit 1"),
-                                              {{QStringLiteral(":spno"), g.spno}});
+        const QVariant stored =
+            m_conn.scalar(QStringLiteral("select spno from goods where spno=:spno limit 1"),
+                          {{QStringLiteral(":spno"), g.spno}});
         if (!stored.isNull()) {
             spno = stored.toString();
         }
@@ -550,12 +553,13 @@ void QuickGoods::SaveGoods2(DjDocument& dj, const SingleGoods& g)
             throw Refused(barcodeTaken(g.barcode));
         }
         Query q(m_conn);
-        q.prepare(stored.isNull()
-                      ? kInsertGoods
-                      : QStringLiteral("update goods set barcode=:barcode,spmodal=:spmodal,colorno=:colorno,"
-                                       "sizeno=:sizeno,spname=:spname,spdw=:spdw,hlpcode=:hlpcode,typeno=:typeno,"
-                                       "brandno=:brandno,season=:season,markprice=:markprice,inprice=:inprice,"
-                                       "lsprice=:lsprice,vipprice=:vipprice,score=:score where spno=:spno"));
+        q.prepare(
+            stored.isNull()
+                ? kInsertGoods
+                : QStringLiteral("update goods set barcode=:barcode,spmodal=:spmodal,colorno=:colorno,"
+                                 "sizeno=:sizeno,spname=:spname,spdw=:spdw,hlpcode=:hlpcode,typeno=:typeno,"
+                                 "brandno=:brandno,season=:season,markprice=:markprice,inprice=:inprice,"
+                                 "lsprice=:lsprice,vipprice=:vipprice,score=:score where spno=:spno"));
         bindHeader(q, g.header);
         q.bindAll({
             {QStringLiteral(":spno"), text(spno)},

@@ -1,6 +1,7 @@
 #include "GoodsList.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -29,9 +30,10 @@ ListQuery goodsOfCategory(const QString& typeno)
 StyleFlags ComputeStyleFlags(const RecordSet& rows)
 {
     const int n = rows.recordCount();
+    const int f = rows.fieldIndex(QStringLiteral("spmodal"));
     QVector<QString> styles(n);
     for (int i = 0; i < n; ++i) {
-        styles[i] = rows.valueAt(i, QStringLiteral("spmodal")).toString();
+        styles[i] = rows.valueAt(i, f).toString();
     }
     StyleFlags flags;
     flags.fontflag.resize(n);
@@ -65,7 +67,7 @@ GoodsList::GoodsList(Connection& conn) : qry(&conn), m_conn(conn)
     }
 }
 
-void GoodsList::open(const QString& typeno)
+int GoodsList::open(const QString& typeno)
 {
     m_types = readNames(m_conn, QStringLiteral("select typeno, typename from goodstype"));
     m_brands = readNames(m_conn, QStringLiteral("select brandno, brandname from brand"));
@@ -81,8 +83,9 @@ void GoodsList::open(const QString& typeno)
         qry.setParam(name, value);
     }
     qry.open();
-    UpdateStyleFlags();
+    const int written = UpdateStyleFlags();
     qry.first();
+    return written;
 }
 
 void GoodsList::close()
@@ -93,34 +96,49 @@ void GoodsList::close()
 int GoodsList::UpdateStyleFlags()
 {
     const StyleFlags flags = ComputeStyleFlags(qry);
-    const QString font = QStringLiteral("fontflag");
-    const QString line = QStringLiteral("lineflag");
+    const int font = qry.fieldIndex(QStringLiteral("fontflag"));
+    const int line = qry.fieldIndex(QStringLiteral("lineflag"));
+    const int code = qry.fieldIndex(QStringLiteral("spno"));
     // A stored Null is no flag value: it is written too.
     auto differs = [](const QVariant& stored, int flag) { return stored.isNull() || stored.toInt() != flag; };
-    QVector<int> changed;
+    // The rows to write, by the pair of flags they get (font * 2 + line).
+    std::array<QVector<int>, 4> changed;
+    int count = 0;
     for (int i = 0; i < qry.recordCount(); ++i) {
         if (differs(qry.valueAt(i, font), flags.fontflag[i]) || differs(qry.valueAt(i, line), flags.lineflag[i])) {
-            changed.push_back(i);
+            changed[flags.fontflag[i] * 2 + flags.lineflag[i]].push_back(i);
+            ++count;
         }
     }
-    if (changed.isEmpty()) {
+    if (count == 0) {
         return 0;
     }
+    // Rows of one pair are written by their codes a batch at a time.
+    constexpr int kBatch = 200;
     Transaction tx(m_conn);
-    Query upd(m_conn);
-    upd.prepare(QStringLiteral("update goods set lineflag=:lineflag, fontflag=:fontflag where spno=:spno"));
-    for (int i : changed) {
-        upd.bind(QStringLiteral(":lineflag"), flags.lineflag[i]);
-        upd.bind(QStringLiteral(":fontflag"), flags.fontflag[i]);
-        upd.bind(QStringLiteral(":spno"), qry.valueAt(i, QStringLiteral("spno")));
-        upd.exec();
+    for (int pair = 0; pair < 4; ++pair) {
+        const QVector<int>& rows = changed[pair];
+        for (int from = 0; from < rows.size(); from += kBatch) {
+            const int n = std::min<int>(kBatch, static_cast<int>(rows.size()) - from);
+            QStringList holders;
+            Params params{{QStringLiteral(":fontflag"), pair / 2}, {QStringLiteral(":lineflag"), pair % 2}};
+            for (int k = 0; k < n; ++k) {
+                holders << QStringLiteral(":c%1").arg(k);
+                params.push_back({holders.last(), qry.valueAt(rows[from + k], code)});
+            }
+            m_conn.exec(QStringLiteral("update goods set lineflag=:lineflag, fontflag=:fontflag where spno in (%1)")
+                            .arg(holders.join(QLatin1Char(','))),
+                        params);
+        }
     }
     tx.commit();
-    for (int i : changed) {
-        qry.setStoredValue(i, line, qlonglong{flags.lineflag[i]});
-        qry.setStoredValue(i, font, qlonglong{flags.fontflag[i]});
+    for (int pair = 0; pair < 4; ++pair) {
+        for (int i : changed[pair]) {
+            qry.setStoredValue(i, line, qlonglong{pair % 2});
+            qry.setStoredValue(i, font, qlonglong{pair / 2});
+        }
     }
-    return static_cast<int>(changed.size());
+    return count;
 }
 
 void GoodsList::returnTo(const QString& spno, const QString& spmodal, int position)

@@ -35,8 +35,9 @@ public:
     RecordSet qry;
 
     // Lists a category: the category and brand names are read again, colours and
-    // sizes once; the flags are brought up to date.
-    void open(const QString& typeno);
+    // sizes once; the flags are brought up to date. Returns how many rows'
+    // flags were written.
+    int open(const QString& typeno);
     void close();
 
     // Computes the flags of every row and stores those that differ from what

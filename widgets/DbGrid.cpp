@@ -104,6 +104,24 @@ QString lowerTitle(const QString& title)
     return bar < 0 ? title : title.mid(bar + 1);
 }
 
+QString notANumber(const QString& text)
+{
+    return QStringLiteral("“%1”不是有效的数字").arg(text.trimmed());
+}
+
+// The number typed into a number cell; a text that is no number is refused in
+// words the user reads, and "-0" is taken as 0 (it would show with its sign).
+double typedNumber(const QString& text)
+{
+    double d = 0;
+    try {
+        d = SafeStrToFloat(text);
+    } catch (const ConvertError&) {
+        throw Refused(notANumber(text));
+    }
+    return d == 0 ? 0.0 : d;
+}
+
 QString FormatFloatText(double value, const QString& format)
 {
     if (format.isEmpty()) {
@@ -143,7 +161,7 @@ void DbGridColumn::setTitle(const QString& title)
 void DbGridColumn::setTitleAlignment(Qt::Alignment a)
 {
     m_titleAlign = a;
-    changed(true);
+    changed();  // only the title is drawn again; widths and order stay
 }
 
 int DbGridColumn::width() const
@@ -542,22 +560,30 @@ public:
                     return;
                 }
                 if (col.editor() == EditorKind::Number) {
+                    const bool empty = text.trimmed().isEmpty();
+                    double typed = 0;
+                    if (!empty) {
+                        typed = typedNumber(text);
+                    }
                     // Held to its limits on the typed number, before an integer field could cut it.
-                    const QString refusal =
-                        col.numberKind() && !text.trimmed().isEmpty()
-                            ? numberLimitError(*col.numberKind(), SafeStrToFloat(text), lowerTitle(col.title()))
-                            : QString();
+                    const QString refusal = col.numberKind() && !empty
+                                                ? numberLimitError(*col.numberKind(), typed, lowerTitle(col.title()))
+                                                : QString();
                     if (!refusal.isEmpty()) {
                         prompter().message(MsgIcon::Information, QStringLiteral("提示"), refusal);
                         m_grid->m_commitFailed = true;
                         return;
                     }
-                    if (text.trimmed().isEmpty()) {
+                    if (empty) {
                         v = QVariant();
                     } else if (isIntegerType(m_grid->dataSet()->fieldType(col.fieldName()))) {
-                        v = static_cast<qlonglong>(SafeStrToInt(text));
+                        try {
+                            v = static_cast<qlonglong>(SafeStrToInt(text));
+                        } catch (const ConvertError&) {
+                            throw Refused(notANumber(text));
+                        }
                     } else {
-                        v = SafeStrToFloat(text);
+                        v = typed;
                     }
                 } else {
                     v = text;
@@ -828,6 +854,21 @@ void DbGridModel::columnsChanged()
     resetAll();
 }
 
+void DbGridModel::columnAppended()
+{
+    const int n = m_grid->columnCount();
+    beginInsertColumns(QModelIndex(), m_cols, n - 1);
+    m_cols = n;
+    endInsertColumns();
+    m_grid->probeFields();
+    m_grid->recalcFooters();
+    m_grid->applyColumn(n - 1);
+    // The first column gives the current row a cell to stand on.
+    if (m_rs != nullptr && m_rs->isActive() && !m_grid->currentIndex().isValid()) {
+        m_grid->syncFromDataSet(m_rs->recNo());
+    }
+}
+
 void DbGridModel::columnChanged(int col)
 {
     if (m_rows > 0 && col < m_cols) {
@@ -952,7 +993,8 @@ DbGridColumn& DbGrid::addColumn(const QString& field, const QString& title, int 
     col->m_title = title;
     col->m_width = width;
     m_columns.push_back(std::move(col));
-    m_model->columnsChanged();
+    // Grids of many columns are built one column at a time: no start-over per column.
+    m_model->columnAppended();
     return *m_columns.back();
 }
 

@@ -181,6 +181,8 @@ public:
     void attach(RecordSet* rs);
     void resetAll();
     void columnsChanged();
+    // One column added at the end: the model grows by it without starting over.
+    void columnAppended();
     void columnChanged(int col);
 
 private:

@@ -6,6 +6,15 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+QLineEdit* newNumberEdit(QWidget* parent, const QString& objectName, NumberKind kind)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    setNumberInput(e, kind);
+    e->setText(QStringLiteral("0"));
+    return e;
+}
+
 void setNumberInput(QLineEdit* edit, NumberKind kind)
 {
     edit->setValidator(

@@ -1,6 +1,6 @@
 #include "PeriodEdit.h"
 
-#include <QLocale>
+#include "core/DateTimeText.h"
 
 PeriodEdit::PeriodEdit(End end, QWidget* parent)
     : QDateEdit(parent), m_time(end == End::Start ? QTime(0, 0, 0) : QTime(23, 59, 59))
@@ -12,7 +12,7 @@ PeriodEdit::PeriodEdit(End end, QWidget* parent)
 
 QString shortDateText(const QDate& d)
 {
-    return QLocale::system().toString(d, QLocale::ShortFormat);
+    return DateTimeText::shortDate(d);
 }
 
 QDate firstDayOfMonth(const QDate& d)

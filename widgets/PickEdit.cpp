@@ -7,6 +7,16 @@
 #include <QStyle>
 #include <QToolButton>
 
+PickEdit* PickEdit::reference(QWidget* parent, const QString& objectName)
+{
+    auto* e = new PickEdit(parent);
+    e->setObjectName(objectName);
+    e->setShowCode(true);
+    e->setDirectInput(false);
+    e->setEnterPicksWhenEmpty(true);
+    return e;
+}
+
 PickEdit::PickEdit(QWidget* parent) : QLineEdit(parent)
 {
     m_button = new QToolButton(this);

@@ -16,6 +16,9 @@ class PickEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit PickEdit(QWidget* parent = nullptr);
+    // A reference that is only chosen: shows "[" + code + "]" + name, takes no
+    // typing, and Enter in the empty field opens the picker.
+    static PickEdit* reference(QWidget* parent, const QString& objectName);
 
     // The caller's picker.
     std::function<void()> onPick;

@@ -213,6 +213,9 @@ void TfrmDjBase::CreateGrid(const Look& look)
         return true;
     };
     grid->columnByField(F_SL)->setNumberKind(NumberKind::Quantity);
+    // A quantity being typed is still text in the lines; it stands right like
+    // the stored ones.
+    grid->columnByField(F_SL)->setAlignment(Qt::AlignRight);
     grid->columnByField(F_PRICE)->setNumberKind(NumberKind::Money);
     grid->columnByField(F_SL)->setFooter(FooterKind::Sum);
     DbGridColumn* je = grid->columnByField(F_JE);

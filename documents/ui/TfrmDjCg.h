@@ -4,6 +4,8 @@
 #include "TfrmDjBase.h"
 #include "documents/QuickGoods.h"
 
+#include <functional>
+
 class PickEdit;
 class QComboBox;
 class QLabel;
@@ -121,6 +123,9 @@ private:
     void quickFocus(QObject* watched, QEvent* e);
     void matrixColorPick(const QString& search = QString());
     void matrixColorSetText(const QString& text);
+    // The colour and size pickers of the single-goods tab, with a search text.
+    std::function<bool(const QString&, QString&, QString&)> colorChooser();
+    std::function<bool(const QString&, QString&, QString&)> sizeChooser();
     GoodsStyleHeader matrixHeader() const;
     SingleGoods normalGoods() const;
     void focusQuickField(QuickField f, bool matrix);

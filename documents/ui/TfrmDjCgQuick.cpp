@@ -4,6 +4,7 @@
 #include "core/DbError.h"
 #include "core/DbProc.h"
 #include "core/MainDM.h"
+#include "masterdata/ui/StyleHeaderEditors.h"
 #include "masterdata/ui/TfrmSelBrand.h"
 #include "masterdata/ui/TfrmSelColor.h"
 #include "masterdata/ui/TfrmSelGoods.h"
@@ -29,6 +30,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 const QColor kBlue(0x00, 0x00, 0xFF);
@@ -44,11 +48,7 @@ QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength)
 
 QLineEdit* newNumber(QWidget* parent, const char* name, NumberKind kind = NumberKind::Money)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    setNumberInput(e, kind);
-    e->setText(QStringLiteral("0"));
-    return e;
+    return newNumberEdit(parent, QString::fromLatin1(name), kind);
 }
 
 // A field that takes typing and looks it up when left.
@@ -64,19 +64,15 @@ PickEdit* newLookUp(QWidget* parent, const char* name, int maxLength)
 // A category or brand: "[" + code + "]" + name, chosen only.
 PickEdit* newPick(QWidget* parent, const char* name)
 {
-    auto* e = new PickEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setShowCode(true);
-    e->setDirectInput(false);
-    e->setEnterPicksWhenEmpty(true);
-    return e;
+    return PickEdit::reference(parent, QString::fromLatin1(name));
 }
 
 QComboBox* newSeason(QWidget* parent, const char* name)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->addItems({QString(), QStringLiteral("春"), QStringLiteral("夏"), QStringLiteral("秋"), QStringLiteral("冬")});
+    c->addItems(
+        {QString(), QStringLiteral("春"), QStringLiteral("夏"), QStringLiteral("秋"), QStringLiteral("冬")});
     return c;
 }
 
@@ -103,25 +99,6 @@ QLabel* newFlag(QWidget* parent, const char* name)
 double numberOf(const QLineEdit* e)
 {
     return numberInputValue(e).value_or(0.0);
-}
-
-void showNumber(QLineEdit* e, double v)
-{
-    e->setText(FormatFloatText(v, QString()));
-}
-
-void setSeason(QComboBox* c, const QString& season)
-{
-    c->setCurrentIndex(qMax(0, c->findText(season)));
-}
-
-void setPickOrClear(PickEdit* e, const QString& code, const QString& name)
-{
-    if (code.isEmpty()) {
-        e->clearPick();
-    } else {
-        e->setPick(code, name);
-    }
 }
 
 struct Field {
@@ -169,9 +146,160 @@ QWidget* withFlag(QWidget* parent, QWidget* field, QLabel* flag)
     return box;
 }
 
+StyleHeaderEditors matrixEditors(const TfrmDjCg& f)
+{
+    return {f.edtName,    f.edtSpdw,     f.edtHlpcode,   f.edtType,
+            f.edtBrand,   f.cboSeason,   f.edtMarkprice, f.edtInprice,
+            f.edtLsprice, f.edtVipprice, f.edtScore,     QStringLiteral("零售单价")};
+}
+
+StyleHeaderEditors normalEditors(const TfrmDjCg& f)
+{
+    return {f.edtName2,    f.edtSpdw2,     f.edtHlpcode2,   f.edtType2,
+            f.edtBrand2,   f.cboSeason2,   f.edtMarkprice2, f.edtInprice2,
+            f.edtLsprice2, f.edtVipprice2, f.edtScore2,     QStringLiteral("零售单价")};
+}
+
+// A field that shows a colour's (or size's) name and keeps its code aside.
+// `find` looks a typed text up (count, first code and name); `choose` opens the
+// picker with a search text and tells whether something was chosen.
+using CodeFinder = std::function<int(const QString& text, QString& no, QString& name)>;
+using CodeChooser = std::function<bool(const QString& search, QString& no, QString& name)>;
+
+void chooseCode(QLineEdit* edit, QString& no, QString& taken, const CodeChooser& choose,
+                const QString& search)
+{
+    QString code;
+    QString name;
+    if (choose(search, code, name)) {
+        no = code;
+        edit->setText(name);
+        taken = name;
+    } else if (!search.isEmpty()) {
+        // The typed text was not taken: the field shows again what its code stands for.
+        edit->setText(taken);
+    }
+}
+
+void takeCodeText(QLineEdit* edit, QString& no, QString& taken, const CodeFinder& find,
+                  const CodeChooser& choose)
+{
+    const QString text = edit->text();
+    if (text == taken) {
+        return;
+    }
+    if (text.isEmpty()) {
+        no.clear();
+        taken.clear();
+        return;
+    }
+    try {
+        QString code;
+        QString name;
+        const int n = find(text, code, name);
+        if (n > 1) {
+            chooseCode(edit, no, taken, choose, text);
+            return;
+        }
+        // Nothing found empties the field without a message.
+        no = n == 1 ? code : QString();
+        edit->setText(n == 1 ? name : QString());
+        taken = edit->text();
+    } catch (const std::exception& e) {
+        HandleUncaughtError(e);
+    }
+}
+
 bool isEnter(const QKeyEvent* e)
 {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier;
+}
+
+// A field where a code is typed and looked up when left: the style number of
+// the matrix, the goods code of the single item. One match is taken and loaded,
+// none marks the text as new, several open the picker with the text.
+struct TypedCode {
+    QLineEdit* edit;
+    QString* taken;
+    QLabel* flag;
+    std::function<int(const QString& text, QString& found)> find;
+    std::function<QString(const QString& search)> choose;  // empty: cancelled
+    std::function<void(const QString& code)> load;
+    std::function<void()> clear;
+
+    void pick(const QString& search) const
+    {
+        const QString code = choose(search);
+        if (!code.isEmpty()) {
+            edit->setText(code);
+            load(code);
+            *taken = code;
+        }
+    }
+
+    void take() const
+    {
+        const QString text = edit->text();
+        if (text == *taken) {
+            return;
+        }
+        if (text.isEmpty()) {
+            taken->clear();
+            clear();
+            return;
+        }
+        try {
+            QString found;
+            const int n = find(text, found);
+            if (n == 0) {
+                *taken = text;
+                clear();
+                flag->setText(QuickText::kNew);
+            } else if (n == 1) {
+                edit->setText(found);
+                *taken = found;
+                load(found);
+            } else {
+                pick(text);
+            }
+        } catch (const std::exception& e) {
+            HandleUncaughtError(e);
+        }
+    }
+};
+
+TypedCode modalField(TfrmDjCg& f)
+{
+    return {f.edtModal,
+            &f.FModalText,
+            f.lblNew,
+            [](const QString& text, QString& found) { return FindModal(dmMain->conn, text, found); },
+            [&f](const QString& search) {
+                TfrmSelModal dlg(&f);
+                if (!search.isEmpty()) {
+                    dlg.edt->setText(search);
+                }
+                return dlg.exec() == QDialog::Accepted ? dlg.SpModal : QString();
+            },
+            [&f](const QString& code) { f.LoadModal(code); },
+            [&f] { f.ClearMatrixInputs(); }};
+}
+
+TypedCode spnoField(TfrmDjCg& f)
+{
+    return {f.edtSpno2,
+            &f.FSpnoText2,
+            f.lblNew2,
+            [](const QString& text, QString& found) { return FindGoods(dmMain->conn, text, found); },
+            [&f](const QString& search) {
+                TfrmSelGoods dlg(&f);
+                if (!search.isEmpty()) {
+                    dlg.edt->setText(search);
+                }
+                return dlg.exec() == QDialog::Accepted ? dlg.SpNo : QString();
+            },
+            [&f](const QString& code) { f.LoadGoods2(code); },
+            [&f] { f.ClearNormalInputs(); }};
 }
 
 }  // namespace
@@ -378,8 +506,8 @@ bool TfrmDjCg::quickKey(QObject* watched, QKeyEvent* e)
     if (w == nullptr || PageControl1 == nullptr || !PageControl1->isAncestorOf(w) || !isEnter(e)) {
         return false;
     }
-    if (auto* pick = qobject_cast<PickEdit*>(w); pick != nullptr && pick->enterPicksWhenEmpty() &&
-                                                   pick->text().isEmpty()) {
+    if (auto* pick = qobject_cast<PickEdit*>(w);
+        pick != nullptr && pick->enterPicksWhenEmpty() && pick->text().isEmpty()) {
         pick->pick();
         return true;
     }
@@ -487,7 +615,8 @@ void TfrmDjCg::SetupMatrixColumns()
     const int sizeWidth = qMax(50, fm.horizontalAdvance(QStringLiteral("-9999999")) + 12);
     QFont boldFont = grid1->font();
     boldFont.setBold(true);
-    const int totalWidth = qMax(60, QFontMetrics(boldFont).horizontalAdvance(QStringLiteral("-99999999")) + 12);
+    const int totalWidth =
+        qMax(60, QFontMetrics(boldFont).horizontalAdvance(QStringLiteral("-99999999")) + 12);
     for (int i = 0; i < quick.sizeCount(); ++i) {
         DbGridColumn& c = grid1->addColumn(QuickGoods::sizeField(i), quick.sizeTitle(i), sizeWidth);
         c.setTitleAlignment(Qt::AlignCenter);
@@ -507,59 +636,18 @@ void TfrmDjCg::SetupMatrixColumns()
 
 void TfrmDjCg::ClearMatrixInputs()
 {
-    for (QLineEdit* e : {edtName, edtSpdw, edtHlpcode}) {
-        e->clear();
-    }
-    edtType->clearPick();
-    edtBrand->clearPick();
-    cboSeason->setCurrentIndex(0);
-    for (QLineEdit* e : {edtMarkprice, edtInprice, edtLsprice, edtVipprice, edtScore}) {
-        e->setText(QStringLiteral("0"));
-    }
+    matrixEditors(*this).clear();
     lblNew->clear();
 }
 
 void TfrmDjCg::edtModalButtonClick(const QString& search)
 {
-    TfrmSelModal dlg(this);
-    if (!search.isEmpty()) {
-        dlg.edt->setText(search);
-    }
-    if (dlg.exec() == QDialog::Accepted && !dlg.SpModal.isEmpty()) {
-        edtModal->setText(dlg.SpModal);
-        LoadModal(dlg.SpModal);
-        FModalText = dlg.SpModal;
-    }
+    modalField(*this).pick(search);
 }
 
 void TfrmDjCg::TakeModalText()
 {
-    const QString text = edtModal->text();
-    if (text == FModalText) {
-        return;
-    }
-    if (text.isEmpty()) {
-        FModalText.clear();
-        ClearMatrixInputs();
-        return;
-    }
-    try {
-        QString found;
-        const int n = FindModal(dmMain->conn, text, found);
-        if (n == 0) {
-            FModalText = text;
-            ClearMatrixInputs();
-            lblNew->setText(QuickText::kNew);
-        } else if (n == 1) {
-            edtModal->setText(found);
-            FModalText = found;
-            LoadModal(found);
-        } else {
-            edtModalButtonClick(text);
-        }
-    } catch (const std::exception& e) {
-        HandleUncaughtError(e);
-    }
+    modalField(*this).take();
 }
 
 void TfrmDjCg::LoadModal(const QString& spmodal)
@@ -568,30 +656,17 @@ void TfrmDjCg::LoadModal(const QString& spmodal)
     if (!s) {
         return;
     }
-    const GoodsStyleHeader& h = s->header;
-    edtName->setText(h.spname);
-    edtSpdw->setText(h.spdw);
-    edtHlpcode->setText(h.hlpcode);
-    setPickOrClear(edtType, h.typeno, s->typename_);
-    setPickOrClear(edtBrand, h.brandno, s->brandname);
-    setSeason(cboSeason, h.season);
-    showNumber(edtMarkprice, h.markprice);
-    showNumber(edtInprice, h.inprice);
-    showNumber(edtLsprice, h.lsprice);
-    showNumber(edtVipprice, h.vipprice);
-    showNumber(edtScore, h.score);
+    matrixEditors(*this).show(s->header, s->typename_, s->brandname);
     lblNew->setText(QuickText::kLoaded);
     quick.LoadModalColors(spmodal);
 }
 
 void TfrmDjCg::matrixColorPick(const QString& search)
 {
-    TfrmSelColor dlg(this);
-    if (!search.isEmpty()) {
-        dlg.edt->setText(search);
-    }
-    if (dlg.exec() == QDialog::Accepted && !dlg.ColorNo.isEmpty() && quick.tmp().recNo() >= 0) {
-        quick.setColor(dlg.ColorNo, dlg.ColorName);
+    QString no;
+    QString name;
+    if (colorChooser()(search, no, name) && quick.tmp().recNo() >= 0) {
+        quick.setColor(no, name);
     }
 }
 
@@ -662,17 +737,7 @@ GoodsStyleHeader TfrmDjCg::matrixHeader() const
 {
     GoodsStyleHeader h;
     h.spmodal = edtModal->text();
-    h.spname = edtName->text();
-    h.spdw = edtSpdw->text();
-    h.hlpcode = edtHlpcode->text();
-    h.typeno = edtType->code();
-    h.brandno = edtBrand->code();
-    h.season = cboSeason->currentText();
-    h.markprice = numberOf(edtMarkprice);
-    h.inprice = numberOf(edtInprice);
-    h.lsprice = numberOf(edtLsprice);
-    h.vipprice = numberOf(edtVipprice);
-    h.score = numberOf(edtScore);
+    matrixEditors(*this).read(h);
     return h;
 }
 
@@ -703,17 +768,8 @@ void TfrmDjCg::btnAddClick()
         focusQuickField(check.field, true);
         return;
     }
-    const struct {
-        QLineEdit* edit;
-        const char16_t* what;
-    } numbers[] = {
-        {edtMarkprice, u"吊牌价"}, {edtInprice, u"进货单价"}, {edtLsprice, u"零售单价"},
-        {edtVipprice, u"会员单价"}, {edtScore, u"单品积分"},
-    };
-    for (const auto& n : numbers) {
-        if (refuseOutsideLimits(n.edit, NumberKind::Money, numberOf(n.edit), QString::fromUtf16(n.what))) {
-            return;
-        }
+    if (matrixEditors(*this).refusedByLimits()) {
+        return;
     }
     if (check.askZeroPrice && !AskYesNo(QuickText::kZeroPrice)) {
         edtInprice->setFocus();
@@ -737,45 +793,12 @@ void TfrmDjCg::btnAddClick()
 
 void TfrmDjCg::edtSpno2ButtonClick(const QString& search)
 {
-    TfrmSelGoods dlg(this);
-    if (!search.isEmpty()) {
-        dlg.edt->setText(search);
-    }
-    if (dlg.exec() == QDialog::Accepted && !dlg.SpNo.isEmpty()) {
-        edtSpno2->setText(dlg.SpNo);
-        LoadGoods2(dlg.SpNo);
-        FSpnoText2 = dlg.SpNo;
-    }
+    spnoField(*this).pick(search);
 }
 
 void TfrmDjCg::TakeSpno2Text()
 {
-    const QString text = edtSpno2->text();
-    if (text == FSpnoText2) {
-        return;
-    }
-    if (text.isEmpty()) {
-        FSpnoText2.clear();
-        ClearNormalInputs();
-        return;
-    }
-    try {
-        QString found;
-        const int n = FindGoods(dmMain->conn, text, found);
-        if (n == 0) {
-            FSpnoText2 = text;
-            ClearNormalInputs();
-            lblNew2->setText(QuickText::kNew);
-        } else if (n == 1) {
-            edtSpno2->setText(found);
-            FSpnoText2 = found;
-            LoadGoods2(found);
-        } else {
-            edtSpno2ButtonClick(text);
-        }
-    } catch (const std::exception& e) {
-        HandleUncaughtError(e);
-    }
+    spnoField(*this).take();
 }
 
 void TfrmDjCg::LoadGoods2(const QString& spno)
@@ -784,41 +807,26 @@ void TfrmDjCg::LoadGoods2(const QString& spno)
     if (!g) {
         return;
     }
-    const GoodsStyleHeader& h = g->header;
     edtBarcode2->setText(g->barcode);
-    edtModal2->setText(h.spmodal);
+    edtModal2->setText(g->header.spmodal);
     FColorNo2 = g->colorno;
     edtColor2->setText(g->colorname);
     FColorText2 = g->colorname;
     FSizeNo2 = g->sizeno;
     edtSize2->setText(g->sizename);
     FSizeText2 = g->sizename;
-    edtName2->setText(h.spname);
-    edtSpdw2->setText(h.spdw);
-    edtHlpcode2->setText(h.hlpcode);
-    setPickOrClear(edtType2, h.typeno, g->typename_);
-    setPickOrClear(edtBrand2, h.brandno, g->brandname);
-    setSeason(cboSeason2, h.season);
-    showNumber(edtMarkprice2, h.markprice);
-    showNumber(edtInprice2, h.inprice);
-    showNumber(edtLsprice2, h.lsprice);
-    showNumber(edtVipprice2, h.vipprice);
-    showNumber(edtScore2, h.score);
+    normalEditors(*this).show(g->header, g->typename_, g->brandname);
     lblNew2->setText(QuickText::kLoaded);
 }
 
 void TfrmDjCg::ClearNormalInputs()
 {
-    for (QLineEdit* e : {edtBarcode2, edtModal2, static_cast<QLineEdit*>(edtColor2),
-                         static_cast<QLineEdit*>(edtSize2), edtName2, edtSpdw2, edtHlpcode2}) {
+    for (QLineEdit* e :
+         {edtBarcode2, edtModal2, static_cast<QLineEdit*>(edtColor2), static_cast<QLineEdit*>(edtSize2)}) {
         e->clear();
     }
-    edtType2->clearPick();
-    edtBrand2->clearPick();
-    cboSeason2->setCurrentIndex(0);
-    for (QLineEdit* e : {edtMarkprice2, edtInprice2, edtLsprice2, edtVipprice2, edtScore2, edtSl2}) {
-        e->setText(QStringLiteral("0"));
-    }
+    normalEditors(*this).clear();
+    edtSl2->setText(QStringLiteral("0"));
     lblNew2->clear();
     FColorNo2.clear();
     FColorText2.clear();
@@ -828,49 +836,17 @@ void TfrmDjCg::ClearNormalInputs()
 
 void TfrmDjCg::edtColor2ButtonClick(const QString& search)
 {
-    TfrmSelColor dlg(this);
-    if (!search.isEmpty()) {
-        dlg.edt->setText(search);
-    }
-    if (dlg.exec() == QDialog::Accepted && !dlg.ColorNo.isEmpty()) {
-        FColorNo2 = dlg.ColorNo;
-        edtColor2->setText(dlg.ColorName);
-        FColorText2 = dlg.ColorName;
-    } else if (!search.isEmpty()) {
-        // The typed text was not taken: the field shows again what its code stands for.
-        edtColor2->setText(FColorText2);
-    }
+    chooseCode(edtColor2, FColorNo2, FColorText2, colorChooser(), search);
 }
 
 void TfrmDjCg::TakeColor2Text()
 {
-    const QString text = edtColor2->text();
-    if (text == FColorText2) {
-        return;
-    }
-    if (text.isEmpty()) {
-        FColorNo2.clear();
-        FColorText2.clear();
-        return;
-    }
-    try {
-        QString no;
-        QString name;
-        const int n = FindColor(dmMain->conn, text, no, name);
-        if (n == 0) {
-            FColorNo2.clear();
-            edtColor2->clear();
-        } else if (n == 1) {
-            FColorNo2 = no;
-            edtColor2->setText(name);
-        } else {
-            edtColor2ButtonClick(text);
-            return;
-        }
-        FColorText2 = edtColor2->text();
-    } catch (const std::exception& e) {
-        HandleUncaughtError(e);
-    }
+    takeCodeText(
+        edtColor2, FColorNo2, FColorText2,
+        [](const QString& text, QString& no, QString& name) {
+            return FindColor(dmMain->conn, text, no, name);
+        },
+        colorChooser());
 }
 
 int TfrmDjCg::normalSizeGroup() const
@@ -881,50 +857,51 @@ int TfrmDjCg::normalSizeGroup() const
 
 void TfrmDjCg::edtSize2ButtonClick(const QString& search)
 {
-    TfrmSelSize dlg(this);
-    dlg.SizeGroup = normalSizeGroup();
-    if (!search.isEmpty()) {
-        dlg.edt->setText(search);
-    }
-    if (dlg.exec() == QDialog::Accepted && !dlg.SizeNo.isEmpty()) {
-        FSizeNo2 = dlg.SizeNo;
-        edtSize2->setText(dlg.SizeName);
-        FSizeText2 = dlg.SizeName;
-    } else if (!search.isEmpty()) {
-        // The typed text was not taken: the field shows again what its code stands for.
-        edtSize2->setText(FSizeText2);
-    }
+    chooseCode(edtSize2, FSizeNo2, FSizeText2, sizeChooser(), search);
 }
 
 void TfrmDjCg::TakeSize2Text()
 {
-    const QString text = edtSize2->text();
-    if (text == FSizeText2) {
-        return;
-    }
-    if (text.isEmpty()) {
-        FSizeNo2.clear();
-        FSizeText2.clear();
-        return;
-    }
-    try {
-        QString no;
-        QString name;
-        const int n = FindSize(dmMain->conn, text, normalSizeGroup(), no, name);
-        if (n == 0) {
-            FSizeNo2.clear();
-            edtSize2->clear();
-        } else if (n == 1) {
-            FSizeNo2 = no;
-            edtSize2->setText(name);
-        } else {
-            edtSize2ButtonClick(text);
-            return;
+    const int group = normalSizeGroup();
+    takeCodeText(
+        edtSize2, FSizeNo2, FSizeText2,
+        [group](const QString& text, QString& no, QString& name) {
+            return FindSize(dmMain->conn, text, group, no, name);
+        },
+        sizeChooser());
+}
+
+std::function<bool(const QString&, QString&, QString&)> TfrmDjCg::colorChooser()
+{
+    return [this](const QString& search, QString& no, QString& name) {
+        TfrmSelColor dlg(this);
+        if (!search.isEmpty()) {
+            dlg.edt->setText(search);
         }
-        FSizeText2 = edtSize2->text();
-    } catch (const std::exception& e) {
-        HandleUncaughtError(e);
-    }
+        if (dlg.exec() != QDialog::Accepted || dlg.ColorNo.isEmpty()) {
+            return false;
+        }
+        no = dlg.ColorNo;
+        name = dlg.ColorName;
+        return true;
+    };
+}
+
+std::function<bool(const QString&, QString&, QString&)> TfrmDjCg::sizeChooser()
+{
+    return [this](const QString& search, QString& no, QString& name) {
+        TfrmSelSize dlg(this);
+        dlg.SizeGroup = normalSizeGroup();
+        if (!search.isEmpty()) {
+            dlg.edt->setText(search);
+        }
+        if (dlg.exec() != QDialog::Accepted || dlg.SizeNo.isEmpty()) {
+            return false;
+        }
+        no = dlg.SizeNo;
+        name = dlg.SizeName;
+        return true;
+    };
 }
 
 SingleGoods TfrmDjCg::normalGoods() const
@@ -935,19 +912,8 @@ SingleGoods TfrmDjCg::normalGoods() const
     g.colorno = FColorNo2;
     g.sizeno = FSizeNo2;
     g.sl = numberOf(edtSl2);
-    GoodsStyleHeader& h = g.header;
-    h.spmodal = edtModal2->text();
-    h.spname = edtName2->text();
-    h.spdw = edtSpdw2->text();
-    h.hlpcode = edtHlpcode2->text();
-    h.typeno = edtType2->code();
-    h.brandno = edtBrand2->code();
-    h.season = cboSeason2->currentText();
-    h.markprice = numberOf(edtMarkprice2);
-    h.inprice = numberOf(edtInprice2);
-    h.lsprice = numberOf(edtLsprice2);
-    h.vipprice = numberOf(edtVipprice2);
-    h.score = numberOf(edtScore2);
+    g.header.spmodal = edtModal2->text();
+    normalEditors(*this).read(g.header);
     return g;
 }
 
@@ -970,19 +936,9 @@ void TfrmDjCg::btnAdd2Click()
         focusQuickField(check.field, false);
         return;
     }
-    const struct {
-        QLineEdit* edit;
-        NumberKind kind;
-        const char16_t* what;
-    } numbers[] = {
-        {edtMarkprice2, NumberKind::Money, u"吊牌价"},  {edtInprice2, NumberKind::Money, u"进货单价"},
-        {edtLsprice2, NumberKind::Money, u"零售单价"},  {edtVipprice2, NumberKind::Money, u"会员单价"},
-        {edtScore2, NumberKind::Money, u"单品积分"},    {edtSl2, NumberKind::Quantity, u"进货数量"},
-    };
-    for (const auto& n : numbers) {
-        if (refuseOutsideLimits(n.edit, n.kind, numberOf(n.edit), QString::fromUtf16(n.what))) {
-            return;
-        }
+    if (normalEditors(*this).refusedByLimits() ||
+        refuseOutsideLimits(edtSl2, NumberKind::Quantity, numberOf(edtSl2), QStringLiteral("进货数量"))) {
+        return;
     }
     if (check.askZeroPrice && !AskYesNo(QuickText::kZeroPrice)) {
         edtInprice2->setFocus();

@@ -1,5 +1,7 @@
 #include "TfrmGoodsMdy.h"
 
+#include "StyleHeaderEditors.h"
+
 #include "TfrmSelBrand.h"
 #include "TfrmSelColor.h"
 #include "TfrmSelGoodsType.h"
@@ -39,20 +41,12 @@ QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength)
 
 QLineEdit* newNumber(QWidget* parent, const char* name)
 {
-    QLineEdit* e = newEdit(parent, name, 0);
-    setNumberInput(e, NumberKind::Money);
-    e->setText(QStringLiteral("0"));
-    return e;
+    return newNumberEdit(parent, QString::fromLatin1(name));
 }
 
 PickEdit* newPick(QWidget* parent, const char* name)
 {
-    auto* e = new PickEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setShowCode(true);
-    e->setDirectInput(false);
-    e->setEnterPicksWhenEmpty(true);
-    return e;
+    return PickEdit::reference(parent, QString::fromLatin1(name));
 }
 
 QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
@@ -61,11 +55,6 @@ QPushButton* newButton(QWidget* parent, const char* name, const QString& caption
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
-}
-
-double numberOf(const QLineEdit* e)
-{
-    return numberInputValue(e).value_or(0.0);
 }
 
 }  // namespace
@@ -338,36 +327,20 @@ bool TfrmGoodsMdy::headerComplete()
 
 bool TfrmGoodsMdy::numbersWithinLimits()
 {
-    const struct {
-        QLineEdit* edit;
-        const char* what;
-    } numbers[] = {
-        {edtMarkprice, "吊牌价"}, {edtInprice, "进货单价"}, {edtLsprice, "销售单价"},
-        {edtVipprice, "会员单价"}, {edtScore, "单品积分"},
-    };
-    for (const auto& n : numbers) {
-        if (refuseOutsideLimits(n.edit, NumberKind::Money, numberOf(n.edit), QString::fromUtf8(n.what))) {
-            return false;
-        }
-    }
-    return true;
+    return !editors().refusedByLimits();
+}
+
+StyleHeaderEditors TfrmGoodsMdy::editors() const
+{
+    return {edtName,      edtSpdw,    edtHlpcode, edtType,     edtBrand, cboSeason,
+            edtMarkprice, edtInprice, edtLsprice, edtVipprice, edtScore, QStringLiteral("销售单价")};
 }
 
 GoodsStyleHeader TfrmGoodsMdy::header() const
 {
     GoodsStyleHeader h;
     h.spmodal = edtModal->text();
-    h.spname = edtName->text();
-    h.spdw = edtSpdw->text();
-    h.hlpcode = edtHlpcode->text();
-    h.typeno = edtType->code();
-    h.brandno = edtBrand->code();
-    h.season = cboSeason->currentText();
-    h.inprice = numberOf(edtInprice);
-    h.markprice = numberOf(edtMarkprice);
-    h.lsprice = numberOf(edtLsprice);
-    h.vipprice = numberOf(edtVipprice);
-    h.score = numberOf(edtScore);
+    editors().read(h);
     return h;
 }
 

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
+struct StyleHeaderEditors;
 
 // Edits one goods style: a header of descriptive columns that every row of the
 // style gets, over a grid of its rows (colour, size, goods code, barcode).
@@ -79,6 +80,7 @@ private:
     bool headerComplete();
     bool numbersWithinLimits();
     GoodsStyleHeader header() const;
+    StyleHeaderEditors editors() const;
     void clearForNextStyle();
 
     bool m_shown = false;

@@ -479,4 +479,29 @@ TEST_F(FirstMonthTest, EveryPageFitsTheScreenBesideTheNavigationBar)
     EXPECT_GE(pages, 15);
 }
 
+// Every dialog a navigation item opens shows and fits a 1024×768 screen.
+TEST_F(FirstMonthTest, EveryDialogFitsTheScreen)
+{
+    int dialogs = 0;
+    for (int i = 0; i < w->nav->itemCount(); ++i) {
+        const TMyItemObject* it = std::as_const(*w).item(i);
+        if (it == nullptr || it->showtype != u"MD"_s || !formRegistry().contains(it->classname)) {
+            continue;
+        }
+        SCOPED_TRACE(it->classname.toStdString());
+        QSize size;
+        whenModal([&size](QWidget* m) {
+            size = m->frameGeometry().size().expandedTo(m->minimumSizeHint());
+            m->close();
+        });
+        w->NavItemClick(i);
+        QApplication::processEvents();
+        ASSERT_TRUE(size.isValid());
+        ++dialogs;
+        EXPECT_LE(size.width(), 1024);
+        EXPECT_LE(size.height(), 768);
+    }
+    EXPECT_GE(dialogs, 13);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/Startup.h"
 #include "core/AppPaths.h"
+#include "core/DateTimeText.h"
 #include "core/MainDM.h"
 #include "system/ui/TfrmLogin.h"
+#include "widgets/PeriodEdit.h"
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
@@ -65,6 +67,12 @@ TEST(Startup, DatesAreWrittenTheChineseWayWhateverTheWorkstationsLocale)
     }
     EXPECT_EQ(ProgramLocale(QLocale(QLocale::Chinese, QLocale::Taiwan)).territory(), QLocale::Taiwan);
     EXPECT_EQ(ProgramLocale(QLocale::c()).territory(), QLocale::China);
+
+    // The program's locale reaches the questions and the printed period lines.
+    QLocale::setDefault(ProgramLocale(QLocale::c()));
+    EXPECT_EQ(DateTimeText::shortDate(QDate(2026, 3, 1)), QStringLiteral("2026/3/1"));
+    EXPECT_EQ(shortDateText(QDate(2026, 3, 31)), QStringLiteral("2026/3/31"));
+    QLocale::setDefault(QLocale::system());
 }
 
 class StartupLogin : public DbTest {};

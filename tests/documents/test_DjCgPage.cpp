@@ -225,6 +225,16 @@ TEST_F(DjCgPageTest, ALineTheGridAppendsAndNobodyTypesInGoesAgain)
     EXPECT_EQ(form->dj.qryD.recordCount(), 2);
 }
 
+TEST_F(DjCgPageTest, TypedQuantityStandsRightLikeAStoredOne)
+{
+    open()->btnAppendClick();
+    enterInput("A01");
+    const QModelIndex cell = form->grid->gridModel()->index(0, form->grid->columnByField("sl")->index());
+    ASSERT_TRUE(form->grid->gridModel()->setData(cell, "10", Qt::EditRole));
+    EXPECT_EQ(form->dj.qryD.asFloat("sl"), 10);
+    EXPECT_TRUE(form->grid->gridModel()->data(cell, Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+}
+
 TEST_F(DjCgPageTest, SupplierLookUp)
 {
     open()->btnAppendClick();

@@ -29,15 +29,18 @@ protected:
     void SetUp() override
     {
         DjFixture::SetUp();
-        conn().exec(QStringLiteral("insert into sizes (sizeno, sizename) values ('S', '小号'), ('XL', '特大')"));
+        conn().exec(
+            QStringLiteral("insert into sizes (sizeno, sizename) values ('S', '小号'), ('XL', '特大')"));
         conn().exec(QStringLiteral("insert into sizegroup (pid, f1, f2, f3) values (1, 'S', 'M', 'L')"));
-        conn().exec(QStringLiteral("insert into goodstype (typeno, typename, groupid) values "
-                                   "('01', '男装', 0), ('0101', '衬衫', 1), ('0102', '配件', 0)"));
+        conn().exec(
+            QStringLiteral("insert into goodstype (typeno, typename, groupid) values "
+                           "('01', '男装', 0), ('0101', '衬衫', 1), ('0102', '配件', 0)"));
         conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('03', '黑灰')"));
-        conn().exec(QStringLiteral(
-            "insert into goods (spno, barcode, spmodal, colorno, sizeno, spname, typeno, season, inprice) values "
-            "('T10001M', '', 'T100', '01', 'M', '男衬衫', '0101', '夏', 30), "
-            "('T10002L', '', 'T100', '02', 'L', '男衬衫', '0101', '夏', 30)"));
+        conn().exec(
+            QStringLiteral("insert into goods (spno, barcode, spmodal, colorno, sizeno, spname, typeno, "
+                           "season, inprice) values "
+                           "('T10001M', '', 'T100', '01', 'M', '男衬衫', '0101', '夏', 30), "
+                           "('T10002L', '', 'T100', '02', 'L', '男衬衫', '0101', '夏', 30)"));
     }
 
     void TearDown() override
@@ -199,6 +202,15 @@ TEST_F(DjCgQuickTest, MatrixColourTyped)
     QApplication::processEvents();
     EXPECT_EQ(preset, "色");
     EXPECT_EQ(t.asString("colorno"), "01");
+
+    // 删行 asks; No keeps the row, Yes deletes it.
+    prompter.answer(Answer::No);
+    form->btnDDel1->click();
+    EXPECT_EQ(prompter.last(), "要删除当前行吗？");
+    EXPECT_EQ(t.recordCount(), 1);
+    prompter.answer(Answer::Yes);
+    form->btnDDel1->click();
+    EXPECT_EQ(t.recordCount(), 0);
 }
 
 TEST_F(DjCgQuickTest, EnterMovesThroughTheEditors)
@@ -208,12 +220,9 @@ TEST_F(DjCgQuickTest, EnterMovesThroughTheEditors)
         QWidget* from;
         QWidget* to;
     } moves[] = {
-        {form->edtName, form->edtSpdw},
-        {form->cboSeason, form->edtMarkprice},
-        {form->edtInprice, form->edtLsprice},
-        {form->edtModal2, form->edtColor2},
-        {form->cboSeason2, form->edtMarkprice2},
-        {form->edtScore2, form->edtSl2},
+        {form->edtName, form->edtSpdw},          {form->cboSeason, form->edtMarkprice},
+        {form->edtInprice, form->edtLsprice},    {form->edtModal2, form->edtColor2},
+        {form->cboSeason2, form->edtMarkprice2}, {form->edtScore2, form->edtSl2},
     };
     for (const auto& m : moves) {
         form->PageControl1->setCurrentWidget(form->tabMatrix->isAncestorOf(m.from) ? form->tabMatrix

@@ -34,11 +34,13 @@ protected:
         conn().exec(QStringLiteral("update colors set colorname = '蓝色' where colorno = '02'"));
         conn().exec(QStringLiteral("insert into sizes (sizeno, sizename) values ('S', '小号'), ('XL', '')"));
         conn().exec(QStringLiteral("insert into sizegroup (pid, f1, f2, f3) values (1, 'S', 'M', 'L')"));
-        conn().exec(QStringLiteral("insert into goodstype (typeno, typename, groupid) values "
-                                   "('0101', '衬衫', 1), ('0102', '配件', 0)"));
+        conn().exec(
+            QStringLiteral("insert into goodstype (typeno, typename, groupid) values "
+                           "('0101', '衬衫', 1), ('0102', '配件', 0)"));
         conn().exec(QStringLiteral("update goods set barcode = ''"));
-        conn().exec(QStringLiteral("insert into goods (spno, barcode, spmodal, inprice) values "
-                                   "('X41', '00000041', 'X', 1)"));
+        conn().exec(
+            QStringLiteral("insert into goods (spno, barcode, spmodal, inprice) values "
+                           "('X41', '00000041', 'X', 1)"));
         SetCodeRule(conn(), QStringLiteral("SPNO"), 0, 6, kStyleColourSize);
         SetCodeRule(conn(), QStringLiteral("BARCODE"), 2, 8, CodeParts{});
         dj = makeReceipt();
@@ -99,8 +101,9 @@ protected:
 
     QStringList goodsRows()
     {
-        return rows(QStringLiteral("select spno, barcode, spmodal, colorno, sizeno, spname, typeno, season, "
-                                   "inprice, markprice from goods order by spno"));
+        return rows(
+            QStringLiteral("select spno, barcode, spmodal, colorno, sizeno, spname, typeno, season, "
+                           "inprice, markprice from goods order by spno"));
     }
 
     std::unique_ptr<DjDocument> dj;
@@ -148,7 +151,8 @@ TEST_F(QuickGoodsTest, MatrixSizesFollowTheCategory)
     EXPECT_EQ(sizesOf(q), (QStringList{"L", "M", "S", "XL"})) << "a category without a size group";
 
     // A size whose code is the name of a fixed field of the matrix.
-    conn().exec(QStringLiteral("insert into sizes (sizeno, sizename) values ('hj', '合计码'), ('colorno', '')"));
+    conn().exec(
+        QStringLiteral("insert into sizes (sizeno, sizename) values ('hj', '合计码'), ('colorno', '')"));
     q.BuildMatrix(QString());
     addRow(q, QStringLiteral("01"), {{"hj", 4}, {"colorno", 5}, {"L", 1}});
     EXPECT_EQ(q.tmp().asString("colorno"), "01");
@@ -186,7 +190,8 @@ TEST_F(QuickGoodsTest, NewStyleFromTheMatrixThenAddedAgain)
     EXPECT_EQ(rows("select spno, spname, inprice, markprice from goods where spmodal = 'T100' order by spno"),
               (QStringList{"T10001M|新衬衫|40|120", "T10002L|新衬衫|40|120"}));
     EXPECT_EQ(lines().value(2), "T10001M|1|40|40");
-    EXPECT_EQ(dj->qryD.valueAt(0, "_spname").toString(), "新衬衫") << "earlier lines show the goods as changed";
+    EXPECT_EQ(dj->qryD.valueAt(0, "_spname").toString(), "新衬衫")
+        << "earlier lines show the goods as changed";
 
     // The goods stay when the receipt is cancelled.
     dj->Cancel();
@@ -275,10 +280,12 @@ TEST_F(QuickGoodsTest, ChecksInTheirOrder)
 
 TEST_F(QuickGoodsTest, ClashingCodesAreRefusedBeforeAnythingIsWritten)
 {
-    conn().exec(QStringLiteral("insert into goods (spno, barcode, spmodal, colorno, sizeno, spname, inprice) values "
-                               "('T1001M', '00000040', 'T100', '01', 'M', '旧款', 5)"));
-    conn().exec(QStringLiteral("insert into goods (spno, barcode, spmodal, colorno, sizeno, spname) values "
-                               "('T10S', '', 'T10', '', 'S', '旧名')"));
+    conn().exec(
+        QStringLiteral("insert into goods (spno, barcode, spmodal, colorno, sizeno, spname, inprice) values "
+                       "('T1001M', '00000040', 'T100', '01', 'M', '旧款', 5)"));
+    conn().exec(
+        QStringLiteral("insert into goods (spno, barcode, spmodal, colorno, sizeno, spname) values "
+                       "('T10S', '', 'T10', '', 'S', '旧名')"));
     dj->AddGoodsLine(QStringLiteral("A01"));
     const QStringList goodsBefore = goodsRows();
     const QStringList linesBefore = lines();
@@ -387,8 +394,9 @@ TEST_F(QuickGoodsTest, SingleGoodsItem)
     g.sl = 2.5;
     EXPECT_FALSE(q.ValidateNormal(*dj, g).refused());
     q.SaveGoods2(*dj, g);
-    EXPECT_EQ(rows("select spno, barcode, spmodal, colorno, sizeno, spname, inprice from goods where spno = 'A01'"),
-              QStringList{"A01|123|K1|01||短衬衫|15"});
+    EXPECT_EQ(
+        rows("select spno, barcode, spmodal, colorno, sizeno, spname, inprice from goods where spno = 'A01'"),
+        QStringList{"A01|123|K1|01||短衬衫|15"});
 
     // A new code is inserted.
     SingleGoods n;
@@ -434,9 +442,16 @@ TEST_F(QuickGoodsTest, SingleGoodsChecksInTheirOrder)
         QString text;
         QuickField field;
     } cases[] = {
-        {with([](SingleGoods& g) { g.spno.clear(); g.header.spmodal.clear(); }), QuickText::kNoSpno,
-         QuickField::Spno},
-        {with([](SingleGoods& g) { g.header.spmodal.clear(); g.sl = 0; }), QuickText::kNoModal, QuickField::Modal},
+        {with([](SingleGoods& g) {
+             g.spno.clear();
+             g.header.spmodal.clear();
+         }),
+         QuickText::kNoSpno, QuickField::Spno},
+        {with([](SingleGoods& g) {
+             g.header.spmodal.clear();
+             g.sl = 0;
+         }),
+         QuickText::kNoModal, QuickField::Modal},
         {with([](SingleGoods& g) { g.header.spname.clear(); }), QuickText::kNoName, QuickField::Name},
         {with([](SingleGoods& g) { g.header.typeno.clear(); }), QuickText::kNoType, QuickField::Type},
         {with([](SingleGoods& g) { g.sl = 0.5; }), QuickText::kNoSl, QuickField::Sl},

@@ -7,8 +7,10 @@
 #include "core/MainDM.h"
 #include "core/RecordSet.h"
 #include "documents/Checkout.h"
+#include "documents/DjDocument.h"
 #include "documents/HeldBills.h"
 #include "documents/RetailBill.h"
+#include "stock/CostCalc.h"
 
 #include "documents/ui/RetailCheckOut.h"
 #include "documents/ui/TfrmCheck.h"
@@ -109,14 +111,16 @@ protected:
     }
 
     // Fails statement 1, 2, ... of the save in turn until it gets through. Each
-    // failed attempt must report the failure, leave no transaction open, and
-    // either write nothing and leave the open bill as it was, or (failing after
-    // the commit) have stored it whole and taken it off the screen. Returns the
-    // statements of a save that got through.
-    int failEachStatement(const char* what, const std::function<void()>& save)
+    // failed attempt must report the failure (false or an exception), leave no
+    // transaction open, and either write nothing and leave what the page shows
+    // (`shown`) as it was, or (failing after the commit) have stored it whole
+    // and taken the bill off the screen. Returns the statements of a save that
+    // got through.
+    int failEachStatement(const char* what, const std::function<bool()>& save,
+                          const std::function<QString()>& shown, bool billLeaves = true)
     {
         const QString before = StoreDigest(db());
-        const QString shown = billState();
+        const QString showing = shown();
         for (int k = 1;; ++k) {
             SCOPED_TRACE(std::string(what) + " statement " + std::to_string(k));
             int n = 0;
@@ -127,30 +131,54 @@ protected:
                     throw InjectedFault(u"磁盘空间已满"_s, sql);
                 }
             });
-            bool failed = false;
+            bool ok = false;
             try {
-                save();
+                ok = save();
             } catch (const InjectedFault&) {
-                failed = true;
+                ok = false;
             }
             conn().setExecHook({});
             if (!fired) {
-                EXPECT_FALSE(failed);
+                EXPECT_TRUE(ok);
                 return k - 1;
             }
-            EXPECT_TRUE(failed);
+            EXPECT_FALSE(ok);
             EXPECT_FALSE(conn().inTransaction());
             if (StoreDigest(db()) != before) {
-                EXPECT_FALSE(bill->hasLines());
+                if (billLeaves) {
+                    EXPECT_FALSE(bill->hasLines());
+                }
                 const StoreReport rep = CheckStore(db());
                 EXPECT_TRUE(rep.faults.isEmpty()) << rep.faults.join(u'\n').toStdString();
                 return k;
             }
-            EXPECT_EQ(billState(), shown);
+            EXPECT_EQ(shown(), showing);
             if (::testing::Test::HasFailure()) {
                 return -1;
             }
         }
+    }
+    int failEachStatement(const char* what, const std::function<void()>& save)
+    {
+        return failEachStatement(
+            what,
+            [&] {
+                save();
+                return true;
+            },
+            [this] { return billState(); });
+    }
+
+    // What a document page shows: its mode, supplier and lines.
+    static QString docState(const DjDocument& doc)
+    {
+        QStringList out{QString::number(doc.FDjMode), doc.qryM.asString(u"sellerno"_s)};
+        doc.qryD.forEachRow([&](int row) {
+            out << doc.qryD.valueAt(row, u"spno"_s).toString() + u" "_s +
+                       doc.qryD.valueAt(row, u"sl"_s).toString() + u" "_s +
+                       doc.qryD.valueAt(row, u"price"_s).toString();
+        });
+        return out.join(u'|');
     }
 
     QTemporaryDir tmp;
@@ -197,6 +225,53 @@ TEST_F(DiskFaults, EveryStatementOfEverySaveFailsCleanly)
     EXPECT_TRUE(rep.faults.isEmpty()) << rep.faults.join(u'\n').toStdString();
     EXPECT_EQ(rep.documents, 3);
     std::cout << "statements failed in turn: " << tried << std::endl;
+}
+
+// The same for the stock documents and the stock work: a receipt and a count
+// saved, one voided, one reversed, a month costed and the stock tidied.
+TEST_F(DiskFaults, EveryStatementOfTheStockSavesFailsCleanly)
+{
+    int tried = 0;
+    for (const auto& config : {receiptConfig(), countConfig()}) {
+        DjDocument doc(conn(), config);
+        doc.Append();
+        doc.setMaster(u"sellerno"_s, u"S01"_s);
+        for (const char* spno : {"G001", "G002", "G003"}) {
+            doc.AppendLine();
+            doc.qryD.setValue(u"spno"_s, QString::fromLatin1(spno));
+            doc.qryD.setValue(u"sl"_s, 4);
+            doc.qryD.setValue(u"price"_s, 12.5);
+            doc.qryD.post();
+        }
+        const int n = failEachStatement(
+            config.djtype == u"101"_s ? "receipt" : "count", [&] { return doc.Save(); },
+            [&] { return docState(doc); }, false);
+        EXPECT_GT(n, 5);
+        tried += n;
+    }
+    DjDocument doc(conn(), receiptConfig());
+    doc.NavigateDj(4);
+    ASSERT_TRUE(doc.hasDj());
+    tried += failEachStatement("red reversal", [&] { return doc.Reverse(); }, [&] { return docState(doc); }, false);
+    doc.NavigateDj(1);
+    tried += failEachStatement("void", [&] { return doc.Void(); }, [&] { return docState(doc); }, false);
+    tried += failEachStatement(
+        "cost month",
+        [&] {
+            const CostPeriod period = NextCostPeriod(conn());
+            return RunCostCalc(conn(), period.sdt, period.edt).ok;
+        },
+        [] { return QString(); }, false);
+    tried += failEachStatement(
+        "tidy-up",
+        [&] {
+            TidyStockBalance(conn());
+            return true;
+        },
+        [] { return QString(); }, false);
+    const StoreReport rep = CheckStore(db());
+    EXPECT_TRUE(rep.faults.isEmpty()) << rep.faults.join(u'\n').toStdString();
+    std::cout << "statements of the stock saves failed in turn: " << tried << std::endl;
 }
 
 // The data folder removed while the program runs: the open file would still

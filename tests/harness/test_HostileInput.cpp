@@ -11,8 +11,11 @@
 #include "documents/RetailBill.h"
 #include "documents/ui/RetailCheckOut.h"
 #include "documents/ui/TfrmCheck.h"
+#include "documents/ui/TfrmDjCg.h"
 #include "documents/ui/TfrmDjLs.h"
 #include "masterdata/ui/TfrmColor.h"
+#include "masterdata/ui/TfrmMember.h"
+#include "masterdata/ui/TfrmMemberMdy.h"
 #include "masterdata/ui/TfrmSelColor.h"
 #include "masterdata/ui/TfrmSelGoods.h"
 #include "masterdata/ui/TfrmSelMember.h"
@@ -249,6 +252,58 @@ TEST_F(HostileInputTest, CashBoxTakesOnlyAmountsInRange)
     EXPECT_TRUE(withinNumberLimits(NumberKind::Money, saved));
 }
 
+// The purchase receipt page: the goods box, the supplier field and the line's
+// quantity and price cells. What the saved receipt holds stays in range.
+TEST_F(HostileInputTest, ReceiptPageFields)
+{
+    TestPrompter p;
+    CloseModals modals;
+    TfrmDjCg form;
+    form.resize(1000, 640);
+    showActive(&form);
+    form.btnAppendClick();
+    auto enter = [](QLineEdit* e, const QString& t) {
+        e->setText(t);
+        sendKey(e, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    };
+    for (const QString& t : hostileTexts()) {
+        tried += 2;
+        p.clear();
+        enter(form.edtInput, t);
+        enter(form.edtSeller, t);
+        expectNoErrors(p, t);
+    }
+    form.dj.setMaster(u"sellerno"_s, u"S01"_s);
+    enter(form.edtInput, u"G001"_s);
+    ASSERT_GT(form.dj.qryD.recordCount(), 0);
+    auto typeCell = [&](const char* field, const QString& t) {
+        form.grid->setFocus();
+        form.grid->setCurrentColumn(form.grid->columnByField(QString::fromLatin1(field))->index());
+        form.grid->edit(form.grid->currentIndex());
+        for (QLineEdit* w : form.grid->viewport()->findChildren<QLineEdit*>()) {
+            if (w->isVisible()) {
+                enter(w, t);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no editor on " << field;
+    };
+    for (const QString& t : hostileTexts()) {
+        tried += 2;
+        p.clear();
+        typeCell("sl", t);
+        typeCell("price", t);
+        expectNoErrors(p, t);
+        EXPECT_TRUE(withinNumberLimits(NumberKind::Quantity, form.dj.qryD.asFloat(u"sl"_s))) << t.toStdString();
+        EXPECT_TRUE(withinNumberLimits(NumberKind::Money, form.dj.qryD.asFloat(u"price"_s))) << t.toStdString();
+        EXPECT_TRUE(std::isfinite(form.dj.totalAmount()));
+    }
+    form.btnSaveClick();
+    const double most =
+        conn().scalar(u"select coalesce(max(abs(sl)), 0) + coalesce(max(abs(price)), 0) from djd"_s).toDouble();
+    EXPECT_TRUE(std::isfinite(most) && most < 1e7);
+}
+
 // A text typed into a list form is stored exactly as typed, or refused with a
 // message and nothing stored.
 TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
@@ -299,6 +354,48 @@ TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
         }
     }
     std::cout << "colour names stored: " << stored << " of " << n << ", codes stored: " << codes << std::endl;
+}
+
+// The member dialog's text fields: stored exactly as typed, or refused with a
+// message and nothing stored.
+TEST_F(HostileInputTest, MemberDialogStoresTextsExactlyOrRefuses)
+{
+    TestPrompter p;
+    conn().exec(u"insert into membertype (typeno, typename, zktype, jftype) values ('01', '金卡', 'ZK', 'JE')"_s);
+    TfrmMember page;
+    page.LoadTypes();
+    page.QueryMembers();
+    TfrmMemberMdy dlg;
+    dlg.Mode = 1;
+    dlg.DataSet = page.qryM;
+    int n = 0;
+    int stored = 0;
+    for (const QString& t : hostileTexts()) {
+        tried += 4;
+        p.clear();
+        const QString code = u"H%1"_s.arg(++n);
+        dlg.edtNo->setText(code);
+        dlg.edtName->setText(u"客"_s + t);
+        dlg.edtType->setText(u"[01]金卡"_s);
+        dlg.edtPhone->setText(t);
+        dlg.edtAddr->setText(t);
+        dlg.edtMm->setText(t);
+        dlg.btnSaveClick();
+        expectNoErrors(p, t);
+        Query q(conn());
+        q.exec(u"select membername, phone, addr, mm from member where membercode = :c"_s, {{u":c"_s, code}});
+        if (q.next()) {
+            ++stored;
+            EXPECT_EQ(q.str(u"membername"_s), u"客"_s + t);
+            EXPECT_EQ(q.str(u"phone"_s), t);
+            EXPECT_EQ(q.str(u"addr"_s), t);
+            EXPECT_EQ(q.str(u"mm"_s), t);
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            page.qryM->cancel();
+        }
+    }
+    std::cout << "members stored: " << stored << " of " << n << std::endl;
 }
 
 // The settings file and the receipt texts are GBK: a character GBK lacks never

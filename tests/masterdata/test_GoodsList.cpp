@@ -39,13 +39,10 @@ TEST_F(GoodsListTest, StyleFlagsAreComputedInMemoryAndOnlyChangedOnesStored)
     run("insert into goods (spno, spmodal, typeno, fontflag, lineflag) values "
         "('A1', 'A', '01', 0, 1), ('A2', 'A', '01', null, null), ('A3', 'A', '01', 1, 1), ('B1', 'B', '01', 0, 0), "
         "('C1', 'C', '02', 1, 1)");
-    int updates = 0;
-    conn().setExecHook([&](const QString& sql) { updates += sql.startsWith(u("update goods set lineflag")); });
     GoodsList list(conn());
-    list.open(QStringLiteral("01"));
+    EXPECT_EQ(list.open(QStringLiteral("01")), 2) << "A2 (Null) and A3 only";
     EXPECT_EQ(column(list.qry, "fontflag"), (QStringList{"0", "1", "1", "0"}));
     EXPECT_EQ(column(list.qry, "lineflag"), (QStringList{"1", "1", "0", "0"}));
-    EXPECT_EQ(updates, 2) << "A2 (Null) and A3 only";
     EXPECT_EQ(conn().scalar(u("select group_concat(fontflag || lineflag, ',') from (select * from goods "
                               "where typeno='01' order by spno)")).toString(),
               QStringLiteral("01,11,10,00"));
@@ -54,7 +51,6 @@ TEST_F(GoodsListTest, StyleFlagsAreComputedInMemoryAndOnlyChangedOnesStored)
     EXPECT_EQ(list.UpdateStyleFlags(), 0);
     list.open(QStringLiteral("02"));
     EXPECT_EQ(count("select fontflag + lineflag from goods where spno='C1'"), 0);
-    conn().setExecHook({});
 }
 
 TEST_F(GoodsListTest, CategoryPrefixAsTypedAndNamesByExactCode)

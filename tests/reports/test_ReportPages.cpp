@@ -21,11 +21,13 @@
 #include "widgets/PickEdit.h"
 #include "widgets/PrintSeam.h"
 #include "widgets/Seams.h"
+#include "widgets/TfrmSetup.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -249,6 +251,27 @@ TEST_F(ReportPagesTest, StoredColumnsAreHiddenAndTheExportReadsBack)
     EXPECT_EQ(sheet.text(1, 1), u"现金"_s);
     EXPECT_DOUBLE_EQ(sheet.number(1, 2), 30.0);
     EXPECT_DOUBLE_EQ(sheet.number(2, 2), 120.0);
+}
+
+TEST_F(ReportPagesTest, ColumnChooserWorksOnThePagesSectionAndGrid)
+{
+    TfrmKcQry page;
+    bool shown = false;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TfrmSetup*>(w);
+        ASSERT_NE(dlg, nullptr);
+        shown = true;
+        EXPECT_EQ(dlg->Section, u"KcQry"_s);
+        EXPECT_EQ(dlg->Grid, page.grid);
+        dlg->lstCols->item(2)->setCheckState(Qt::Unchecked);
+        dlg->close();
+    });
+    page.N1->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(page.grid->column(2).visible());
+    TfrmKcQry again;
+    EXPECT_FALSE(again.grid->column(2).visible());
+    EXPECT_TRUE(again.grid->column(3).visible());
 }
 
 TEST_F(ReportPagesTest, PurchaseSummarySortsByTitleAndPrintsBothHeadingLines)

@@ -97,6 +97,22 @@ TEST_F(CostReportPagesTest, StockCostRowsExportWithTwoLevelTitlesAndPrintThePeri
     EXPECT_DOUBLE_EQ(s.number(2, 15), 8.0);
 }
 
+TEST_F(CostReportPagesTest, AFailingStatementLeavesTheGridFollowingTheRowsBuiltSoFar)
+{
+    addSales();
+    TfrmKcSumCb page;
+    conn().setExecHook([](const QString& sql) {
+        if (sql.contains(u"goodstype t"_s)) {
+            throw DbError(u"disk I/O error"_s, sql);
+        }
+    });
+    EXPECT_THROW(page.btnQueryClick(), DbError);
+    conn().setExecHook({});
+    EXPECT_FALSE(page.grid->updating());
+    EXPECT_EQ(page.grid->model()->rowCount(), 3);
+    EXPECT_EQ(page.grid->cellText(0, 0), u"G1"_s);
+}
+
 TEST_F(CostReportPagesTest, MarginFooterSumsTheRoundedMargins)
 {
     addSales();

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -550,7 +552,17 @@ TEST_F(GridEditTest, TextThatIsNoNumberIsRefusedAndTheValueStays)
     EXPECT_DOUBLE_EQ(rs.asFloat(u"sl"_s), 1.0);
     ASSERT_EQ(prompter.entries().size(), 1);
     EXPECT_EQ(prompter.entries()[0].caption, u"错误"_s);
+    EXPECT_EQ(prompter.entries()[0].text, u"“1.2.3”不是有效的数字"_s);
     EXPECT_EQ(grid.currentColumn(), qty->index()) << "a refused cell does not move on";
+
+    // A typed "-0" is stored as 0, so it never shows with a sign.
+    grid.edit(grid.currentIndex());
+    le = editor<QLineEdit>();
+    ASSERT_NE(le, nullptr);
+    le->setText(u"-0"_s);
+    sendKey(le, Qt::Key_Return);
+    EXPECT_FALSE(std::signbit(rs.asFloat(u"sl"_s)));
+    grid.setCurrentIndex(at(0, qty->index()));
 
     // An emptied number cell stores Null.
     grid.edit(grid.currentIndex());

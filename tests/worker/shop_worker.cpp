@@ -348,6 +348,13 @@ private:
         logDocument(doc);
     }
 
+    // Voiding or reversing is refused rightly once another counter voided the
+    // document meanwhile.
+    bool stillCurrent(int pid)
+    {
+        return m_conn.scalar(u"select count(*) from djm where pid = :pid"_s, {{u":pid"_s, pid}}).toInt() != 0;
+    }
+
     // Voids the first or last receipt or count, or writes its red reversal.
     void voidOrReverse()
     {
@@ -364,6 +371,10 @@ private:
             }
             log(u"VOIDING %1"_s.arg(pid));
             if (!doc.Void()) {
+                if (!stillCurrent(pid)) {
+                    log(u"GONE %1"_s.arg(pid));
+                    return;
+                }
                 failed(doc, "void");
             }
             log(u"VOID %1"_s.arg(pid));
@@ -372,8 +383,7 @@ private:
                 return;
             }
             if (!doc.Reverse()) {
-                // Refused rightly when another counter voided it meanwhile.
-                if (m_conn.scalar(u"select count(*) from djm where pid = :pid"_s, {{u":pid"_s, pid}}).toInt() == 0) {
+                if (!stillCurrent(pid)) {
                     log(u"GONE %1"_s.arg(pid));
                     return;
                 }

@@ -1,0 +1,93 @@
+// Selecting a category of the goods list: the list of its 20,000 goods with
+// their names and style flags, against the record set opening the same bound
+// statement alone. On a copy of the generated database whose 200,000 goods are
+// spread over ten categories of 250 styles each.
+#include "Generator.h"
+
+#include "core/Db.h"
+#include "core/RecordSet.h"
+#include "masterdata/GoodsList.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCategory = u"93"_s;
+
+QString spreadCopy()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        const QString source = Generator::ensureDatabase();
+        path = QString(source).replace(u".mdb"_s, u"_goodslist.mdb"_s);
+        for (const QString& f : {path, path + u"-wal"_s, path + u"-shm"_s}) {
+            QFile::remove(f);
+        }
+        QFile::copy(source, path);
+        Connection conn;
+        conn.open(path);
+        Transaction tx(conn);
+        for (int t = 0; t < 10; ++t) {
+            conn.exec(u"insert into goodstype (typeno, typename, groupid) values (:no, :name, 0)"_s,
+                      {{u":no"_s, u"9%1"_s.arg(t)}, {u":name"_s, u"类别%1"_s.arg(t)}});
+        }
+        // Styles are K + (10000 + n): style n goes to category 9 + (n mod 10).
+        conn.exec(u"update goods set typeno = '9' || ((cast(substr(spmodal, 2) as integer) - 10000) % 10)"_s);
+        tx.commit();
+    }
+    return path;
+}
+
+void BM_GoodsList_SelectFlagsCurrent(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(spreadCopy());
+    GoodsList list(conn);
+    list.open(kCategory);  // brings the stored flags up to date
+    for (auto _ : state) {
+        list.open(kCategory);
+        benchmark::DoNotOptimize(list.qry.recordCount());
+    }
+    state.counters["rows"] = list.qry.recordCount();
+}
+BENCHMARK(BM_GoodsList_SelectFlagsCurrent)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsList_SelectEveryFlagWritten(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(spreadCopy());
+    GoodsList list(conn);
+    for (auto _ : state) {
+        state.PauseTiming();
+        conn.exec(u"update goods set fontflag = null, lineflag = null where typeno = :t"_s, {{u":t"_s, kCategory}});
+        state.ResumeTiming();
+        list.open(kCategory);
+        benchmark::DoNotOptimize(list.qry.recordCount());
+    }
+    state.counters["rows"] = list.qry.recordCount();
+}
+BENCHMARK(BM_GoodsList_SelectEveryFlagWritten)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsList_OpenStatementAlone(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(spreadCopy());
+    const ListQuery q = goodsOfCategory(kCategory);
+    RecordSet rs(&conn);
+    rs.setSql(q.sql);
+    for (const auto& [name, value] : q.params) {
+        rs.setParam(name, value);
+    }
+    for (auto _ : state) {
+        rs.open();
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+    state.counters["rows"] = rs.recordCount();
+}
+BENCHMARK(BM_GoodsList_OpenStatementAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
