@@ -318,7 +318,7 @@ TEST_F(GridSetupTest, RealSaveDialogIsChineseAndReplacesWithoutAsking)
         }
         dlg->selectFile(path);
         static_cast<QDialog*>(dlg)->accept();  // as the save button does
-    });
+    }, 60000);  // the real dialog reads the folder first: slow on a busy machine
     ExportGridToExcel(&grid);
     EXPECT_FALSE(asksBeforeReplacing);
     EXPECT_TRUE(buttons.contains(u"取消"_s)) << buttons.join(u"|"_s).toStdString();
