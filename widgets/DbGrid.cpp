@@ -849,6 +849,19 @@ void DbGridModel::resetAll()
     }
 }
 
+void DbGridModel::release()
+{
+    for (const auto& c : m_conns) {
+        disconnect(c);
+    }
+    m_conns.clear();
+    beginResetModel();
+    m_rs = nullptr;
+    m_rows = 0;
+    m_cols = 0;
+    endResetModel();
+}
+
 void DbGridModel::columnsChanged()
 {
     resetAll();
@@ -940,9 +953,10 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 
 DbGrid::~DbGrid()
 {
-    // The view must stop asking for cells before the columns go.
-    m_model->attach(nullptr);
-    setModel(nullptr);
+    // The view must stop asking for cells before the columns go: the model
+    // empties itself, which is much cheaper than taking it off the view.
+    m_closing = true;
+    m_model->release();
 }
 
 QWidget* DbGrid::footerWidget() const
@@ -993,8 +1007,11 @@ DbGridColumn& DbGrid::addColumn(const QString& field, const QString& title, int 
     col->m_title = title;
     col->m_width = width;
     m_columns.push_back(std::move(col));
-    // Grids of many columns are built one column at a time: no start-over per column.
+    // Grids of many columns are built one column at a time: no start-over per
+    // column, and no layout per column while the grid is not on screen.
+    m_appendingColumn = true;
     m_model->columnAppended();
+    m_appendingColumn = false;
     return *m_columns.back();
 }
 
@@ -1306,6 +1323,14 @@ void DbGrid::fitFillColumn()
 
 void DbGrid::updateGeometries()
 {
+    if (m_closing) {
+        return;
+    }
+    if (m_appendingColumn && !isVisible()) {
+        // Laid out once when shown (or on the next pass of the event loop).
+        scheduleDelayedItemsLayout();
+        return;
+    }
     QTableView::updateGeometries();
     fitFillColumn();
     if (m_footer == nullptr) {

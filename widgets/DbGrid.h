@@ -184,6 +184,9 @@ public:
     // One column added at the end: the model grows by it without starting over.
     void columnAppended();
     void columnChanged(int col);
+    // Lets go of the record set and of every row and column, so that the view
+    // asks for nothing more (the grid is going away).
+    void release();
 
 private:
     friend class DbGrid;
@@ -361,5 +364,9 @@ private:
     bool m_inEditorEnter = false;
     int m_fillColumn = -1;
     int m_fillMin = 0;
+    // A column being appended, and the grid going away: the layout work the
+    // view does for each is left to the next layout pass, or skipped.
+    bool m_appendingColumn = false;
+    bool m_closing = false;
     void fitFillColumn();
 };
