@@ -1007,11 +1007,8 @@ DbGridColumn& DbGrid::addColumn(const QString& field, const QString& title, int 
     col->m_title = title;
     col->m_width = width;
     m_columns.push_back(std::move(col));
-    // Grids of many columns are built one column at a time: no start-over per
-    // column, and no layout per column while the grid is not on screen.
-    m_appendingColumn = true;
+    // Grids of many columns are built one column at a time: no start-over per column.
     m_model->columnAppended();
-    m_appendingColumn = false;
     return *m_columns.back();
 }
 
@@ -1321,13 +1318,21 @@ void DbGrid::fitFillColumn()
     }
 }
 
+void DbGrid::doItemsLayout()
+{
+    m_inLayoutPass = true;
+    QTableView::doItemsLayout();
+    m_inLayoutPass = false;
+}
+
 void DbGrid::updateGeometries()
 {
     if (m_closing) {
         return;
     }
-    if (m_appendingColumn && !isVisible()) {
-        // Laid out once when shown (or on the next pass of the event loop).
+    if (!isVisible() && !m_inLayoutPass) {
+        // A grid being built or filled off screen is laid out once, when shown
+        // or on the next pass of the event loop, not after every step.
         scheduleDelayedItemsLayout();
         return;
     }

@@ -314,6 +314,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* e) override;
     void updateGeometries() override;
+    void doItemsLayout() override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* e) override;
 
@@ -364,9 +365,9 @@ private:
     bool m_inEditorEnter = false;
     int m_fillColumn = -1;
     int m_fillMin = 0;
-    // A column being appended, and the grid going away: the layout work the
-    // view does for each is left to the next layout pass, or skipped.
-    bool m_appendingColumn = false;
+    // The grid going away skips the view's layout work; while the grid is not on
+    // screen that work waits for the next layout pass (at the latest when shown).
     bool m_closing = false;
+    bool m_inLayoutPass = false;
     void fitFillColumn();
 };
