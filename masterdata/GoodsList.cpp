@@ -1,7 +1,6 @@
 #include "GoodsList.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -18,13 +17,26 @@ QHash<QString, QString> readNames(Connection& conn, const QString& sql)
 
 }  // namespace
 
-ListQuery goodsOfCategory(const QString& typeno)
+namespace {
+
+// The rows of a category and all below it: typeno starts with the code as typed;
+// the root's empty code stands for every goods item that has a category.
+ListQuery categoryCondition(const QString& typeno)
 {
     if (typeno.isEmpty()) {
-        return {QStringLiteral("select * from goods where typeno is not null order by spmodal,spno"), {}};
+        return {QStringLiteral("typeno is not null"), {}};
     }
-    return {QStringLiteral("select * from goods where typeno like :code escape '\\' order by spmodal,spno"),
+    return {QStringLiteral("typeno like :code escape '\\'"),
             {{QStringLiteral(":code"), PickerQueries::likeStartsWith(typeno)}}};
+}
+
+}  // namespace
+
+ListQuery goodsOfCategory(const QString& typeno)
+{
+    ListQuery q = categoryCondition(typeno);
+    q.sql = QStringLiteral("select * from goods where ") + q.sql + QStringLiteral(" order by spmodal,spno");
+    return q;
 }
 
 StyleFlags ComputeStyleFlags(const RecordSet& rows)
@@ -76,6 +88,7 @@ int GoodsList::open(const QString& typeno)
         m_sizes = readNames(m_conn, QStringLiteral("select sizeno, sizename from sizes"));
         m_colorsRead = true;
     }
+    m_typeno = typeno;
     const ListQuery q = goodsOfCategory(typeno);
     qry.setSql(q.sql);
     qry.clearParams();
@@ -101,43 +114,75 @@ int GoodsList::UpdateStyleFlags()
     const int code = qry.fieldIndex(QStringLiteral("spno"));
     // A stored Null is no flag value: it is written too.
     auto differs = [](const QVariant& stored, int flag) { return stored.isNull() || stored.toInt() != flag; };
-    // The rows to write, by the pair of flags they get (font * 2 + line).
-    std::array<QVector<int>, 4> changed;
-    int count = 0;
+    // Inside a style of several rows most rows get both flags. Those are written
+    // by one statement over the list's own condition (the few rows that get
+    // other flags left out by their codes); every other changed row by its code,
+    // a window of rows at a time in list order.
+    QVector<int> changed;
+    QVector<int> middles;
+    QVector<int> byCode;
+    QVector<int> notMiddle;
     for (int i = 0; i < qry.recordCount(); ++i) {
+        const bool middle = flags.fontflag[i] == 1 && flags.lineflag[i] == 1;
+        if (!middle) {
+            notMiddle.push_back(i);
+        }
         if (differs(qry.valueAt(i, font), flags.fontflag[i]) || differs(qry.valueAt(i, line), flags.lineflag[i])) {
-            changed[flags.fontflag[i] * 2 + flags.lineflag[i]].push_back(i);
-            ++count;
+            changed.push_back(i);
+            (middle ? middles : byCode).push_back(i);
         }
     }
-    if (count == 0) {
+    if (changed.isEmpty()) {
         return 0;
     }
-    // Rows of one pair are written by their codes a batch at a time.
-    constexpr int kBatch = 200;
+    constexpr int kSetBasedFrom = 1000;
+    constexpr int kMostLeftOut = 5000;
+    const bool setBased = middles.size() >= kSetBasedFrom && notMiddle.size() <= kMostLeftOut;
+    if (!setBased) {
+        byCode = changed;
+    }
     Transaction tx(m_conn);
-    for (int pair = 0; pair < 4; ++pair) {
-        const QVector<int>& rows = changed[pair];
-        for (int from = 0; from < rows.size(); from += kBatch) {
-            const int n = std::min<int>(kBatch, static_cast<int>(rows.size()) - from);
+    if (setBased) {
+        ListQuery where = categoryCondition(m_typeno);
+        QStringList holders;
+        for (int row : notMiddle) {
+            holders << QStringLiteral(":x%1").arg(holders.size());
+            where.params.push_back({holders.last(), qry.valueAt(row, code)});
+        }
+        QString sql = QStringLiteral("update goods set fontflag=1, lineflag=1 where ") + where.sql +
+                      QStringLiteral(" and (fontflag is null or lineflag is null or fontflag<>1 or lineflag<>1)");
+        if (!holders.isEmpty()) {
+            sql += QStringLiteral(" and spno not in (%1)").arg(holders.join(QLatin1Char(',')));
+        }
+        m_conn.exec(sql, where.params);
+    }
+    constexpr int kWindow = 400;
+    for (int from = 0; from < byCode.size(); from += kWindow) {
+        const int to = std::min<int>(from + kWindow, static_cast<int>(byCode.size()));
+        for (int pair = 0; pair < 4; ++pair) {
             QStringList holders;
             Params params{{QStringLiteral(":fontflag"), pair / 2}, {QStringLiteral(":lineflag"), pair % 2}};
-            for (int k = 0; k < n; ++k) {
-                holders << QStringLiteral(":c%1").arg(k);
-                params.push_back({holders.last(), qry.valueAt(rows[from + k], code)});
+            for (int k = from; k < to; ++k) {
+                const int row = byCode[k];
+                if (flags.fontflag[row] * 2 + flags.lineflag[row] == pair) {
+                    holders << QStringLiteral(":c%1").arg(holders.size());
+                    params.push_back({holders.last(), qry.valueAt(row, code)});
+                }
             }
-            m_conn.exec(QStringLiteral("update goods set lineflag=:lineflag, fontflag=:fontflag where spno in (%1)")
-                            .arg(holders.join(QLatin1Char(','))),
-                        params);
+            if (!holders.isEmpty()) {
+                m_conn.exec(
+                    QStringLiteral("update goods set lineflag=:lineflag, fontflag=:fontflag where spno in (%1)")
+                        .arg(holders.join(QLatin1Char(','))),
+                    params);
+            }
         }
     }
     tx.commit();
-    for (int pair = 0; pair < 4; ++pair) {
-        for (int i : changed[pair]) {
-            qry.setStoredValue(i, line, qlonglong{pair % 2});
-            qry.setStoredValue(i, font, qlonglong{pair / 2});
-        }
+    for (int row : changed) {
+        qry.setStoredValue(row, line, qlonglong{flags.lineflag[row]});
+        qry.setStoredValue(row, font, qlonglong{flags.fontflag[row]});
     }
+    const int count = static_cast<int>(changed.size());
     return count;
 }
 

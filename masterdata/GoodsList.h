@@ -56,4 +56,6 @@ private:
     QHash<QString, QString> m_colors;
     QHash<QString, QString> m_sizes;
     bool m_colorsRead = false;
+    // The category listed (its condition also bounds the flag writes).
+    QString m_typeno;
 };

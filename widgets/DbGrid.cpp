@@ -634,6 +634,11 @@ protected:
 
     bool eventFilter(QObject* obj, QEvent* ev) override
     {
+        // A picker opened by the Enter hook takes the focus: the typed text must
+        // not be stored behind the hook's back.
+        if (ev->type() == QEvent::FocusOut && m_grid->m_inEditorEnter) {
+            return false;
+        }
         auto* editor = qobject_cast<QWidget*>(obj);
         if (editor != nullptr && ev->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(ev);
@@ -1511,8 +1516,11 @@ bool DbGrid::editorEnter(QWidget* editor)
             if (!moveDataSetTo(currentIndex().row())) {
                 return true;
             }
+            m_inEditorEnter = true;
             handled = c.onEditorEnter(text);
+            m_inEditorEnter = false;
         } catch (const std::exception& e) {
+            m_inEditorEnter = false;
             reportError(e);
             return true;
         }

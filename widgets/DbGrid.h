@@ -358,6 +358,7 @@ private:
     QMetaObject::Connection m_sortReset;
     int m_syncing = 0;
     bool m_commitFailed = false;
+    bool m_inEditorEnter = false;
     int m_fillColumn = -1;
     int m_fillMin = 0;
     void fitFillColumn();

@@ -173,9 +173,11 @@ bool TfrmGoods::CanClose()
 void TfrmGoods::showEvent(QShowEvent* e)
 {
     TfrmInBase::showEvent(e);
-    if (e->spontaneous()) {
+    // Once per opening: coming back to the page's tab keeps the category chosen.
+    if (e->spontaneous() || m_shown) {
         return;
     }
+    m_shown = true;
     Connection& conn = list.connection();
     {
         const QSignalBlocker block(tv);

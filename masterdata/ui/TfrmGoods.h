@@ -47,4 +47,5 @@ private:
     void refresh();
 
     std::unique_ptr<ListEdit> m_edit;
+    bool m_shown = false;
 };

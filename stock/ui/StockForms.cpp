@@ -3,6 +3,7 @@
 #include "TfrmCbCalc.h"
 #include "TfrmKcQry.h"
 #include "TfrmKcSumCb.h"
+#include "TfrmQcye.h"
 #include "TfrmSpMlb.h"
 #include "widgets/FormRegistry.h"
 
@@ -12,4 +13,5 @@ void registerStockForms(FormRegistry& registry)
     registry.add<TfrmKcQry>(QStringLiteral("TfrmKcQry"));
     registry.add<TfrmKcSumCb>(QStringLiteral("TfrmKcSumCb"));
     registry.add<TfrmSpMlb>(QStringLiteral("TfrmSpMlb"));
+    registry.add<TfrmQcye>(QStringLiteral("TfrmQcye"));
 }

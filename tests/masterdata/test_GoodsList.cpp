@@ -53,6 +53,35 @@ TEST_F(GoodsListTest, StyleFlagsAreComputedInMemoryAndOnlyChangedOnesStored)
     EXPECT_EQ(count("select fontflag + lineflag from goods where spno='C1'"), 0);
 }
 
+// Long styles are written by one statement over the category: the rows left out
+// of it (first, last, single) and the other categories keep what they must.
+TEST_F(GoodsListTest, LongStylesGetTheirFlagsWrittenTogether)
+{
+    Transaction tx(conn());
+    Query ins(conn());
+    ins.prepare(u("insert into goods (spno, spmodal, typeno, fontflag, lineflag) values (:spno, :m, :t, :f, :l)"));
+    auto add = [&](const QString& spno, const char* modal, const char* typeno, const QVariant& flag) {
+        ins.bindAll({{u(":spno"), spno}, {u(":m"), u(modal)}, {u(":t"), u(typeno)}, {u(":f"), flag}, {u(":l"), flag}});
+        ins.exec();
+    };
+    for (int i = 0; i < 1200; ++i) {
+        add(QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')), "L", "01", i % 3 == 0 ? QVariant() : QVariant(0));
+    }
+    add(u("S1"), "S", "0101", 1);
+    add(u("X1"), "L", "02", QVariant());
+    tx.commit();
+
+    GoodsList list(conn());
+    EXPECT_EQ(list.open(QStringLiteral("01")), 1200 + 1);
+    EXPECT_EQ(count("select count(*) from goods where spmodal='L' and typeno='01' and fontflag=1 and lineflag=1"),
+              1198);
+    EXPECT_EQ(count("select fontflag * 10 + lineflag from goods where spno='L00000'"), 1);
+    EXPECT_EQ(count("select fontflag * 10 + lineflag from goods where spno='L01199'"), 10);
+    EXPECT_EQ(count("select fontflag + lineflag from goods where spno='S1'"), 0);
+    EXPECT_EQ(count("select count(*) from goods where spno='X1' and fontflag is null"), 1);
+    EXPECT_EQ(list.UpdateStyleFlags(), 0);
+}
+
 TEST_F(GoodsListTest, CategoryPrefixAsTypedAndNamesByExactCode)
 {
     run("insert into goodstype (typeno, typename) values ('01', '男装'), ('0101', '衬衫'), ('0_', '杂项')");
@@ -121,6 +150,12 @@ TEST_F(GoodsPageTest, OpensOnTheFirstCategoryWithItsColumns)
     EXPECT_EQ(titles.join(QLatin1Char(',')),
               u("商品编码,商品名称,款号,颜色,尺码,商品单位,拼音简码,商品类别,品牌,季节,吊牌价,进货单价,销售单价,会员单价,单品积分"));
     EXPECT_EQ(page->grid->cellText(0, 12), QStringLiteral("10.00"));
+    // Leaving the page's tab and coming back keeps the category chosen.
+    select("02");
+    page->hide();
+    page->show();
+    EXPECT_EQ(CodeTree::nodeCode(page->tv->currentItem()), QStringLiteral("02"));
+    EXPECT_EQ(column(page->list.qry, "spno"), (QStringList{"C1"}));
 }
 
 TEST_F(GoodsPageTest, AddNeedsACategoryAndPresetsTheSelectedOne)

@@ -184,6 +184,13 @@ TEST_F(SizeGroupsTest, GroupPackedInListOrderAdjustedAndDeleted)
     ASSERT_EQ(f.tmp->recordCount(), 1);
     EXPECT_EQ(f.grid2->cellText(0, 1), QStringLiteral("一"));  // names, not codes
 
+    // A size renamed on the first page shows its new name in the groups at once.
+    ASSERT_TRUE(f.qry()->locate(QStringLiteral("sizeno"), QStringLiteral("01")));
+    f.btnMdy->click();
+    type(f.grid(), 1, QStringLiteral("一号"));
+    f.btnSave->click();
+    EXPECT_EQ(f.grid2->cellText(0, 1), QStringLiteral("一号"));
+
     tickAndOk({QStringLiteral("02")});
     f.btnMdy2->click();
     EXPECT_EQ(pos(1, 1).toString(), QStringLiteral("02"));

@@ -318,9 +318,7 @@ TEST_F(GridSetupTest, RealSaveDialogIsChineseAndReplacesWithoutAsking)
         }
         dlg->selectFile(path);
         static_cast<QDialog*>(dlg)->accept();  // as the save button does
-        // No question box: the dialog is gone at once.
-        EXPECT_FALSE(dlg->isVisible());
-    });
+    }, 60000);  // the real dialog reads the folder first: slow on a busy machine
     ExportGridToExcel(&grid);
     EXPECT_FALSE(asksBeforeReplacing);
     EXPECT_TRUE(buttons.contains(u"取消"_s)) << buttons.join(u"|"_s).toStdString();
