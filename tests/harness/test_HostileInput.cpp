@@ -301,6 +301,33 @@ TEST_F(HostileInputTest, ReceiptPageFields)
         EXPECT_TRUE(std::isfinite(form.dj.totalAmount()));
     }
     form.btnSaveClick();
+
+    // The remark, typed key by key: saved as the field shows it, or refused.
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        p.clear();
+        form.btnAppendClick();
+        form.dj.setMaster(u"sellerno"_s, u"S01"_s);
+        enter(form.edtInput, u"G002"_s);
+        form.edtMm->setFocus();
+        form.edtMm->selectAll();
+        for (int i = 0; i < t.size(); ++i) {
+            const int len = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+            sendKey(form.edtMm, 0, Qt::NoModifier, t.mid(i, len));
+            i += len - 1;
+        }
+        const QString shown = form.edtMm->text();
+        const bool saved = form.btnSaveClick();
+        expectNoErrors(p, t);
+        if (saved) {
+            EXPECT_EQ(conn().scalar(u"select mm from djm where pid = :p"_s, {{u":p"_s, form.dj.pid()}}).toString(), shown)
+                << t.toStdString();
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            form.dj.Cancel();
+        }
+    }
+    EXPECT_GT(conn().scalar(u"select count(*) from djm where coalesce(mm, '') <> ''"_s).toInt(), 15);
     const double most =
         conn().scalar(u"select coalesce(max(abs(sl)), 0) + coalesce(max(abs(price)), 0) from djd"_s).toDouble();
     EXPECT_TRUE(std::isfinite(most) && most < 1e7);
