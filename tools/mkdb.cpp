@@ -8,16 +8,40 @@
 
 #include <cstdio>
 
+namespace {
+constexpr const char* kUsage =
+    "usage: mkdb [--if-missing] <path>\n"
+    "  makes a new shop database at <path>; an existing file is never touched\n"
+    "  --if-missing  succeed quietly when <path> already exists\n";
+}  // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    const bool ifMissing = args.removeAll(QStringLiteral("--if-missing")) > 0;
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: mkdb [--if-missing] <path>\n");
+    bool ifMissing = false;
+    QStringList paths;
+    bool optionsEnd = false;
+    for (const QString& a : app.arguments().mid(1)) {
+        if (optionsEnd || !a.startsWith(u'-') || a == QStringLiteral("-")) {
+            paths << a;
+        } else if (a == QStringLiteral("--")) {
+            optionsEnd = true;
+        } else if (a == QStringLiteral("--if-missing")) {
+            ifMissing = true;
+        } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            // A mistyped option must never become a database file named after it.
+            std::fprintf(stderr, "mkdb: unknown option %s\n%s", qPrintable(a), kUsage);
+            return 2;
+        }
+    }
+    if (paths.size() != 1) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    const QString path = args.first();
+    const QString path = paths.first();
     if (QFileInfo::exists(path)) {
         if (ifMissing) {
             return 0;

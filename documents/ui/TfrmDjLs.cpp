@@ -12,6 +12,7 @@
 #include "masterdata/ui/TfrmSelMember.h"
 #include "widgets/ButtonList.h"
 #include "widgets/DbGrid.h"
+#include "widgets/FitLabel.h"
 #include "widgets/MainShell.h"
 #include "widgets/PickEdit.h"
 #include "widgets/Prompter.h"
@@ -122,7 +123,11 @@ void TfrmDjLs::CreateControls()
     setTextColor(Label3, QColor(0x00, 0x00, 0x80));
     root->addWidget(pnlTitle, 0, 0, 1, 2);
 
-    pnlTip = new QLabel(this);
+    // After a checkout the line holds due, paid and change; a narrow window
+    // shrinks its font rather than growing to fit it.
+    auto* tip = new FitLabel(this);
+    tip->setMinimumScale(0.6);
+    pnlTip = tip;
     pnlTip->setObjectName(QStringLiteral("pnlTip"));
     pnlTip->setFont(bigBold(20));
     pnlTip->setFixedHeight(46);

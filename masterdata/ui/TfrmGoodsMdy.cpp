@@ -243,52 +243,52 @@ void TfrmGoodsMdy::pickSize()
     }
 }
 
-void TfrmGoodsMdy::colorSetText(const QString& text)
+namespace {
+
+// A typed colour or size that the look-up found `found` times: none is refused
+// with `none`; one is in no and name already; several open the picker on the
+// text. False when the picker was cancelled.
+template <class Picker>
+bool chooseTyped(QWidget* parent, const QString& text, int found, const char* none, QString& no, QString& name,
+                 QString Picker::*pickedNo, QString Picker::*pickedName)
 {
-    if (text.isEmpty()) {
-        style.setColor(edtModal->text(), QString(), QString());
-        return;
+    if (found == 0) {
+        throw Refused(QString::fromUtf8(none));
     }
-    QString no;
-    QString name;
-    const int n = FindColor(style.connection(), text, no, name);
-    if (n == 0) {
-        throw Refused(QStringLiteral("颜色不存在"));
-    }
-    if (n > 1) {
-        TfrmSelColor dlg(this);
+    if (found > 1) {
+        Picker dlg(parent);
         dlg.edt->setText(text);
         if (dlg.exec() != QDialog::Accepted) {
-            return;
+            return false;
         }
-        no = dlg.ColorNo;
-        name = dlg.ColorName;
+        no = dlg.*pickedNo;
+        name = dlg.*pickedName;
     }
-    style.setColor(edtModal->text(), no, name);
+    return true;
+}
+
+}  // namespace
+
+void TfrmGoodsMdy::colorSetText(const QString& text)
+{
+    QString no;
+    QString name;
+    if (text.isEmpty() ||
+        chooseTyped(this, text, FindColor(style.connection(), text, no, name), "颜色不存在", no, name,
+                    &TfrmSelColor::ColorNo, &TfrmSelColor::ColorName)) {
+        style.setColor(edtModal->text(), no, name);
+    }
 }
 
 void TfrmGoodsMdy::sizeSetText(const QString& text)
 {
-    if (text.isEmpty()) {
-        style.setSize(edtModal->text(), QString(), QString());
-        return;
-    }
     QString no;
     QString name;
-    const int n = FindSize(style.connection(), text, 0, no, name);
-    if (n == 0) {
-        throw Refused(QStringLiteral("尺码不存在"));
+    if (text.isEmpty() ||
+        chooseTyped(this, text, FindSize(style.connection(), text, 0, no, name), "尺码不存在", no, name,
+                    &TfrmSelSize::SizeNo, &TfrmSelSize::SizeName)) {
+        style.setSize(edtModal->text(), no, name);
     }
-    if (n > 1) {
-        TfrmSelSize dlg(this);
-        dlg.edt->setText(text);
-        if (dlg.exec() != QDialog::Accepted) {
-            return;
-        }
-        no = dlg.SizeNo;
-        name = dlg.SizeName;
-    }
-    style.setSize(edtModal->text(), no, name);
 }
 
 // ---------------------------------------------------------------- rows and saving

@@ -27,6 +27,7 @@
 #include "stock/ui/TfrmKcQry.h"
 #include "widgets/CodeTree.h"
 #include "widgets/DbGrid.h"
+#include "widgets/FitLabel.h"
 #include "widgets/FormRegistry.h"
 #include "widgets/NavBar.h"
 #include "widgets/Pager.h"
@@ -477,6 +478,31 @@ TEST_F(FirstMonthTest, EveryPageFitsTheScreenBesideTheNavigationBar)
         w->resize(1024, 768);
     }
     EXPECT_GE(pages, 15);
+}
+
+// After a checkout the sale screen still fits beside the bar, shows the due,
+// paid and change figures whole, and leaves the window at the screen's width.
+TEST_F(FirstMonthTest, SaleScreenFitsTheScreenAfterACheckout)
+{
+    conn().exec(u"insert into goods (spno, spname, lsprice) values ('G1', '衬衫', 123456.78)"_s);
+    auto* ls = page<TfrmDjLs>(u"前台销售"_s);
+    ASSERT_NE(ls, nullptr);
+    const int emptyMinimum = w->minimumSizeHint().width();
+    sell(ls, {u"G1"_s}, QString(), u"200000"_s);
+    QApplication::processEvents();
+    const QString tip = u"应收：123456.78  实收：200000.00  找零：76543.22"_s;
+    ASSERT_EQ(ls->pnlTip->text().trimmed(), tip);
+    EXPECT_LE(w->minimumSizeHint().width(), emptyMinimum);
+    EXPECT_LE(w->width(), 1024);
+    auto* fit = qobject_cast<FitLabel*>(ls->pnlTip);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->shownText().toStdString(), tip.toStdString()) << fit->width();
+    EXPECT_GE(fit->shownFont().pixelSize(), 12);
+
+    closePage(u"前台销售"_s);
+    QApplication::processEvents();
+    EXPECT_LE(w->width(), 1024);
+    EXPECT_LE(w->minimumSizeHint().width(), 1024);
 }
 
 // Every dialog a navigation item opens shows and fits a 1024×768 screen.

@@ -1,0 +1,48 @@
+# Runs mkdb the way a person at a shell would: asking for help or mistyping an
+# option must leave no database behind, and a plain path still makes one.
+#   cmake -DMKDB=<mkdb> -DDIR=<scratch folder> -P mkdb_cli.cmake
+file(REMOVE_RECURSE ${DIR})
+file(MAKE_DIRECTORY ${DIR})
+
+function(run expected_rc)
+    execute_process(COMMAND ${MKDB} ${ARGN} WORKING_DIRECTORY ${DIR}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc STREQUAL expected_rc)
+        message(FATAL_ERROR "mkdb ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
+    endif()
+    set(out "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_files)
+    file(GLOB left RELATIVE ${DIR} ${DIR}/*)
+    list(SORT left)
+    if(NOT "${left}" STREQUAL "${ARGN}")
+        message(FATAL_ERROR "files after mkdb: '${left}', expected '${ARGN}'")
+    endif()
+endfunction()
+
+run(0 --help)
+if(NOT out MATCHES "usage: mkdb")
+    message(FATAL_ERROR "mkdb --help printed no usage: ${out}")
+endif()
+run(2 --hlep)
+if(NOT out MATCHES "unknown option --hlep")
+    message(FATAL_ERROR "mkdb --hlep did not name the option: ${out}")
+endif()
+run(2 -x shop.mdb)
+run(2)
+run(2 a.mdb b.mdb)
+expect_files()
+
+run(0 shop.mdb)
+expect_files(shop.mdb)
+file(SIZE ${DIR}/shop.mdb size)
+run(1 shop.mdb)
+file(SIZE ${DIR}/shop.mdb size2)
+if(NOT size EQUAL size2)
+    message(FATAL_ERROR "an existing database was touched")
+endif()
+run(0 --if-missing shop.mdb)
+run(0 -- -odd.mdb)
+expect_files(-odd.mdb shop.mdb)
+file(REMOVE_RECURSE ${DIR})
