@@ -20,6 +20,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <utility>
 
 // ---------------------------------------------------------------- formatting
 
@@ -82,6 +83,20 @@ int formatDecimals(const QString& f)
         }
     }
     return n;
+}
+
+// The part of a column's cells the viewport shows, as a left edge and a width;
+// a grid that is not on screen shows its columns whole.
+std::pair<int, int> shownSpan(const DbGrid* grid, int col)
+{
+    const int width = grid->columnWidth(col);
+    const int left = grid->horizontalHeader()->sectionViewportPosition(col);
+    if (!grid->isVisible()) {
+        return {left, width};
+    }
+    const int from = qMax(left, 0);
+    const int to = qMin(left + width, grid->viewport()->width());
+    return {from, qMax(0, to - from)};
 }
 
 }  // namespace
@@ -392,6 +407,8 @@ protected:
             }
             p.setPen(line);
             p.drawLine(cell.topRight(), cell.bottomRight());
+            const auto [shownLeft, shownWidth] = shownSpan(m_grid, i);
+            const QRect shown(shownLeft, 0, shownWidth, height());
             const DbGridColumn& col = m_grid->column(i);
             Qt::Alignment align = col.alignment();
             if (!col.hasAlignment() &&
@@ -406,7 +423,7 @@ protected:
             } catch (const std::exception&) {
                 // Painting must not throw; whoever reads the total sees the error.
             }
-            p.drawText(cell.adjusted(kFooterPad, 0, -kFooterPad, 0), static_cast<int>(align | Qt::AlignVCenter),
+            p.drawText(shown.adjusted(kFooterPad, 0, -kFooterPad, 0), static_cast<int>(align | Qt::AlignVCenter),
                        text);
         }
         p.setPen(line);
@@ -605,6 +622,22 @@ public:
         editor->setGeometry(option.rect);
     }
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // A cell cut by the viewport's edge is laid out in the part that shows,
+        // so its figure ends in "…" there: cut anywhere else, "153.00" would
+        // read as "15" or "3.00".
+        const auto [left, width] = shownSpan(m_grid, index.column());
+        if (width <= 0 || (left == option.rect.left() && width == option.rect.width())) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem shown(option);
+        shown.rect.setLeft(left);
+        shown.rect.setWidth(width);
+        QStyledItemDelegate::paint(painter, shown, index);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -711,7 +744,7 @@ QVariant DbGridModel::cellData(const QModelIndex& index, int role) const
         case Qt::ToolTipRole: {
             // A value too wide for its cell is drawn with "…"; the tooltip shows it whole.
             const QString text = m_grid->cellText(index.row(), index.column());
-            const int room = m_grid->columnWidth(index.column()) - 2 * kCellPad;
+            const int room = shownSpan(m_grid, index.column()).second - 2 * kCellPad;
             if (!text.isEmpty() && m_grid->fontMetrics().horizontalAdvance(text) > room) {
                 return text;
             }
@@ -1200,7 +1233,8 @@ QString DbGrid::footerShownText(int col) const
     if (col < 0 || col >= columnCount()) {
         return text;
     }
-    const int room = columnWidth(col) - 2 * kFooterPad;
+    // Like a cell, a total cut by the grid's edge ends in "…" where it is cut.
+    const int room = shownSpan(this, col).second - 2 * kFooterPad;
     return m_footer->fontMetrics().elidedText(text, Qt::ElideRight, room);
 }
 

@@ -5,6 +5,7 @@
 #include "masterdata/ui/PickFields.h"
 #include "widgets/PickEdit.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -43,8 +44,11 @@ TfrmDjLsQry::TfrmDjLsQry(QWidget* parent)
     edtDjno->setObjectName(QStringLiteral("edtDjno"));
     addFilter(QStringLiteral("单据编号"), edtDjno);
 
-    addColumn(QStringLiteral("djdate"), QStringLiteral("单据时间"), 170);
-    addColumn(QStringLiteral("djno"), QStringLiteral("单据编号"), 120);
+    // The bill list fits beside the navigation bar at 1024 x 768.
+    addColumn(QStringLiteral("djdate"), QStringLiteral("单据时间"),
+              QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("2026-12-31 23:59:59")) + 12);
+    addColumn(QStringLiteral("djno"), QStringLiteral("单据编号"),
+              QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("LS00000000")) + 12);
     addColumn(QStringLiteral("hjje"), QStringLiteral("合计金额"), 90, k000, FooterKind::Sum);
     addColumn(QStringLiteral("skje"), QStringLiteral("实收金额"), 90, k000, FooterKind::Sum);
     addColumn(QStringLiteral("zlje"), QStringLiteral("找零"), 80, k000, FooterKind::Sum);
@@ -63,28 +67,40 @@ TfrmDjLsQry::TfrmDjLsQry(QWidget* parent)
 
     gbD = detailBox(this, QStringLiteral("明细数据"), QStringLiteral("gbD"), gridD, qryD);
     gridD->setObjectName(QStringLiteral("gridD"));
-    gridD->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 90);
+    // Widths in the grid's font so that at 1024 x 768 the line's figures, up
+    // to the amount, are in view; the goods name takes what is left, and a
+    // larger figure ends in "…" with the whole value as tooltip.
+    const QFontMetrics fm(gridD->font());
+    const int pad = 10;
+    const int title2 = fm.horizontalAdvance(QStringLiteral("类型")) + pad - 2;
+    const int title4 = fm.horizontalAdvance(QStringLiteral("商品编码")) + pad;
+    const int qty = fm.horizontalAdvance(QStringLiteral("-9999")) + pad;
+    const int price = fm.horizontalAdvance(QStringLiteral("9999.99")) + pad;
+    const int money = fm.horizontalAdvance(QStringLiteral("99999.99")) + pad;
+    const int rate = fm.horizontalAdvance(QStringLiteral("0.00")) + pad;
+    gridD->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), title4);
     gridD->addColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 110);
-    gridD->addColumn(QStringLiteral("spmodal"), QStringLiteral("款号"), 70);
-    gridD->addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 50);
-    gridD->addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 50);
-    gridD->addColumn(QStringLiteral("spdw"), QStringLiteral("商品单位"), 60);
-    gridD->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 50);
-    gridD->addColumn(QStringLiteral("price1"), QStringLiteral("原价"), 70).setDisplayFormat(k000);
-    gridD->addColumn(QStringLiteral("zkd"), QStringLiteral("折扣"), 50).setDisplayFormat(k000);
-    gridD->addColumn(QStringLiteral("price"), QStringLiteral("单价"), 70).setDisplayFormat(k000);
-    gridD->addColumn(QStringLiteral("je"), QStringLiteral("金额"), 80).setDisplayFormat(k000);
-    gridD->addColumn(QStringLiteral("opertype"), QStringLiteral("类型"), 50);
+    gridD->addColumn(QStringLiteral("spmodal"), QStringLiteral("款号"), title2);
+    gridD->addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), title2);
+    gridD->addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), title2);
+    gridD->addColumn(QStringLiteral("spdw"), QStringLiteral("商品单位"), title4);
+    gridD->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), qty);
+    gridD->addColumn(QStringLiteral("price1"), QStringLiteral("原价"), price).setDisplayFormat(k000);
+    gridD->addColumn(QStringLiteral("zkd"), QStringLiteral("折扣"), qMax(rate, title2)).setDisplayFormat(k000);
+    gridD->addColumn(QStringLiteral("price"), QStringLiteral("单价"), price).setDisplayFormat(k000);
+    gridD->addColumn(QStringLiteral("je"), QStringLiteral("金额"), money).setDisplayFormat(k000);
+    gridD->addColumn(QStringLiteral("opertype"), QStringLiteral("类型"), title2);
+    gridD->setFillColumn(gridD->columnByField(QStringLiteral("spname"))->index(), 40);
 
     gbSk = detailBox(this, QStringLiteral("收款数据"), QStringLiteral("gbSk"), gridSk, qrySk);
     gridSk->setObjectName(QStringLiteral("gridSk"));
-    gridSk->addColumn(QStringLiteral("skname"), QStringLiteral("收款方式"), 70);
-    gridSk->addColumn(QStringLiteral("skje"), QStringLiteral("收款金额"), 80).setDisplayFormat(k000);
-    gridSk->addColumn(QStringLiteral("skcode"), QStringLiteral("辅助代码"), 80);
+    gridSk->addColumn(QStringLiteral("skname"), QStringLiteral("收款方式"), title4);
+    gridSk->addColumn(QStringLiteral("skje"), QStringLiteral("收款金额"), money).setDisplayFormat(k000);
+    gridSk->addColumn(QStringLiteral("skcode"), QStringLiteral("辅助代码"), title4);
 
     auto* lower = new QHBoxLayout;
     lower->setSpacing(4);
-    lower->addWidget(gbD, 3);
+    lower->addWidget(gbD, 4);
     lower->addWidget(gbSk, 1);
     pageLayout->setStretch(1, 3);
     pageLayout->addLayout(lower, 2);

@@ -67,22 +67,25 @@ TfrmQcye::TfrmQcye(Connection& conn, QWidget* parent) : TfrmInBase(parent), book
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     grid = new DbGrid(GroupBox2);
     grid->setObjectName(QStringLiteral("grid"));
-    DbGridColumn& code = grid->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 120);
+    DbGridColumn& code = grid->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 100);
     code.onEditButton = [this] { pickGoods(QString()); };
     code.editButtonShortcut = QKeySequence(Qt::Key_F2);
     code.onEditorEnter = [this](const QString& text) { return codeEntered(text); };
+    // Numbers and barcodes show whole; the name takes the room that is left.
+    const QFontMetrics fm(grid->font());
     DbGridColumn& name = grid->addColumn(QStringLiteral("_spname"), QStringLiteral("商品名称"), 200);
-    grid->addColumn(QStringLiteral("_spmodal"), QStringLiteral("商品型号"), 100);
-    grid->addColumn(QStringLiteral("_spdw"), QStringLiteral("商品单位"), 70);
-    grid->addColumn(QStringLiteral("_barcode"), QStringLiteral("商品条码"), 120);
+    grid->addColumn(QStringLiteral("_spmodal"), QStringLiteral("商品型号"), 90);
+    grid->addColumn(QStringLiteral("_spdw"), QStringLiteral("商品单位"), fm.horizontalAdvance(QStringLiteral("商品单位")) + 10);
+    grid->addColumn(QStringLiteral("_barcode"), QStringLiteral("商品条码"),
+                    fm.horizontalAdvance(QStringLiteral("6900000000000")) + 10);
     for (int i = 1; i <= 4; ++i) {
         grid->column(i).setReadOnly(true);
     }
-    const QFontMetrics fm(grid->font());
-    grid->addColumn(QStringLiteral("qcsl"), QStringLiteral("期初数量"), fm.horizontalAdvance(QStringLiteral("-99999.9999")) + 10)
+    grid->addColumn(QStringLiteral("qcsl"), QStringLiteral("期初数量"),
+                    fm.horizontalAdvance(QStringLiteral("-99999.9999")) + 10)
         .setNumberKind(NumberKind::Quantity);
-    DbGridColumn& value =
-        grid->addColumn(QStringLiteral("qcje"), QStringLiteral("期初金额"), fm.horizontalAdvance(QStringLiteral("-9999999.99")) + 10);
+    DbGridColumn& value = grid->addColumn(QStringLiteral("qcje"), QStringLiteral("期初金额"),
+                                          fm.horizontalAdvance(QStringLiteral("-9999999.99")) + 10);
     value.setNumberKind(NumberKind::Money);
     value.setDisplayFormat(QStringLiteral("0.00"));
     grid->setFillColumn(name.index(), 100);

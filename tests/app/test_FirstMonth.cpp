@@ -9,6 +9,7 @@
 #include "documents/ui/TfrmDjCg.h"
 #include "documents/ui/TfrmDjLs.h"
 #include "documents/ui/TfrmDjPd.h"
+#include "reports/ui/TfrmDjLsQry.h"
 #include "masterdata/ui/CategoryEditor.h"
 #include "masterdata/ui/TfrmColor.h"
 #include "masterdata/ui/TfrmGoods.h"
@@ -42,6 +43,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -503,6 +505,40 @@ TEST_F(FirstMonthTest, SaleScreenFitsTheScreenAfterACheckout)
     QApplication::processEvents();
     EXPECT_LE(w->width(), 1024);
     EXPECT_LE(w->minimumSizeHint().width(), 1024);
+}
+
+// The sale query shows a bill's figures, in the list and in its lines and
+// payments, without scrolling at 1024×768.
+TEST_F(FirstMonthTest, SaleQueryShowsTheLinesFiguresAtTheScreensWidth)
+{
+    conn().exec(u"insert into goods (spno, spname, lsprice) values ('G1', '纯棉长袖衬衫', 1234.56)"_s);
+    auto* ls = page<TfrmDjLs>(u"前台销售"_s);
+    ASSERT_NE(ls, nullptr);
+    sell(ls, {u"G1"_s}, QString(), u"2000"_s);
+    closePage(u"前台销售"_s);
+    auto* q = page<TfrmDjLsQry>(u"销售查询"_s);
+    ASSERT_NE(q, nullptr);
+    q->btnQueryClick();
+    QApplication::processEvents();
+    ASSERT_EQ(q->qryD->recordCount(), 1);
+    const struct {
+        DbGrid* grid;
+        QStringList fields;
+    } grids[] = {
+        {q->gridD, {u"sl"_s, u"price1"_s, u"zkd"_s, u"price"_s, u"je"_s}},
+        {q->gridSk, {u"skje"_s}},
+    };
+    for (const auto& g : grids) {
+        for (const QString& f : g.fields) {
+            SCOPED_TRACE(f.toStdString());
+            const int col = g.grid->columnByField(f)->index();
+            const QRect cell = g.grid->visualRect(g.grid->gridModel()->index(0, col));
+            EXPECT_GE(cell.left(), 0);
+            EXPECT_LE(cell.right(), g.grid->viewport()->width());
+            EXPECT_FALSE(g.grid->gridModel()->data(g.grid->gridModel()->index(0, col), Qt::ToolTipRole).isValid());
+        }
+    }
+    EXPECT_EQ(q->grid->horizontalScrollBar()->maximum(), 0);  // the bill list is whole too
 }
 
 // Every dialog a navigation item opens shows and fits a 1024×768 screen.

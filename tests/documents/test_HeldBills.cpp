@@ -18,7 +18,10 @@
 #include "support/PdfPrinter.h"
 #include "support/TestPrompter.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
@@ -716,6 +719,36 @@ TEST_F(HeldBillsTest, EmptyHeldBillListRetrievesNothing)
     EXPECT_TRUE(prompts.entries().isEmpty());
     EXPECT_FALSE(bill->hasLines());
     EXPECT_EQ(bill->member.code, QStringLiteral("M1"));  // the bill as it was
+}
+
+// The held-bill list and the receipt look-up show every column of both grids
+// in their width, the last one whole.
+TEST_F(HeldBillsTest, ListDialogsShowTheirLastColumnWhole)
+{
+    fillBill();
+    HoldDj(*bill);
+    auto lastRight = [](DbGrid* g) {
+        const QHeaderView* hh = g->horizontalHeader();
+        int right = 0;
+        for (int i = 0; i < g->columnCount(); ++i) {
+            if (!hh->isSectionHidden(i)) {
+                right = std::max(right, hh->sectionViewportPosition(i) + hh->sectionSize(i));
+            }
+        }
+        return right;
+    };
+    TfrmUpDj held(conn());
+    TfrmThDj lookUp(conn());
+    for (DjListDialog* dlg : std::initializer_list<DjListDialog*>{&held, &lookUp}) {
+        SCOPED_TRACE(dlg->windowTitle().toStdString());
+        showActive(dlg);
+        QApplication::processEvents();
+        for (DbGrid* g : {dlg->grid, dlg->gridD}) {
+            EXPECT_LE(lastRight(g), g->viewport()->width()) << g->objectName().toStdString();
+            EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << g->objectName().toStdString();
+        }
+        dlg->hide();
+    }
 }
 
 TEST_F(HeldBillsTest, RecallOfABillTakenMeanwhileIsReported)

@@ -1,9 +1,13 @@
 // A counter killed at random moments (SIGKILL: no clean-up, no roll back of its
 // own) must leave a database where every rule holds and every bill it reported
 // as saved is there. The long form runs with SHOP_STRESS_KILLS=1000.
+#include "core/Db.h"
+#include "stock/CostCalc.h"
+
 #include "support/StoreChecker.h"
 #include "support/WorkerProcess.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -47,6 +51,20 @@ TEST(CrashHarness, KilledCounterLeavesEveryRuleHolding)
                                           << rep.faults.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_GT(rep.logged, 0);
+
+    // The stock balance left behind is what the tidy-up rebuilds from the documents.
+    const QString copy = tmp.filePath(QStringLiteral("rebuilt.mdb"));
+    ASSERT_TRUE(QFile::copy(db, copy));
+    for (const char* side : {"-wal", "-shm"}) {
+        QFile::copy(db + QLatin1String(side), copy + QLatin1String(side));
+    }
+    const QString before = StoreDigest(copy);
+    {
+        Connection conn;
+        conn.open(copy);
+        TidyStockBalance(conn);
+    }
+    EXPECT_EQ(StoreDigest(copy), before);
     std::cout << "kills survived: " << kills << " (" << killedAtStart << " while opening), bills logged: "
               << rep.logged << ", documents: " << rep.documents << ", held: " << rep.held
               << ", recalls: " << rep.recalls << std::endl;

@@ -320,6 +320,33 @@ TEST_F(DiskFaults, CheckoutPageReportsTheFailedSaveAndKeepsTheBill)
     EXPECT_EQ(billState(), shown);
 }
 
+// Another counter holds the file longer than the busy timeout: the save says
+// the database is busy in words the cashier reads, and the bill stays.
+TEST_F(DiskFaults, CheckoutPageWhileAnotherCounterHoldsTheFile)
+{
+    fillBill();
+    const QString shown = billState();
+    TestPrompter prompts;
+    Connection other;
+    other.open(db());
+    conn().exec(u"pragma busy_timeout = 100"_s);
+    Transaction holding(other);
+    whenModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TfrmCheck*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->edtCash->setText(u"1000"_s);
+        sendKey(dlg->edtCash, Qt::Key_Return);
+        if (dlg->isVisible()) {
+            dlg->reject();
+        }
+    });
+    const CheckOutResult r = CheckOut(*bill, nullptr, nullptr);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(prompts.last(), u"保存失败(数据库正忙（其他电脑正在保存），请稍后再试)"_s);
+    EXPECT_EQ(billState(), shown);
+    holding.rollback();
+}
+
 // A read-only database file: the program opens it, reads, and every save fails
 // with a message the user can read. As root a mode bit stops no write, so the
 // file is made immutable instead; without that right the case cannot be made.

@@ -8,6 +8,7 @@
 #include "core/GbkLines.h"
 #include "core/MyFun.h"
 #include "core/NumberLimits.h"
+#include "core/Password.h"
 #include "documents/RetailBill.h"
 #include "documents/ui/RetailCheckOut.h"
 #include "documents/ui/TfrmCheck.h"
@@ -22,7 +23,10 @@
 #include "masterdata/ui/TfrmSelModal.h"
 #include "masterdata/ui/TfrmSelSeller.h"
 #include "masterdata/ui/TfrmSelSize.h"
+#include "masterdata/ui/TfrmSeller.h"
+#include "masterdata/ui/TfrmSellerMdy.h"
 #include "system/ui/TfrmLogin.h"
+#include "system/ui/TfrmOperatorAdd.h"
 #include "widgets/DbGrid.h"
 #include "widgets/PickEdit.h"
 
@@ -299,6 +303,33 @@ TEST_F(HostileInputTest, ReceiptPageFields)
         EXPECT_TRUE(std::isfinite(form.dj.totalAmount()));
     }
     form.btnSaveClick();
+
+    // The remark, typed key by key: saved as the field shows it, or refused.
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        p.clear();
+        form.btnAppendClick();
+        form.dj.setMaster(u"sellerno"_s, u"S01"_s);
+        enter(form.edtInput, u"G002"_s);
+        form.edtMm->setFocus();
+        form.edtMm->selectAll();
+        for (int i = 0; i < t.size(); ++i) {
+            const int len = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+            sendKey(form.edtMm, 0, Qt::NoModifier, t.mid(i, len));
+            i += len - 1;
+        }
+        const QString shown = form.edtMm->text();
+        const bool saved = form.btnSaveClick();
+        expectNoErrors(p, t);
+        if (saved) {
+            EXPECT_EQ(conn().scalar(u"select mm from djm where pid = :p"_s, {{u":p"_s, form.dj.pid()}}).toString(), shown)
+                << t.toStdString();
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            form.dj.Cancel();
+        }
+    }
+    EXPECT_GT(conn().scalar(u"select count(*) from djm where coalesce(mm, '') <> ''"_s).toInt(), 15);
     const double most =
         conn().scalar(u"select coalesce(max(abs(sl)), 0) + coalesce(max(abs(price)), 0) from djd"_s).toDouble();
     EXPECT_TRUE(std::isfinite(most) && most < 1e7);
@@ -396,6 +427,80 @@ TEST_F(HostileInputTest, MemberDialogStoresTextsExactlyOrRefuses)
         }
     }
     std::cout << "members stored: " << stored << " of " << n << std::endl;
+}
+
+// The supplier dialog's text fields, likewise.
+TEST_F(HostileInputTest, SupplierDialogStoresTextsExactlyOrRefuses)
+{
+    TestPrompter p;
+    conn().exec(u"insert into sellertype (typeno, typename) values ('01', '服装')"_s);
+    TfrmSeller page;
+    page.BuildTypeTree();
+    TfrmSellerMdy dlg;
+    dlg.Mode = 1;
+    dlg.DataSet = page.ADOQuery1;
+    int n = 0;
+    int stored = 0;
+    for (const QString& t : hostileTexts()) {
+        tried += 4;
+        p.clear();
+        const QString code = u"H%1"_s.arg(++n);
+        dlg.edtNo->setText(code);
+        dlg.edtName->setText(u"厂"_s + t);
+        dlg.edtType->setText(u"[01]服装"_s);
+        dlg.edtAddr->setText(t);
+        dlg.edtBank->setText(t);
+        dlg.edtMm->setText(t);
+        dlg.btnSaveClick();
+        expectNoErrors(p, t);
+        Query q(conn());
+        q.exec(u"select sellername, addr, bank, mm from seller where sellerno = :c"_s, {{u":c"_s, code}});
+        if (q.next()) {
+            ++stored;
+            EXPECT_EQ(q.str(u"sellername"_s), u"厂"_s + t);
+            EXPECT_EQ(q.str(u"addr"_s), t);
+            EXPECT_EQ(q.str(u"bank"_s), t);
+            EXPECT_EQ(q.str(u"mm"_s), t);
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            page.ADOQuery1->cancel();
+        }
+    }
+    std::cout << "suppliers stored: " << stored << " of " << n << std::endl;
+}
+
+// A new operator with a hostile name and password: stored exactly (the password
+// as a hash that the same text verifies), or refused with a message.
+TEST_F(HostileInputTest, OperatorNamesAndPasswordsStoredExactlyOrRefused)
+{
+    TestPrompter p;
+    TfrmOperatorAdd dlg;
+    int n = 0;
+    int stored = 0;
+    for (const QString& t : hostileTexts()) {
+        p.clear();
+        const QString code = u"9%1"_s.arg(++n);
+        // A password costs a slow hash: a quote, NUL and a 4-byte character stand for the rest.
+        const QString pwd = t == u"'"_s || t.contains(QChar(0)) || t.contains(u"😀"_s) ? t : QString();
+        tried += pwd.isEmpty() ? 1 : 2;
+        dlg.edtNo->setText(code);
+        dlg.edtName->setText(u"员"_s + t);
+        dlg.edtPwd->setText(pwd);
+        dlg.edtPwd1->setText(pwd);
+        const QString typedPwd = dlg.edtPwd->text();  // the field may hold fewer characters
+        dlg.btnYesClick();
+        expectNoErrors(p, t);
+        Query q(conn());
+        q.exec(u"select opername, pwd from operator where operno = :c"_s, {{u":c"_s, code}});
+        if (q.next()) {
+            ++stored;
+            EXPECT_EQ(q.str(u"opername"_s), u"员"_s + t);
+            EXPECT_TRUE(Password::verify(q.str(u"pwd"_s), typedPwd)) << t.toStdString();
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+        }
+    }
+    std::cout << "operators stored: " << stored << " of " << n << std::endl;
 }
 
 // The settings file and the receipt texts are GBK: a character GBK lacks never

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -133,6 +134,50 @@ TEST_F(GridTest, NumbersThatDoNotFitEndInAnEllipsisWithTheWholeValueAsTooltip)
     EXPECT_EQ(grid.footerShownText(je.index()), whole);
     EXPECT_TRUE(grid.footerToolTip(je.index()).isEmpty());
     EXPECT_FALSE(grid.gridModel()->data(at(0, je.index()), Qt::ToolTipRole).isValid());
+}
+
+// A column the viewport's right edge cuts shows its figures in the part that is
+// in view, exactly as a column of that narrower width would: never the first
+// digits of a larger number. What does not fit there ends in "…" with the whole
+// value as tooltip, in the cells and in the footer alike.
+TEST_F(GridTest, AColumnCutByTheViewportEdgeShowsItsFiguresInTheVisiblePart)
+{
+    addRow(u"A"_s, 1.0, 153.0);
+    addRow(u"B"_s, 1.0, 6921003000000.50);
+    grid.setDataSet(&rs);
+    grid.setFooterVisible(true);
+    DbGridColumn& spno = grid.addColumn(u"spno"_s, u"编码"_s, 100);
+    DbGridColumn& je = grid.addColumn(u"je"_s, u"金额"_s, 70);
+    je.setDisplayFormat(u"0.00"_s);
+    je.setFooter(FooterKind::Sum, u"0.00"_s);
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.show();
+    QApplication::processEvents();
+    const int visible = 70;
+    grid.setColumnWidth(spno.index(), grid.viewport()->width() - visible);
+    QApplication::processEvents();
+    const QRect cell = grid.visualRect(at(0, je.index())).adjusted(0, 0, -2, -1);
+    const QImage whole = grid.viewport()->grab().toImage().copy(cell);
+
+    // Widened past the edge, the column paints the same pixels in view.
+    grid.setColumnWidth(je.index(), 160);
+    QApplication::processEvents();
+    ASSERT_GT(grid.visualRect(at(0, je.index())).right(), grid.viewport()->width());
+    EXPECT_EQ(grid.viewport()->grab().toImage().copy(cell), whole);
+
+    // The large figure and the total do not fit the 70 pixels in view.
+    const QString total = u"6921003000153.50"_s;
+    EXPECT_EQ(grid.gridModel()->data(at(1, je.index()), Qt::ToolTipRole).toString(), u"6921003000000.50"_s);
+    EXPECT_FALSE(grid.gridModel()->data(at(0, je.index()), Qt::ToolTipRole).isValid());
+    const QString shown = grid.footerShownText(je.index());
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(grid.footerToolTip(je.index()), total);
+
+    // Scrolled into view, the whole column shows every figure.
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(grid.footerShownText(je.index()), total);
+    EXPECT_FALSE(grid.gridModel()->data(at(1, je.index()), Qt::ToolTipRole).isValid());
 }
 
 TEST_F(GridTest, FormattedFooterHandsOnTheRoundedTotal)
