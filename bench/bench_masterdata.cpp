@@ -279,6 +279,7 @@ void BM_SizePage_RefreshGroupsOnly(benchmark::State& state)
     TdmMain dm;
     dm.ConnectDatabase(sizesDatabase());
     TfrmSize f;
+    f.tabs->setCurrentIndex(1);  // the groups go into the grid
     for (auto _ : state) {
         f.RefreshGroups();
     }

@@ -33,11 +33,34 @@ TfrmSize::TfrmSize(QWidget* parent)
     l1->addWidget(makeGrid(page1, QStringLiteral("grid")), 1);
     tabs->addTab(page1, QStringLiteral("尺码设置"));
 
-    auto* page2 = new QWidget;
-    auto* l2 = new QVBoxLayout(page2);
+    // The group page's widgets are built when the page is first turned to: the
+    // form opens on the sizes, and the groups are read at once all the same.
+    m_page2 = new QWidget;
+    tabs->addTab(m_page2, QStringLiteral("尺码组设置"));
+    tmp = new RecordSet(nullptr, this);
+    m_groups = std::make_unique<SizeGroupCopy>(*tmp);
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (tabs->widget(index) == m_page2) {
+            buildGroupPage();
+        }
+    });
+
+    // A size's new name shows in the groups at once.
+    m_qry->afterPost = [this](RecordSet&) { RefreshGroups(); };
+    RefreshGroups();
+    tabs->setCurrentIndex(0);
+    resize(900, 560);
+}
+
+void TfrmSize::buildGroupPage()
+{
+    if (grid2 != nullptr) {
+        return;
+    }
+    auto* l2 = new QVBoxLayout(m_page2);
     auto* bar = new QHBoxLayout;
-    auto make = [page2, bar](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, page2);
+    auto make = [this, bar](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, m_page2);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         b->setMinimumWidth(64);
@@ -50,9 +73,7 @@ TfrmSize::TfrmSize(QWidget* parent)
     btnClose2 = make("btnClose2", QStringLiteral("退出"));
     bar->addStretch();
     l2->addLayout(bar);
-    tmp = new RecordSet(nullptr, this);
-    m_groups = std::make_unique<SizeGroupCopy>(*tmp);
-    grid2 = new DbGrid(page2);
+    grid2 = new DbGrid(m_page2);
     grid2->setObjectName(QStringLiteral("grid2"));
     grid2->setReadOnly(true);
     grid2->setRowSelect(true);
@@ -65,19 +86,12 @@ TfrmSize::TfrmSize(QWidget* parent)
     }
     grid2->setDataSet(tmp);
     l2->addWidget(grid2, 1);
-    tabs->addTab(page2, QStringLiteral("尺码组设置"));
 
     connect(btnAppend2, &QPushButton::clicked, this, [this] { runListAction([this] { AddGroup(); }); });
     connect(btnMdy2, &QPushButton::clicked, this, [this] { runListAction([this] { AdjustGroup(); }); });
     connect(grid2, &QAbstractItemView::doubleClicked, this, [this] { runListAction([this] { AdjustGroup(); }); });
     connect(btnDel2, &QPushButton::clicked, this, [this] { runListAction([this] { DeleteGroup(); }); });
     connect(btnClose2, &QPushButton::clicked, this, &QDialog::reject);
-
-    // A size's new name shows in the groups at once.
-    m_qry->afterPost = [this](RecordSet&) { RefreshGroups(); };
-    RefreshGroups();
-    tabs->setCurrentIndex(0);
-    resize(900, 560);
 }
 
 void TfrmSize::RefreshGroups()

@@ -18,6 +18,7 @@ public:
     explicit TfrmSize(QWidget* parent = nullptr);
 
     QTabWidget* tabs = nullptr;
+    // The group page's controls: null until that page is first shown.
     DbGrid* grid2 = nullptr;
     QPushButton* btnAppend2 = nullptr;
     QPushButton* btnMdy2 = nullptr;
@@ -27,6 +28,9 @@ public:
     RecordSet* tmp = nullptr;
 
 private:
+    void buildGroupPage();
+
+    QWidget* m_page2 = nullptr;
     std::unique_ptr<SizeGroupCopy> m_groups;
 
 public:

@@ -175,6 +175,9 @@ TEST_F(SizeGroupsTest, GroupPackedInListOrderAdjustedAndDeleted)
 {
     TestPrompter p;
     TfrmSize f;
+    EXPECT_EQ(f.grid2, nullptr);  // built when its page is first turned to
+    f.tabs->setCurrentIndex(1);
+    ASSERT_NE(f.grid2, nullptr);
     tickAndOk({QStringLiteral("03"), QStringLiteral("01"), QStringLiteral("02")});
     f.btnAppend2->click();
     EXPECT_EQ(pos(1, 1).toString(), QStringLiteral("01"));
