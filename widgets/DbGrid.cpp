@@ -423,8 +423,8 @@ protected:
             } catch (const std::exception&) {
                 // Painting must not throw; whoever reads the total sees the error.
             }
-            p.drawText(shown.adjusted(kFooterPad, 0, -kFooterPad, 0), static_cast<int>(align | Qt::AlignVCenter),
-                       text);
+            p.drawText(shown.adjusted(kFooterPad, 0, -kFooterPad, 0),
+                       static_cast<int>(align | Qt::AlignVCenter), text);
         }
         p.setPen(line);
         p.drawLine(0, 0, width(), 0);
@@ -583,9 +583,10 @@ public:
                         typed = typedNumber(text);
                     }
                     // Held to its limits on the typed number, before an integer field could cut it.
-                    const QString refusal = col.numberKind() && !empty
-                                                ? numberLimitError(*col.numberKind(), typed, lowerTitle(col.title()))
-                                                : QString();
+                    const QString refusal =
+                        col.numberKind() && !empty
+                            ? numberLimitError(*col.numberKind(), typed, lowerTitle(col.title()))
+                            : QString();
                     if (!refusal.isEmpty()) {
                         prompter().message(MsgIcon::Information, QStringLiteral("提示"), refusal);
                         m_grid->m_commitFailed = true;
@@ -1328,27 +1329,53 @@ void DbGrid::endUpdate()
 
 void DbGrid::setFillColumn(int col, int minWidth)
 {
-    m_fillColumn = col;
+    setFillColumns(col < 0 ? QList<int>() : QList<int>{col}, minWidth);
+}
+
+void DbGrid::setFillColumns(const QList<int>& cols, int minWidth)
+{
+    m_fillColumns = cols;
+    m_fillWeights.clear();
+    for (int col : cols) {
+        m_fillWeights << (col >= 0 && col < columnCount() ? qMax(1, column(col).width()) : 1);
+    }
     m_fillMin = minWidth;
     fitFillColumn();
 }
 
 void DbGrid::fitFillColumn()
 {
-    if (m_fillColumn < 0 || m_fillColumn >= columnCount() || m_fillColumn >= m_model->columnCount() ||
-        isColumnHidden(m_fillColumn)) {
+    QList<int> fill;
+    QList<int> weight;
+    int weights = 0;
+    for (int i = 0; i < m_fillColumns.size(); ++i) {
+        const int col = m_fillColumns[i];
+        if (col >= 0 && col < columnCount() && col < m_model->columnCount() && !isColumnHidden(col)) {
+            fill << col;
+            weight << m_fillWeights[i];
+            weights += m_fillWeights[i];
+        }
+    }
+    if (fill.isEmpty()) {
         return;
     }
     const QHeaderView* hh = horizontalHeader();
-    int others = 0;
+    int spare = viewport()->width();
     for (int i = 0; i < hh->count(); ++i) {
-        if (i != m_fillColumn && !hh->isSectionHidden(i)) {
-            others += hh->sectionSize(i);
+        if (!fill.contains(i) && !hh->isSectionHidden(i)) {
+            spare -= hh->sectionSize(i);
         }
     }
-    const int width = qMax(m_fillMin, viewport()->width() - others);
-    if (hh->sectionSize(m_fillColumn) != width) {
-        setColumnWidth(m_fillColumn, width);
+    // Each takes its part of what is still left, so the last one gets the rest.
+    for (int i = 0; i < fill.size(); ++i) {
+        const int col = fill[i];
+        const int share = static_cast<int>(qint64(spare) * weight[i] / weights);
+        spare -= share;
+        weights -= weight[i];
+        const int width = qMax(m_fillMin, share);
+        if (hh->sectionSize(col) != width) {
+            setColumnWidth(col, width);
+        }
     }
 }
 

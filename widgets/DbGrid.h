@@ -123,10 +123,10 @@ public:
     // Shown as the tooltip of the column's cells.
     QString hint;
 
-    QColor color;      // background of the cells, invalid for the grid's
-    QColor fontColor;  // text of the cells, invalid for the grid's
-    QColor titleColor; // text of the title, invalid for the header's
-    bool bold = false; // title and cells in bold
+    QColor color;       // background of the cells, invalid for the grid's
+    QColor fontColor;   // text of the cells, invalid for the grid's
+    QColor titleColor;  // text of the title, invalid for the header's
+    bool bold = false;  // title and cells in bold
 
     // ---- footer
     FooterKind footerKind() const { return m_footerKind; }
@@ -270,6 +270,9 @@ public:
     // grid shows every column without a horizontal scroll bar; it gives way first
     // when the grid is narrow, down to minWidth (then the grid scrolls). -1: none.
     void setFillColumn(int col, int minWidth);
+    // Several columns share that room in proportion to their widths at this
+    // call, each down to minWidth.
+    void setFillColumns(const QList<int>& cols, int minWidth);
 
     // While suspended the grid ignores the record set; resuming rebuilds the rows
     // and the footers (for loops that touch many rows).
@@ -363,7 +366,8 @@ private:
     int m_syncing = 0;
     bool m_commitFailed = false;
     bool m_inEditorEnter = false;
-    int m_fillColumn = -1;
+    QList<int> m_fillColumns;
+    QList<int> m_fillWeights;
     int m_fillMin = 0;
     // The grid going away skips the view's layout work; while the grid is not on
     // screen that work waits for the next layout pass (at the latest when shown).

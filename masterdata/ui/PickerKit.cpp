@@ -7,6 +7,7 @@
 #include "widgets/InBase.h"
 #include "widgets/ShopApplication.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -114,7 +115,8 @@ void stepPickerList(RecordSet* list, QWidget* grid, int step)
 void applyPickerLook(QDialog* dialog)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
     dialog->setFont(formFont());
     dialog->installEventFilter(new CentreOnShow(dialog));
 }
@@ -127,6 +129,11 @@ DbGrid* makePickerGrid(QWidget* parent, RecordSet* list)
     grid->setRowSelect(true);
     grid->setDataSet(list);
     return grid;
+}
+
+int fitWidth(const DbGrid* grid, const QString& widest)
+{
+    return QFontMetrics(grid->font()).horizontalAdvance(widest) + 10;
 }
 
 QGroupBox* makeGroupBox(QWidget* parent, const QString& title, QWidget* content)

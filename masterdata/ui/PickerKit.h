@@ -56,6 +56,10 @@ void applyPickerLook(QDialog* dialog);
 // The read-only list grid `grid` (whole rows selected) over the list.
 DbGrid* makePickerGrid(QWidget* parent, RecordSet* list);
 
+// Width of a column that shows the widest text it is meant for whole, in the
+// grid's font.
+int fitWidth(const DbGrid* grid, const QString& widest);
+
 // A group box with the title around one widget.
 QGroupBox* makeGroupBox(QWidget* parent, const QString& title, QWidget* content);
 

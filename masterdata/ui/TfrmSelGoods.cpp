@@ -5,7 +5,6 @@
 #include "widgets/CodeTree.h"
 #include "widgets/DbGrid.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 
 TfrmSelGoods::TfrmSelGoods(QWidget* parent)
@@ -16,22 +15,29 @@ TfrmSelGoods::TfrmSelGoods(QWidget* parent)
 
     PageControl1 = makeTypeBrandTabs(this, tvType, tvBrand);
     grid = makePickerGrid(this, qry);
-    // The columns that find an item, up to its barcode, are in view whole; the
-    // rest follow to the right.
-    const QFontMetrics fm(grid->font());
-    const int title4 = fm.horizontalAdvance(QStringLiteral("计量单位")) + 10;
-    grid->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 90);
-    grid->addColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 140);
-    grid->addColumn(QStringLiteral("spmodal"), QStringLiteral("款号"), 80);
-    grid->addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 48);
-    grid->addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 48);
+    // Every column in view: codes whole, the texts give way.
+    QList<int> texts;
+    auto text = [&](const char* field, const char* title, int weight) {
+        texts << grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), weight).index();
+    };
+    const int title4 = fitWidth(grid, QStringLiteral("计量单位"));
+    grid->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"),
+                    fitWidth(grid, QStringLiteral("K00000-00-XL")));
+    text("spname", "商品名称", 140);
+    grid->addColumn(QStringLiteral("spmodal"), QStringLiteral("款号"),
+                    fitWidth(grid, QStringLiteral("K00000-000")));
+    grid->addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"),
+                    fitWidth(grid, QStringLiteral("藏青色")));
+    grid->addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"),
+                    fitWidth(grid, QStringLiteral("特大号")));
     grid->addColumn(QStringLiteral("spdw"), QStringLiteral("计量单位"), title4);
     grid->addColumn(QStringLiteral("hlpcode"), QStringLiteral("拼音简码"), title4);
     grid->addColumn(QStringLiteral("barcode"), QStringLiteral("商品条码"),
-                    fm.horizontalAdvance(QStringLiteral("6900000000000")) + 10);
-    grid->addColumn(QStringLiteral("typename"), QStringLiteral("商品类别"), 80);
-    grid->addColumn(QStringLiteral("brandname"), QStringLiteral("品牌"), 80);
-    grid->addColumn(QStringLiteral("mm"), QStringLiteral("备注"), 120);
+                    fitWidth(grid, QStringLiteral("6900000000000")));
+    text("typename", "商品类别", 60);
+    text("brandname", "品牌", 60);
+    text("mm", "备注", 60);
+    grid->setFillColumns(texts, 30);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(PageControl1);
@@ -39,7 +45,7 @@ TfrmSelGoods::TfrmSelGoods(QWidget* parent)
     layOut(middle,
            {{Qt::Key_F2, tvType, PageControl1}, {Qt::Key_F3, tvBrand, PageControl1}, {Qt::Key_F4, grid}});
     chooseOnDoubleClick();
-    resize(1000, 540);
+    resize(1010, 540);
 
     listByNode(tvType, PickerQueries::goodsByType);
     listByNode(tvBrand, PickerQueries::goodsByBrand);

@@ -5,7 +5,6 @@
 #include "widgets/CodeTree.h"
 #include "widgets/DbGrid.h"
 
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 
@@ -17,27 +16,33 @@ TfrmSelMember::TfrmSelMember(QWidget* parent) : ListPickerBase(parent, QStringLi
     tv = new CodeTree;
     tv->setObjectName(QStringLiteral("tv"));
     QGroupBox* typeBox = makeGroupBox(this, QStringLiteral("会员类别(F2)"), tv);
-    typeBox->setFixedWidth(190);
+    typeBox->setFixedWidth(140);
 
     grid = makePickerGrid(this, qry);
-    // The columns that find a member (card, name, phone) are in view whole; the
-    // rest follow to the right.
-    const QFontMetrics fm(grid->font());
-    grid->addColumn(QStringLiteral("membercode"), QStringLiteral("会员卡号"), 110);
-    grid->addColumn(QStringLiteral("membername"), QStringLiteral("会员名称"), 90);
-    grid->addColumn(QStringLiteral("typename"), QStringLiteral("会员类别"), 80);
-    grid->addColumn(QStringLiteral("score"), QStringLiteral("会员积分"), 80)
+    // Every column in view: numbers, codes and dates whole, the texts give way.
+    const QString date = QStringLiteral("2000-00-00");
+    QList<int> texts;
+    auto text = [&](const char* field, const char* title, int weight) {
+        texts << grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), weight).index();
+    };
+    grid->addColumn(QStringLiteral("membercode"), QStringLiteral("会员卡号"),
+                    fitWidth(grid, QStringLiteral("0000000000")));
+    text("membername", "会员名称", 120);
+    text("typename", "会员类别", 60);
+    grid->addColumn(QStringLiteral("score"), QStringLiteral("会员积分"),
+                    fitWidth(grid, QStringLiteral("9999999.99")))
         .setFooter(FooterKind::Sum, QStringLiteral("0.00"));
-    grid->addColumn(QStringLiteral("sex"), QStringLiteral("性别"), 40);
+    grid->addColumn(QStringLiteral("sex"), QStringLiteral("性别"), fitWidth(grid, QStringLiteral("性别")));
     grid->addColumn(QStringLiteral("phone"), QStringLiteral("电话"),
-                    fm.horizontalAdvance(QStringLiteral("0000-00000000")) + 10);
-    grid->addColumn(QStringLiteral("addr"), QStringLiteral("地址"), 150);
-    grid->addColumn(QStringLiteral("email"), QStringLiteral("Email"), 120);
-    grid->addColumn(QStringLiteral("sfz"), QStringLiteral("身份证号"), 140);
-    grid->addColumn(QStringLiteral("birthday"), QStringLiteral("出生日期"), 90);
-    grid->addColumn(QStringLiteral("state"), QStringLiteral("状态"), 50);
-    grid->addColumn(QStringLiteral("createdate"), QStringLiteral("创建日期"), 90);
-    grid->addColumn(QStringLiteral("mm"), QStringLiteral("备注"), 120);
+                    fitWidth(grid, QStringLiteral("0000-00000000")));
+    text("addr", "地址", 60);
+    text("email", "Email", 60);
+    text("sfz", "身份证号", 60);
+    grid->addColumn(QStringLiteral("birthday"), QStringLiteral("出生日期"), fitWidth(grid, date));
+    grid->addColumn(QStringLiteral("state"), QStringLiteral("状态"), fitWidth(grid, QStringLiteral("状态")));
+    grid->addColumn(QStringLiteral("createdate"), QStringLiteral("创建日期"), fitWidth(grid, date));
+    text("mm", "备注", 60);
+    grid->setFillColumns(texts, 30);
     grid->setFooterVisible(true);
 
     auto* middle = new QHBoxLayout;
@@ -45,7 +50,7 @@ TfrmSelMember::TfrmSelMember(QWidget* parent) : ListPickerBase(parent, QStringLi
     middle->addWidget(makeGroupBox(this, QStringLiteral("会员列表(F3)"), grid), 1);
     layOut(middle, {{Qt::Key_F2, tv}, {Qt::Key_F3, grid}});
     // A double click on the member list chooses nothing here: only OK and Enter do.
-    resize(1000, 520);
+    resize(1010, 520);
 
     listByNode(tv, PickerQueries::memberByType);
     searchAsTyped(PickerQueries::memberSearch);

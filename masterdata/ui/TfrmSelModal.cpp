@@ -14,11 +14,14 @@ TfrmSelModal::TfrmSelModal(QWidget* parent) : ListPickerBase(parent, QStringLite
 
     PageControl1 = makeTypeBrandTabs(this, tvType, tvBrand);
     grid = makePickerGrid(this, qry);
-    grid->addColumn(QStringLiteral("spmodal"), QStringLiteral("款号"), 120);
-    grid->addColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 200);
-    grid->addColumn(QStringLiteral("typename"), QStringLiteral("商品类别"), 120);
-    grid->addColumn(QStringLiteral("brandname"), QStringLiteral("品牌"), 120);
-
+    // Every column in view: the style number whole, the texts give way.
+    QList<int> texts;
+    grid->addColumn(QStringLiteral("spmodal"), QStringLiteral("款号"),
+                    fitWidth(grid, QStringLiteral("K00000-000")));
+    texts << grid->addColumn(QStringLiteral("spname"), QStringLiteral("商品名称"), 200).index();
+    texts << grid->addColumn(QStringLiteral("typename"), QStringLiteral("商品类别"), 120).index();
+    texts << grid->addColumn(QStringLiteral("brandname"), QStringLiteral("品牌"), 120).index();
+    grid->setFillColumns(texts, 30);
     auto* middle = new QHBoxLayout;
     middle->addWidget(PageControl1);
     middle->addWidget(grid, 1);

@@ -15,30 +15,40 @@ TfrmSelSeller::TfrmSelSeller(QWidget* parent) : ListPickerBase(parent, QStringLi
     tv = new CodeTree;
     tv->setObjectName(QStringLiteral("tv"));
     QGroupBox* typeBox = makeGroupBox(this, QStringLiteral("厂商类别(F2)"), tv);
-    typeBox->setFixedWidth(210);
+    typeBox->setFixedWidth(160);
 
     grid = makePickerGrid(this, qry);
-    grid->addColumn(QStringLiteral("sellerno"), QStringLiteral("厂商编码"), 80);
-    grid->addColumn(QStringLiteral("sellername"), QStringLiteral("厂商名称"), 160);
-    grid->addColumn(QStringLiteral("hlpcode"), QStringLiteral("拼音简码"), 70);
-    grid->addColumn(QStringLiteral("typename"), QStringLiteral("厂商类别"), 90);
-    grid->addColumn(QStringLiteral("qcje"), QStringLiteral("期初预付"), 80)
+    // Every column in view: codes and numbers whole, the texts give way.
+    QList<int> texts;
+    auto text = [&](const char* field, const char* title, int weight) {
+        texts << grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), weight).index();
+    };
+    grid->addColumn(QStringLiteral("sellerno"), QStringLiteral("厂商编码"),
+                    fitWidth(grid, QStringLiteral("厂商编码")));
+    text("sellername", "厂商名称", 160);
+    text("hlpcode", "拼音简码", 60);
+    text("typename", "厂商类别", 60);
+    grid->addColumn(QStringLiteral("qcje"), QStringLiteral("期初预付"),
+                    fitWidth(grid, QStringLiteral("9999999.99")))
         .setDisplayFormat(QStringLiteral("0.00"));
-    grid->addColumn(QStringLiteral("addr"), QStringLiteral("地址"), 160);
-    grid->addColumn(QStringLiteral("phone"), QStringLiteral("电话"), 100);
-    grid->addColumn(QStringLiteral("psn"), QStringLiteral("联系人"), 70);
-    grid->addColumn(QStringLiteral("postno"), QStringLiteral("邮编"), 60);
-    grid->addColumn(QStringLiteral("bank"), QStringLiteral("开户行"), 120);
-    grid->addColumn(QStringLiteral("accno"), QStringLiteral("帐号"), 120);
-    grid->addColumn(QStringLiteral("taxno"), QStringLiteral("税号"), 120);
-    grid->addColumn(QStringLiteral("mm"), QStringLiteral("备注"), 120);
+    text("addr", "地址", 80);
+    grid->addColumn(QStringLiteral("phone"), QStringLiteral("电话"),
+                    fitWidth(grid, QStringLiteral("000-00000000")));
+    text("psn", "联系人", 50);
+    grid->addColumn(QStringLiteral("postno"), QStringLiteral("邮编"),
+                    fitWidth(grid, QStringLiteral("000000")));
+    text("bank", "开户行", 60);
+    text("accno", "帐号", 60);
+    text("taxno", "税号", 60);
+    text("mm", "备注", 60);
+    grid->setFillColumns(texts, 30);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(typeBox);
     middle->addWidget(makeGroupBox(this, QStringLiteral("厂商列表(F3)"), grid), 1);
     layOut(middle, {{Qt::Key_F2, tv}, {Qt::Key_F3, grid}});
     chooseOnDoubleClick();
-    resize(860, 520);
+    resize(1010, 520);
 
     listByNode(tv, PickerQueries::sellerByType);
     searchAsTyped(PickerQueries::sellerSearch);

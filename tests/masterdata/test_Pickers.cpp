@@ -18,9 +18,11 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -806,6 +808,62 @@ TEST_F(ListPickersTest, SizeGroupLimitsTheSizesAndTheSearch)
         });
         EXPECT_EQ(r, QDialog::Accepted);
         EXPECT_EQ(dlg.SizeNo, u("M"));
+    }
+}
+
+TEST_F(ListPickersTest, EveryColumnInViewOnA1024By768Screen)
+{
+    // Thirty rows each with the longest texts a shop keeps: the list scrolls
+    // down, which takes room from the columns.
+    const char* rows = "with recursive c(n) as (select 1 union all select n + 1 from c where n < 30) ";
+    conn().exec(
+        u(rows) +
+        u("insert into member (membercode, membername, typeno, sex, phone, addr, email, sfz, birthday, "
+          "createdate, qcscore, hjscore, state, mm) select printf('880000%04d', n), '欧阳晓明', '02', "
+          "'女', printf('0755-%08d', 88880000 + n), '深圳市福田区华强北路1001号电子大厦', "
+          "'ouyang.xiaoming@example.com', printf('44030119850612%04d', n), '1985-06-12', "
+          "'2026-12-01', 1000, 11345.5, '正常', '老顾客，喜欢深色' from c"));
+    conn().exec(
+        u(rows) +
+        u("insert into goods (spno, spname, spmodal, typeno, brandno, colorno, sizeno, spdw, hlpcode, "
+          "barcode, mm) select printf('K26%03d-03-XL', n), '纯棉修身长袖衬衫', printf('K26%03d-001', n), "
+          "'0101', '10', '03', 'XL', '件', 'CMXSCXCS', printf('692100300%04d', n), "
+          "'秋冬新款，面料含棉百分之九十五' from c"));
+    conn().exec(
+        u(rows) +
+        u("insert into seller (sellerno, sellername, hlpcode, typeno, qcje, addr, phone, psn, postno, "
+          "bank, accno, taxno, mm) select printf('GZ%04d', n), '广州市白云区华丰服装有限公司', "
+          "'GZSBYQHFFZ', '0101', 1250000.5, '广州市白云区机场路1688号', '020-86668888', '陈国强', "
+          "'510000', '中国工商银行广州白云支行', '3602000109000123456', '91440111MA59ABCD1X', "
+          "'月结六十天' from c"));
+    conn().exec(u(rows) +
+                u("insert into colors (colorno, colorname) select printf('C%03d', n), '藏青色' from c"));
+    conn().exec(u(rows) +
+                u("insert into sizes (sizeno, sizename) select printf('Z%03d', n), '特特大' from c"));
+
+    struct Case {
+        std::function<ListPicker()> make;
+        const char* search;  // lists the long rows
+    };
+    const Case cases[] = {{makeSeller, "GZ"},     {makeGoods, "K26"}, {makeModal, "K26"},
+                          {makeMember, "880000"}, {makeColor, "C"},   {makeSize, "Z"}};
+    for (const Case& c : cases) {
+        ListPicker p = c.make();
+        SCOPED_TRACE(p.dlg->windowTitle().toStdString() + " " + c.search);
+        const int r = runModal(*p.dlg, [&] {
+            p.edt->setText(u(c.search));
+            QApplication::processEvents();
+            EXPECT_GE(p.qry->recordCount(), 30);
+            const QRect frame = p.dlg->frameGeometry();
+            EXPECT_LE(frame.width(), 1024);
+            EXPECT_LE(frame.height(), 768);
+            EXPECT_EQ(p.grid->horizontalScrollBar()->maximum(), 0);
+            const QHeaderView* hh = p.grid->horizontalHeader();
+            const int last = p.grid->columnCount() - 1;
+            EXPECT_GE(hh->sectionViewportPosition(last), 0);
+            EXPECT_LE(hh->sectionViewportPosition(last) + hh->sectionSize(last), p.grid->viewport()->width());
+        });
+        EXPECT_EQ(r, QDialog::Rejected);
     }
 }
 
