@@ -51,6 +51,7 @@ TEST(CrashHarness, KilledCounterLeavesEveryRuleHolding)
                                           << rep.faults.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_GT(rep.logged, 0);
+    EXPECT_GT(rep.openings, 0);
 
     // The stock balance left behind is what the tidy-up rebuilds from the documents.
     const QString copy = tmp.filePath(QStringLiteral("rebuilt.mdb"));
@@ -67,5 +68,5 @@ TEST(CrashHarness, KilledCounterLeavesEveryRuleHolding)
     EXPECT_EQ(StoreDigest(copy), before);
     std::cout << "kills survived: " << kills << " (" << killedAtStart << " while opening), bills logged: "
               << rep.logged << ", documents: " << rep.documents << ", held: " << rep.held
-              << ", recalls: " << rep.recalls << std::endl;
+              << ", recalls: " << rep.recalls << ", opening balances: " << rep.openings << std::endl;
 }

@@ -11,6 +11,7 @@
 #include "documents/HeldBills.h"
 #include "documents/RetailBill.h"
 #include "stock/CostCalc.h"
+#include "stock/Qcye.h"
 
 #include "documents/ui/RetailCheckOut.h"
 #include "documents/ui/TfrmCheck.h"
@@ -272,6 +273,59 @@ TEST_F(DiskFaults, EveryStatementOfTheStockSavesFailsCleanly)
     const StoreReport rep = CheckStore(db());
     EXPECT_TRUE(rep.faults.isEmpty()) << rep.faults.join(u'\n').toStdString();
     std::cout << "statements of the stock saves failed in turn: " << tried << std::endl;
+}
+
+// The opening balances, before any document: a new row, a changed row and a
+// deletion, each written at once. A failed write is reported and leaves the
+// row on the page as typed.
+TEST_F(DiskFaults, EveryStatementOfTheOpeningBalancesFailsCleanly)
+{
+    QcyeBook book(conn());
+    book.open();
+    const auto rows = [&] {
+        QStringList out{QString::number(static_cast<int>(book.qry.state()))};
+        book.qry.forEachRow([&](int row) {
+            out << book.qry.valueAt(row, u"spno"_s).toString() + u" "_s +
+                       book.qry.valueAt(row, u"qcsl"_s).toString() + u" "_s +
+                       book.qry.valueAt(row, u"qcje"_s).toString();
+        });
+        return out.join(u'|');
+    };
+    const auto post = [&] {
+        book.qry.post();
+        return true;
+    };
+    book.qry.append();
+    book.setCode(u"G001"_s);
+    book.qry.setValue(u"qcsl"_s, 12);
+    book.qry.setValue(u"qcje"_s, 150.5);
+    int tried = failEachStatement("new opening row", post, rows, false);
+    EXPECT_GT(tried, 2);
+    book.qry.append();
+    book.setCode(u"G002"_s);
+    book.qry.setValue(u"qcsl"_s, 3);
+    book.qry.setValue(u"qcje"_s, 30);
+    tried += failEachStatement("second opening row", post, rows, false);
+
+    book.qry.moveTo(0);
+    book.qry.edit();
+    book.setCode(u"G003"_s);
+    book.qry.setValue(u"qcsl"_s, 7);
+    tried += failEachStatement("changed opening row", post, rows, false);
+    tried += failEachStatement(
+        "deleted opening row",
+        [&] {
+            book.deleteCurrent();
+            return true;
+        },
+        rows, false);
+
+    EXPECT_EQ(conn().scalar(u"select group_concat(spno || ' ' || qcsl || ' ' || qcje || ' ' || pccode) "
+                            "from bala"_s),
+              u"G002 3.0 30.0 000G002"_s);
+    const StoreReport rep = CheckStore(db());
+    EXPECT_TRUE(rep.faults.isEmpty()) << rep.faults.join(u'\n').toStdString();
+    std::cout << "statements of the opening balances failed in turn: " << tried << std::endl;
 }
 
 // The data folder removed while the program runs: the open file would still

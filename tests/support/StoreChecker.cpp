@@ -275,6 +275,16 @@ void checkLogs(Reader& db, StoreReport& rep, const QStringList& logFiles)
                         .toInt() != 1) {
                     rep.faults << u"costed month not recorded once: "_s + line;
                 }
+            } else if (what == u"QCYE"_s) {
+                // QCYE spno qcsl qcje: the opening row as posted, its batch named by the code.
+                ++rep.openings;
+                const auto r = db.rows(u"select qcsl, qcje, pccode from bala where spno = ?"_s, {t.value(1)});
+                if (r.isEmpty() || !same(r[0][0].toDouble(), t.value(2).toDouble()) ||
+                    !same(r[0][1].toDouble(), t.value(3).toDouble()) ||
+                    r[0][2].toString() != u"000"_s + t.value(1)) {
+                    rep.faults << u"logged opening balance missing or changed: "_s + line +
+                                      (r.isEmpty() ? QString() : u" stored "_s + joined(r[0]));
+                }
             } else if (what == u"HOLD"_s) {
                 held.insert(pid, t);
             } else if (what == u"RECALL"_s) {

@@ -9,7 +9,8 @@
 // payments that net to the due); nothing hangs without its master; ids and
 // numbers are unique and the numbering rows are past the highest number used;
 // the stock balance is the sum of the postings of the documents present; and
-// every document a worker logged as committed is there as logged.
+// every document and opening balance a worker logged as committed is there
+// as logged.
 struct StoreReport {
     QStringList faults;   // empty when every rule holds
     int documents = 0;    // masters in djm
@@ -17,6 +18,7 @@ struct StoreReport {
     int logged = 0;       // committed documents named by the logs
     int recalls = 0;      // held bills the logs say were recalled as listed
     int refusedRecalls = 0;  // recalls refused because the bill was gone
+    int openings = 0;     // opening balance rows the logs name
 };
 
 StoreReport CheckStore(const QString& dbPath, const QStringList& logFiles = {});

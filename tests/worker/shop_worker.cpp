@@ -8,7 +8,8 @@
 //                                                   members and kinds the worker uses
 //   shop_worker run <db> <log> <seed> <count> <mix>  <count> documents (0: until killed)
 //
-// <mix> is "all" (sales of every kind, holds, recalls, whole-bill returns,
+// <mix> is "all" (first, while no document exists, opening balances for some
+// goods; then sales of every kind, holds, recalls, whole-bill returns,
 // purchase receipts, stock counts, voiding and red reversal of those, a month's
 // cost calculation and the stock tidy-up),
 // "sales" (plain retail bills) or "held" (holding and recalling other counters'
@@ -24,6 +25,7 @@
 #include "documents/HeldBills.h"
 #include "documents/RetailBill.h"
 #include "stock/CostCalc.h"
+#include "stock/Qcye.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -154,6 +156,40 @@ public:
         default:
             sale();
             break;
+        }
+    }
+
+    // Opening balances for some goods, a row at a time as the opening balance
+    // page posts them. Once any counter has saved a document they are refused,
+    // and a goods item another counter gave its row meanwhile is refused too:
+    // both are right refusals, any other fails the worker.
+    void openingBalances()
+    {
+        QcyeBook book(m_conn);
+        book.open();
+        for (int i = 1; i <= kGoods; ++i) {
+            if (pick(2) != 0) {
+                continue;
+            }
+            const int qcsl = 1 + pick(30);
+            const double qcje = qcsl * (5 + pick(40) + 0.5);
+            book.qry.append();
+            book.setCode(goodsCode(i));
+            book.qry.setValue(u"qcsl"_s, qcsl);
+            book.qry.setValue(u"qcje"_s, qcje);
+            try {
+                book.qry.post();
+            } catch (const QcyeRefused& r) {
+                book.qry.cancel();
+                if (r.text() == kBusinessStarted) {
+                    return;
+                }
+                if (r.text() == u"商品已存在"_s) {
+                    continue;
+                }
+                throw;
+            }
+            log(u"QCYE %1 %2 %3"_s.arg(goodsCode(i)).arg(qcsl).arg(qcje, 0, 'f', 2));
         }
     }
 
@@ -433,6 +469,14 @@ int run(const QStringList& args)
     Worker w(dm.conn, logPath, seed);
     std::printf("ready\n");
     std::fflush(stdout);
+    if (mix == u"all"_s) {
+        try {
+            w.openingBalances();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "opening balance failed: %s\n", qPrintable(errorText(e)));
+            return 2;
+        }
+    }
     for (int i = 0; count == 0 || i < count; ++i) {
         try {
             w.step(mix);
