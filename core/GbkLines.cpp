@@ -51,20 +51,27 @@ QStringList ReadGbkLines(const QString& path)
     return lines;
 }
 
+std::optional<QByteArray> EncodeGbk(const QString& text)
+{
+    // The encoder's own replacement for a character it lacks is "?".
+    QStringEncoder gbk("GBK", QStringConverter::Flag::Stateless);
+    if (!gbk.isValid()) {
+        return std::nullopt;
+    }
+    return QByteArray(gbk.encode(text));
+}
+
 void WriteGbkLines(const QString& path, const QStringList& lines)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    QStringEncoder gbk("GBK", QStringConverter::Flag::Stateless);
-    if (!gbk.isValid()) {
-        throw FileWriteError(QStringLiteral("Unable to write to %1").arg(shown));
-    }
     QByteArray data;
     for (const QString& line : lines) {
-        data += gbk.encode(line);
+        const std::optional<QByteArray> bytes = EncodeGbk(line);
+        if (!bytes) {
+            throw FileWriteError(QStringLiteral("Unable to write to %1").arg(shown));
+        }
+        data += *bytes;
         data += "\r\n";
-    }
-    if (gbk.hasError()) {
-        throw FileWriteError(QStringLiteral("%1: 文本中有无法保存的字符").arg(shown));
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {

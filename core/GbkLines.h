@@ -3,10 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 // Text files in the GBK code page, one line of text per line of the file (the
 // receipt header and footer).
+
+// The GBK bytes of the text; a character GBK lacks becomes "?", so a file never
+// gets a broken byte. Nothing when there is no GBK codec.
+std::optional<QByteArray> EncodeGbk(const QString& text);
 
 // Raised when a text file cannot be written; the old file is left as it was.
 class FileWriteError : public std::runtime_error {
@@ -19,7 +24,7 @@ public:
 // U+FFFD. A missing or unreadable file gives no lines.
 QStringList ReadGbkLines(const QString& path);
 
-// Writes the lines in GBK, each followed by CR LF, through a temporary file that
-// replaces the old one only once it is complete. A character that GBK cannot
-// hold, or a failed write, raises FileWriteError and leaves the old file.
+// Writes the lines in GBK (a character GBK lacks as "?"), each followed by CR LF,
+// through a temporary file that replaces the old one only once it is complete.
+// A failed write raises FileWriteError and leaves the old file.
 void WriteGbkLines(const QString& path, const QStringList& lines);

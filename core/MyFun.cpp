@@ -1,6 +1,7 @@
 #include "MyFun.h"
 
 #include "AppPaths.h"
+#include "GbkLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QList>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <charconv>
@@ -542,11 +542,10 @@ void WriteIniStr(const QString& section, const QString& key, const QString& valu
 {
     const QString path = AppPaths::iniPath();
 
-    QStringEncoder encoder("GBK");
-    if (!encoder.isValid()) {
+    if (!EncodeGbk(QString())) {
         throwIniWriteError(path);
     }
-    auto encode = [&encoder](const QString& s) -> QByteArray { return encoder.encode(s); };
+    auto encode = [](const QString& s) -> QByteArray { return *EncodeGbk(s); };
 
     QList<IniLine> lines;
     if (QFileInfo::exists(path)) {

@@ -59,10 +59,16 @@ TEST(CrashHarness, KilledCounterLeavesEveryRuleHolding)
     for (const char* side : {"-wal", "-shm"}) {
         QFile::copy(db + QLatin1String(side), copy + QLatin1String(side));
     }
-    const QString before = StoreDigest(copy);
+    QString before;
     {
         Connection conn;
         conn.open(copy);
+        // A movement column no document touched is empty until the rebuild
+        // writes 0 into it: both mean no movement.
+        conn.exec(QStringLiteral("update bala set grsl = coalesce(grsl, 0), fgsl = coalesce(fgsl, 0), "
+                                 "xssl = coalesce(xssl, 0), fxsl = coalesce(fxsl, 0), lssl = coalesce(lssl, 0), "
+                                 "pdsl = coalesce(pdsl, 0)"));
+        before = StoreDigest(copy);
         TidyStockBalance(conn);
     }
     EXPECT_EQ(StoreDigest(copy), before);

@@ -525,18 +525,16 @@ TEST_F(HostileInputTest, GbkFilesNeverGetABrokenByte)
             EXPECT_TRUE(validGbk(ini.readAll()));
         }
         const QString lines = file(u"head.txt"_s);
-        try {
-            WriteGbkLines(lines, {t, u"谢谢惠顾"_s});
-        } catch (const std::exception&) {
-        }
+        WriteGbkLines(lines, {t, u"谢谢惠顾"_s});
         QFile f(lines);
-        if (f.open(QIODevice::ReadOnly)) {
-            EXPECT_TRUE(validGbk(f.readAll()));
-        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(validGbk(f.readAll()));
     }
-    // In the settings file a character GBK lacks becomes "?".
+    // In both files a character GBK lacks becomes "?".
     WriteIniStr(u"Print"_s, u"Head"_s, u"衬😀衫"_s);
     EXPECT_EQ(ReadIniStr(u"Print"_s, u"Head"_s, QString()), u"衬?衫"_s);
+    WriteGbkLines(file(u"head.txt"_s), {u"衬😀衫"_s, u"\u00e9\u0e01"_s});
+    EXPECT_EQ(ReadGbkLines(file(u"head.txt"_s)), (QStringList{u"衬?衫"_s, u"\u00e9?"_s}));
 }
 
 }  // namespace

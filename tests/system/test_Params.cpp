@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -260,15 +261,33 @@ TEST_F(ParamsTest, NumberBoxesTakeDigitsOnly)
 
 TEST_F(ParamsTest, HeaderThatCannotBeWrittenKeepsTheOldText)
 {
-    writeFile(u"票头.txt"_s, "old\r\n");
+    // A folder where the header file belongs cannot be replaced by a file, not
+    // even by root: the write fails and must leave it, and what is inside, alone.
+    ASSERT_TRUE(QDir(dir()).mkdir(u"票头.txt"_s));
+    const QString inside = file(u"票头.txt/old.txt"_s);
+    writeFile(u"票头.txt/old.txt"_s, "old\r\n");
     TestPrompter prompts;
     TfrmParams dlg;
-    // GBK has no emoji: writing it would lose the line.
-    dlg.edtMm->setPlainText(u"new 😀"_s);
+    dlg.edtMm->setPlainText(u"new"_s);
     EXPECT_THROW(dlg.btnSaveClick(), FileWriteError);
-    EXPECT_EQ(header(), QByteArray("old\r\n"));
+    EXPECT_TRUE(QFileInfo(file(u"票头.txt"_s)).isDir());
+    EXPECT_EQ(QDir(file(u"票头.txt"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"old.txt"_s});
+    EXPECT_EQ(readBytes(inside), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir()).entryList({u"票头*"_s}, QDir::AllEntries | QDir::Hidden), QStringList{u"票头.txt"_s});
     EXPECT_FALSE(QFileInfo::exists(file(u"票尾.txt"_s)));  // later steps did not run
     EXPECT_TRUE(prompts.entries().isEmpty());
+}
+
+// A character GBK lacks is written as "?", like in the settings file.
+TEST_F(ParamsTest, HeaderCharactersOutsideGbkBecomeQuestionMarks)
+{
+    TestPrompter prompts;
+    TfrmParams dlg;
+    dlg.edtMm->setPlainText(u"欢迎😀光临\nok"_s);
+    dlg.btnSave->click();
+    EXPECT_EQ(ReadGbkLines(file(u"票头.txt"_s)), (QStringList{u"欢迎?光临"_s, u"ok"_s}));
+    EXPECT_EQ(prompts.last(), u"参数已保存"_s);
 }
 
 TEST_F(ParamsTest, TestPrintUsesTheChosenPrinterAndTheStoredSize)
