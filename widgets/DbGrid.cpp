@@ -423,8 +423,8 @@ protected:
             } catch (const std::exception&) {
                 // Painting must not throw; whoever reads the total sees the error.
             }
-            p.drawText(shown.adjusted(kFooterPad, 0, -kFooterPad, 0),
-                       static_cast<int>(align | Qt::AlignVCenter), text);
+            p.drawText(shown.adjusted(kFooterPad, 0, -kFooterPad, 0), static_cast<int>(align | Qt::AlignVCenter),
+                       text);
         }
         p.setPen(line);
         p.drawLine(0, 0, width(), 0);
@@ -583,10 +583,9 @@ public:
                         typed = typedNumber(text);
                     }
                     // Held to its limits on the typed number, before an integer field could cut it.
-                    const QString refusal =
-                        col.numberKind() && !empty
-                            ? numberLimitError(*col.numberKind(), typed, lowerTitle(col.title()))
-                            : QString();
+                    const QString refusal = col.numberKind() && !empty
+                                                ? numberLimitError(*col.numberKind(), typed, lowerTitle(col.title()))
+                                                : QString();
                     if (!refusal.isEmpty()) {
                         prompter().message(MsgIcon::Information, QStringLiteral("提示"), refusal);
                         m_grid->m_commitFailed = true;

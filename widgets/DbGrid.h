@@ -123,10 +123,10 @@ public:
     // Shown as the tooltip of the column's cells.
     QString hint;
 
-    QColor color;       // background of the cells, invalid for the grid's
-    QColor fontColor;   // text of the cells, invalid for the grid's
-    QColor titleColor;  // text of the title, invalid for the header's
-    bool bold = false;  // title and cells in bold
+    QColor color;      // background of the cells, invalid for the grid's
+    QColor fontColor;  // text of the cells, invalid for the grid's
+    QColor titleColor; // text of the title, invalid for the header's
+    bool bold = false; // title and cells in bold
 
     // ---- footer
     FooterKind footerKind() const { return m_footerKind; }

@@ -115,8 +115,7 @@ void stepPickerList(RecordSet* list, QWidget* grid, int step)
 void applyPickerLook(QDialog* dialog)
 {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint);
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     dialog->setFont(formFont());
     dialog->installEventFilter(new CentreOnShow(dialog));
 }

@@ -37,9 +37,7 @@ TfrmSeller::TfrmSeller(QWidget* parent) : TfrmInBase(parent)
     m_list->keyField = QStringLiteral("sellerno");
     m_list->emptyListText = QStringLiteral("请选择厂商");
     m_list->deleteChecks = {RowChecks::refuseWhen(
-        [](Connection& conn, const RecordSet& rs) {
-            return SellerInUse(conn, rs.asString(QStringLiteral("sellerno")));
-        },
+        [](Connection& conn, const RecordSet& rs) { return SellerInUse(conn, rs.asString(QStringLiteral("sellerno"))); },
         QStringLiteral("厂商正在使用，不能删除"), NoticeIcon::Information)};
     m_list->deleteQuestion = QStringLiteral("确定要删除吗？");
     m_list->reportDeleteFailure = true;
@@ -50,8 +48,7 @@ TfrmSeller::TfrmSeller(QWidget* parent) : TfrmInBase(parent)
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setMinimumWidth(72);
-        connect(b, &QPushButton::clicked, this,
-                [this, slot] { runListAction([this, slot] { (this->*slot)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, slot] { runListAction([this, slot] { (this->*slot)(); }); });
         bar->addWidget(b);
         return b;
     };
@@ -70,21 +67,15 @@ TfrmSeller::TfrmSeller(QWidget* parent) : TfrmInBase(parent)
     grid->setReadOnly(true);
     grid->setRowSelect(true);
     const std::pair<const char*, const char*> cols[] = {
-        {"sellerno", "厂商编码"},  {"sellername", "厂商名称"}, {"hlpcode", "拼音简码"},
-        {"_typename", "厂商类别"}, {"addr", "地址"},           {"phone", "电话"},
-        {"psn", "联系人"},         {"postno", "邮编"},         {"bank", "开户行"},
-        {"accno", "帐号"},         {"taxno", "税号"},          {"mm", "备注"},
+        {"sellerno", "厂商编码"}, {"sellername", "厂商名称"}, {"hlpcode", "拼音简码"}, {"_typename", "厂商类别"},
+        {"addr", "地址"},         {"phone", "电话"},           {"psn", "联系人"},       {"postno", "邮编"},
+        {"bank", "开户行"},       {"accno", "帐号"},           {"taxno", "税号"},       {"mm", "备注"},
     };
     for (const auto& [field, title] : cols) {
         grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 90);
     }
-    for (const auto& [field, width] : {std::pair{"sellername", 180},
-                                       {"addr", 170},
-                                       {"phone", 110},
-                                       {"bank", 110},
-                                       {"accno", 160},
-                                       {"taxno", 170},
-                                       {"mm", 120}}) {
+    for (const auto& [field, width] : {std::pair{"sellername", 180}, {"addr", 170}, {"phone", 110}, {"bank", 110},
+                                       {"accno", 160}, {"taxno", 170}, {"mm", 120}}) {
         grid->columnByField(QString::fromLatin1(field))->setWidth(width);
     }
     grid->setDataSet(ADOQuery1);
@@ -96,8 +87,7 @@ TfrmSeller::TfrmSeller(QWidget* parent) : TfrmInBase(parent)
     lay->addWidget(split, 1);
 
     connect(tv, &QTreeWidget::currentItemChanged, this, [this] { runListAction([this] { tvChange(); }); });
-    connect(grid, &QAbstractItemView::doubleClicked, this,
-            [this] { runListAction([this] { btnMdyClick(); }); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { runListAction([this] { btnMdyClick(); }); });
 }
 
 TfrmSeller::~TfrmSeller() = default;
@@ -168,10 +158,9 @@ void TfrmSeller::btnMdyClick()
     dlg.edtNo->setEnabled(false);
     const RecordSet& q = *ADOQuery1;
     const std::pair<QLineEdit*, const char*> fields[] = {
-        {dlg.edtNo, "sellerno"},   {dlg.edtName, "sellername"}, {dlg.edtHlpcode, "hlpcode"},
-        {dlg.edtAddr, "addr"},     {dlg.edtPhone, "phone"},     {dlg.edtPsn, "psn"},
-        {dlg.edtPostno, "postno"}, {dlg.edtBank, "bank"},       {dlg.edtAccno, "accno"},
-        {dlg.edtTaxno, "taxno"},   {dlg.edtMm, "mm"},
+        {dlg.edtNo, "sellerno"}, {dlg.edtName, "sellername"}, {dlg.edtHlpcode, "hlpcode"}, {dlg.edtAddr, "addr"},
+        {dlg.edtPhone, "phone"}, {dlg.edtPsn, "psn"},           {dlg.edtPostno, "postno"},   {dlg.edtBank, "bank"},
+        {dlg.edtAccno, "accno"}, {dlg.edtTaxno, "taxno"},       {dlg.edtMm, "mm"},
     };
     for (const auto& [edit, field] : fields) {
         edit->setText(q.asString(QString::fromLatin1(field)));

@@ -24,12 +24,10 @@ struct FieldDef {
 
 // In the order of the form, with the labels as the shop knows them.
 const FieldDef kFields[] = {
-    {"edtNo", "厂商编码", "sellerno"},     {"edtName", "厂商名称", "sellername"},
-    {"edtHlpcode", "拼音简码", "hlpcode"}, {"edtType", "厂商类别", "typeno"},
-    {"edtAddr", "地    址", "addr"},       {"edtPhone", "电    话", "phone"},
-    {"edtPsn", "联系人", "psn"},           {"edtPostno", "邮    编", "postno"},
-    {"edtBank", "开 户 行", "bank"},       {"edtAccno", "银行账号", "accno"},
-    {"edtTaxno", "税    号", "taxno"},     {"edtMm", "备    注", "mm"},
+    {"edtNo", "厂商编码", "sellerno"},  {"edtName", "厂商名称", "sellername"}, {"edtHlpcode", "拼音简码", "hlpcode"},
+    {"edtType", "厂商类别", "typeno"},   {"edtAddr", "地    址", "addr"},       {"edtPhone", "电    话", "phone"},
+    {"edtPsn", "联系人", "psn"},         {"edtPostno", "邮    编", "postno"},   {"edtBank", "开 户 行", "bank"},
+    {"edtAccno", "银行账号", "accno"},   {"edtTaxno", "税    号", "taxno"},    {"edtMm", "备    注", "mm"},
 };
 
 }  // namespace
@@ -39,8 +37,8 @@ TfrmSellerMdy::TfrmSellerMdy(QWidget* parent) : TfrmMdyBase(parent)
     setObjectName(QStringLiteral("frmSellerMdy"));
     setWindowTitle(QStringLiteral("厂商详情"));
     auto* grid = new QGridLayout;
-    QLineEdit** edits[] = {&edtNo,  &edtName,   &edtHlpcode, nullptr,   &edtAddr,  &edtPhone,
-                           &edtPsn, &edtPostno, &edtBank,    &edtAccno, &edtTaxno, &edtMm};
+    QLineEdit** edits[] = {&edtNo, &edtName, &edtHlpcode, nullptr, &edtAddr, &edtPhone,
+                           &edtPsn, &edtPostno, &edtBank, &edtAccno, &edtTaxno, &edtMm};
     int i = 0;
     for (const FieldDef& f : kFields) {
         QLineEdit* e = nullptr;
@@ -72,8 +70,8 @@ TfrmSellerMdy::TfrmSellerMdy(QWidget* parent) : TfrmMdyBase(parent)
     lay->addLayout(grid);
     lay->addWidget(makeButtons());
     // Enter walks the fields in their order, then the buttons.
-    const QList<QWidget*> order{edtNo,     edtName, edtHlpcode, edtType,  edtAddr, edtPhone, edtPsn,
-                                edtPostno, edtBank, edtAccno,   edtTaxno, edtMm,   btnSave,  btnClose};
+    const QList<QWidget*> order{edtNo, edtName, edtHlpcode, edtType, edtAddr, edtPhone, edtPsn,
+                                edtPostno, edtBank, edtAccno, edtTaxno, edtMm, btnSave, btnClose};
     for (int k = 1; k < order.size(); ++k) {
         setTabOrder(order[k - 1], order[k]);
     }
@@ -91,16 +89,15 @@ void TfrmSellerMdy::PickType()
 bool TfrmSellerMdy::CheckInput()
 {
     return checkCodeNameType(edtNo, edtName, edtType,
-                             {QStringLiteral("厂商编码不能为空"), QStringLiteral("厂商名称不能为空"),
-                              QStringLiteral("厂商类别不能为空"), QStringLiteral("seller"),
-                              QStringLiteral("sellerno"), QStringLiteral("厂商编码已存在，不能重复"),
-                              &SellerNameExists, QStringLiteral("相同名称的厂商已存在，继续保存吗？")});
+                             {QStringLiteral("厂商编码不能为空"), QStringLiteral("厂商名称不能为空"), QStringLiteral("厂商类别不能为空"),
+                              QStringLiteral("seller"), QStringLiteral("sellerno"), QStringLiteral("厂商编码已存在，不能重复"), &SellerNameExists,
+                              QStringLiteral("相同名称的厂商已存在，继续保存吗？")});
 }
 
 void TfrmSellerMdy::WriteFields(RecordSet& rs)
 {
-    const QList<QLineEdit*> edits{edtNo,  edtName,   edtHlpcode, edtType,  edtAddr,  edtPhone,
-                                  edtPsn, edtPostno, edtBank,    edtAccno, edtTaxno, edtMm};
+    const QList<QLineEdit*> edits{edtNo, edtName, edtHlpcode, edtType, edtAddr, edtPhone,
+                                  edtPsn, edtPostno, edtBank, edtAccno, edtTaxno, edtMm};
     int i = 0;
     for (const FieldDef& f : kFields) {
         const QString field = QString::fromLatin1(f.field);
