@@ -83,34 +83,35 @@ void RecordSet::open()
         types << static_cast<QMetaType::Type>(rec.field(i).metaType().id());
     }
     const int sqlCount = static_cast<int>(fields.size());
+    QHash<QString, int> index;
+    for (int i = 0; i < fields.size(); ++i) {
+        index.insert(fields[i].toLower(), i);
+    }
+    for (const auto& [name, type] : m_extraFields) {
+        if (!index.contains(name.toLower())) {
+            fields << name;
+            types << type;
+            index.insert(name.toLower(), static_cast<int>(fields.size()) - 1);
+        }
+    }
+    const int fieldCount = static_cast<int>(fields.size());
+    // Each row is built whole in one pass: its stored values share the current ones.
     QVector<Row> rows;
     while (q.next()) {
         Row r;
-        r.cur.reserve(sqlCount + m_extraFields.size());
+        r.cur.reserve(fieldCount);
         for (int i = 0; i < sqlCount; ++i) {
             r.cur.append(q.value(i));
         }
+        r.cur.resize(fieldCount);
+        r.old = r.cur;
         rows.append(std::move(r));
     }
     q.close();
 
-    m_fields = fields;
-    m_types = types;
-    m_index.clear();
-    for (int i = 0; i < m_fields.size(); ++i) {
-        m_index.insert(m_fields[i].toLower(), i);
-    }
-    for (const auto& [name, type] : m_extraFields) {
-        if (!m_index.contains(name.toLower())) {
-            m_fields << name;
-            m_types << type;
-            m_index.insert(name.toLower(), static_cast<int>(m_fields.size()) - 1);
-        }
-    }
-    for (Row& r : rows) {
-        r.cur.resize(m_fields.size());
-        r.old = r.cur;
-    }
+    m_fields = std::move(fields);
+    m_types = std::move(types);
+    m_index = std::move(index);
     m_rows = std::move(rows);
     m_deleted.clear();
     m_state = State::Browse;
