@@ -14,7 +14,9 @@
 #include "documents/ui/TfrmCheck.h"
 #include "documents/ui/TfrmDjCg.h"
 #include "documents/ui/TfrmDjLs.h"
+#include "documents/ui/TfrmDjPd.h"
 #include "masterdata/ui/TfrmColor.h"
+#include "masterdata/ui/TfrmGoodsMdy.h"
 #include "masterdata/ui/TfrmMember.h"
 #include "masterdata/ui/TfrmMemberMdy.h"
 #include "masterdata/ui/TfrmSelColor.h"
@@ -25,8 +27,15 @@
 #include "masterdata/ui/TfrmSelSize.h"
 #include "masterdata/ui/TfrmSeller.h"
 #include "masterdata/ui/TfrmSellerMdy.h"
+#include "reports/ui/ReportsForms.h"
+#include "reports/ui/TfrmDjLsQry.h"
+#include "stock/ui/StockForms.h"
+#include "system/ui/TfrmBackup.h"
 #include "system/ui/TfrmLogin.h"
 #include "system/ui/TfrmOperatorAdd.h"
+#include "system/ui/TfrmParams.h"
+#include "widgets/FormRegistry.h"
+#include "widgets/ReportPage.h"
 #include "widgets/DbGrid.h"
 #include "widgets/PickEdit.h"
 
@@ -34,11 +43,16 @@
 #include "support/ModalDriver.h"
 #include "support/TestPrompter.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -99,6 +113,57 @@ public:
 private:
     QTimer m_timer;
 };
+
+// Types into a cell of a grid and leaves it for column `leaveTo` of the row, as
+// the user would; false when the cell takes no typing.
+bool typeIntoCell(DbGrid* g, int row, int col, const QString& text, int leaveTo, bool enter = false)
+{
+    g->setFocus();
+    g->setCurrentIndex(g->gridModel()->index(row, col));
+    g->edit(g->currentIndex());
+    for (QLineEdit* w : g->viewport()->findChildren<QLineEdit*>()) {
+        if (w->isVisible()) {
+            w->setText(text);
+            if (enter) {
+                sendKey(w, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+                return true;
+            }
+            g->setCurrentIndex(g->gridModel()->index(row, leaveTo));
+            QApplication::processEvents();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Types the text key by key (a validator sees every key, as when the user types).
+void typeKeys(QWidget* w, const QString& t)
+{
+    w->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->selectAll();
+    }
+    for (int i = 0; i < t.size(); ++i) {
+        const int len = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+        sendKey(w, 0, Qt::NoModifier, t.mid(i, len));
+        i += len - 1;
+    }
+}
+
+// Types into a field and leaves it for the next one.
+void typeAndLeave(QLineEdit* field, const QString& text, QWidget* next)
+{
+    field->setFocus();
+    QApplication::processEvents();
+    field->setText(text);
+    next->setFocus();
+    // A look-up may open a picker a moment later; let it open and be closed.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30 || QApplication::activeModalWidget() != nullptr) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
 
 class HostileInputTest : public LoggedInTest {
 protected:
@@ -311,13 +376,7 @@ TEST_F(HostileInputTest, ReceiptPageFields)
         form.btnAppendClick();
         form.dj.setMaster(u"sellerno"_s, u"S01"_s);
         enter(form.edtInput, u"G002"_s);
-        form.edtMm->setFocus();
-        form.edtMm->selectAll();
-        for (int i = 0; i < t.size(); ++i) {
-            const int len = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
-            sendKey(form.edtMm, 0, Qt::NoModifier, t.mid(i, len));
-            i += len - 1;
-        }
+        typeKeys(form.edtMm, t);
         const QString shown = form.edtMm->text();
         const bool saved = form.btnSaveClick();
         expectNoErrors(p, t);
@@ -501,6 +560,311 @@ TEST_F(HostileInputTest, OperatorNamesAndPasswordsStoredExactlyOrRefused)
         }
     }
     std::cout << "operators stored: " << stored << " of " << n << std::endl;
+}
+
+// The goods style dialog: the header texts and the grid's code cells are stored
+// as the fields show them, or refused with a message and nothing stored.
+TEST_F(HostileInputTest, GoodsStyleDialogStoresTextsExactlyOrRefuses)
+{
+    TestPrompter p;
+    CloseModals modals;
+    conn().exec(u"insert into goodstype (typeno, typename) values ('01', '男装')"_s);
+    int n = 0;
+    int stored = 0;
+    int codes = 0;
+    for (const QString& t : hostileTexts()) {
+        for (int codeCells = 0; codeCells < 2; ++codeCells) {
+            tried += codeCells ? 2 : 4;
+            p.clear();
+            TfrmGoodsMdy dlg(conn());
+            dlg.Mode = 1;
+            showActive(&dlg);
+            const QString style = codeCells ? u"C%1"_s.arg(++n) : t;
+            dlg.edtModal->setText(style);
+            dlg.edtName->setText(u"衣"_s + (codeCells ? QString() : t));
+            dlg.edtSpdw->setText(codeCells ? QString() : t);
+            dlg.edtHlpcode->setText(codeCells ? QString() : t);
+            dlg.edtType->setPick(u"01"_s, u"男装"_s);
+            dlg.btnDAddClick();
+            const int row = dlg.style.tmp.recNo();
+            ASSERT_TRUE(typeIntoCell(dlg.grid, row, 0, u"01"_s, 1));
+            ASSERT_TRUE(typeIntoCell(dlg.grid, row, 1, u"M"_s, 2));
+            if (codeCells) {
+                typeIntoCell(dlg.grid, row, 2, t, 3);
+                typeIntoCell(dlg.grid, row, 3, t, 0);
+            }
+            expectNoErrors(p, t);
+            const QString shownModal = dlg.edtModal->text();
+            const QString shownName = dlg.edtName->text();
+            const QString shownUnit = dlg.edtSpdw->text();
+            const QString shownHelp = dlg.edtHlpcode->text();
+            const QString spno = dlg.style.tmp.valueAt(row, u"spno"_s).toString();
+            const QString barcode = dlg.style.tmp.valueAt(row, u"barcode"_s).toString();
+            dlg.btnSaveClick();
+            expectNoErrors(p, t);
+            Query q(conn());
+            q.exec(u"select spno, spname, spdw, hlpcode, barcode from goods where spmodal = :m"_s,
+                   {{u":m"_s, shownModal}});
+            if (!shownModal.isEmpty() && q.next()) {
+                ++(codeCells ? codes : stored);
+                EXPECT_EQ(q.str(u"spno"_s), spno) << t.toStdString();
+                EXPECT_EQ(q.str(u"spname"_s), shownName) << t.toStdString();
+                EXPECT_EQ(q.str(u"spdw"_s), shownUnit) << t.toStdString();
+                EXPECT_EQ(q.str(u"hlpcode"_s), shownHelp) << t.toStdString();
+                EXPECT_EQ(q.str(u"barcode"_s), barcode) << t.toStdString();
+            } else {
+                EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            }
+            dlg.close();
+        }
+    }
+    std::cout << "goods styles stored: " << stored << " of 26, code cells stored: " << codes << " of 26"
+              << std::endl;
+}
+
+// The quick entry tabs of the purchase receipt: a hostile code looked up in
+// both tabs, and a single goods item with hostile texts added or refused.
+TEST_F(HostileInputTest, ReceiptQuickEntryTabs)
+{
+    TestPrompter p;
+    CloseModals modals;
+    conn().exec(u"insert into goodstype (typeno, typename) values ('01', '男装')"_s);
+    TfrmDjCg form;
+    form.resize(1000, 700);
+    showActive(&form);
+    form.btnAppendClick();
+    form.dj.setMaster(u"sellerno"_s, u"S01"_s);
+    int n = 0;
+    int added = 0;
+    for (const QString& t : hostileTexts()) {
+        tried += 9;
+        p.clear();
+        form.PageControl1->setCurrentIndex(0);
+        typeAndLeave(form.edtModal, t, form.edtName);
+        for (QLineEdit* e : {form.edtMarkprice, form.edtInprice, form.edtLsprice, form.edtVipprice, form.edtScore}) {
+            typeKeys(e, t);
+        }
+        form.ClearMatrixInputs();
+        expectNoErrors(p, t);
+
+        form.PageControl1->setCurrentIndex(1);
+        typeAndLeave(form.edtSpno2, t, form.edtBarcode2);
+        form.ClearNormalInputs();
+        showActive(&form);  // the form is active again after a picker closed
+        const QString code = u"Q%1"_s.arg(++n);
+        typeAndLeave(form.edtSpno2, code, form.edtBarcode2);
+        typeKeys(form.edtBarcode2, t);
+        typeKeys(form.edtModal2, t);
+        typeKeys(form.edtName2, u"衣"_s + t);
+        typeKeys(form.edtSpdw2, t);
+        typeKeys(form.edtHlpcode2, t);
+        form.edtType2->setPick(u"01"_s, u"男装"_s);
+        typeKeys(form.edtInprice2, u"12"_s);
+        typeKeys(form.edtSl2, t);
+        if (form.edtSl2->text().toDouble() <= 0) {
+            typeKeys(form.edtSl2, u"2"_s);  // refused by the box: a quantity the item can be added with
+        }
+        const QStringList shown{form.edtBarcode2->text(), form.edtModal2->text(), form.edtName2->text(),
+                                form.edtSpdw2->text(), form.edtHlpcode2->text()};
+        const int lines = form.dj.qryD.recordCount();
+        form.btnAdd2->click();
+        expectNoErrors(p, t);
+        Query q(conn());
+        q.exec(u"select barcode, spmodal, spname, spdw, hlpcode from goods where spno = :s"_s, {{u":s"_s, code}});
+        if (q.next()) {
+            ++added;
+            EXPECT_EQ((QStringList{q.str(u"barcode"_s), q.str(u"spmodal"_s), q.str(u"spname"_s), q.str(u"spdw"_s),
+                                   q.str(u"hlpcode"_s)}),
+                      shown)
+                << t.toStdString();
+            EXPECT_EQ(form.dj.qryD.recordCount(), lines + 1);
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            EXPECT_EQ(form.dj.qryD.recordCount(), lines);
+        }
+        form.dj.qryD.forEachRow([&](int row) {
+            EXPECT_TRUE(withinNumberLimits(NumberKind::Quantity, form.dj.qryD.valueAt(row, u"sl"_s).toDouble()));
+        });
+    }
+    std::cout << "quick entry goods added: " << added << " of " << n << std::endl;
+}
+
+// The stock count page: the grid's code and quantity cells and the remark.
+TEST_F(HostileInputTest, StockCountPageFields)
+{
+    TestPrompter p;
+    CloseModals modals;
+    TfrmDjPd form;
+    form.resize(1000, 640);
+    showActive(&form);
+    form.btnAppendClick();
+    const int spnoCol = form.grid->columnByField(u"spno"_s)->index();
+    const int slCol = form.grid->columnByField(u"sl"_s)->index();
+    for (const QString& t : hostileTexts()) {
+        tried += 2;
+        p.clear();
+        if (form.dj.qryD.recordCount() == 0) {
+            form.btnDAddClick();
+        }
+        const int row = form.dj.qryD.recNo();
+        typeIntoCell(form.grid, row, spnoCol, t, slCol, true);
+        typeIntoCell(form.grid, row, slCol, t, spnoCol);
+        expectNoErrors(p, t);
+        form.dj.qryD.forEachRow([&](int r) {
+            const QString spno = form.dj.qryD.valueAt(r, u"spno"_s).toString();
+            EXPECT_TRUE(spno.isEmpty() ||
+                        conn().scalar(u"select count(*) from goods where spno = :s"_s, {{u":s"_s, spno}}).toInt() == 1)
+                << spno.toStdString();
+            EXPECT_TRUE(withinNumberLimits(NumberKind::Quantity, form.dj.qryD.valueAt(r, u"sl"_s).toDouble()))
+                << t.toStdString();
+        });
+        EXPECT_TRUE(std::isfinite(form.dj.totalAmount()));
+    }
+    form.btnCancelClick();
+
+    int saved = 0;
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        p.clear();
+        form.btnAppendClick();
+        form.btnDAddClick();
+        const int row = form.dj.qryD.recNo();
+        typeIntoCell(form.grid, row, spnoCol, u"G001"_s, slCol, true);
+        typeIntoCell(form.grid, row, slCol, u"2"_s, spnoCol);
+        typeKeys(form.edtMm, t);
+        const QString shown = form.edtMm->text();
+        const bool ok = form.btnSaveClick();
+        expectNoErrors(p, t);
+        if (ok) {
+            ++saved;
+            EXPECT_EQ(conn().scalar(u"select mm from djm where pid = :p"_s, {{u":p"_s, form.dj.pid()}}).toString(), shown)
+                << t.toStdString();
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            form.dj.Cancel();
+        }
+    }
+    std::cout << "stock counts saved with a hostile remark: " << saved << " of 26" << std::endl;
+}
+
+// The parameters dialog: every text field saved, or refused with a message;
+// the settings file and the receipt texts stay sound GBK.
+TEST_F(HostileInputTest, ParametersDialogTexts)
+{
+    TestPrompter p;
+    CloseModals modals;
+    for (const QString& t : hostileTexts()) {
+        p.clear();
+        TfrmParams dlg;
+        QList<QLineEdit*> edits{dlg.edtDw, dlg.edtSize, dlg.rule1.edtWidth, dlg.rule2.edtWidth};
+        for (QLineEdit* e : dlg.rule1.texts) {
+            edits << e;
+        }
+        for (QLineEdit* e : dlg.rule2.texts) {
+            edits << e;
+        }
+        tried += static_cast<int>(edits.size()) + 2;
+        for (QLineEdit* e : edits) {
+            typeKeys(e, t);
+        }
+        dlg.edtMm->setPlainText(t);
+        dlg.edtMm2->setPlainText(t);
+        dlg.btnSave->click();
+        expectNoErrors(p, t);
+        EXPECT_FALSE(p.entries().isEmpty()) << "saved or refused without a word: " << t.toStdString();
+        if (p.last() == u"参数已保存"_s) {
+            EXPECT_EQ(conn().scalar(u"select pvalue from params where pcode = 'DW'"_s).toString(), dlg.edtDw->text())
+                << t.toStdString();
+        }
+    }
+}
+
+// The backup dialog's folder box: a backup made where the box says, or refused
+// with a message.
+TEST_F(HostileInputTest, BackupFolderBox)
+{
+    TestPrompter p;
+    CloseModals modals;
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    int made = 0;
+    for (const QString& t : hostileTexts()) {
+        ++tried;
+        p.clear();
+        TfrmBackup dlg;
+        const QString dir = out.path() + u'/' + t + u'/';
+        QDir().mkpath(dir);
+        for (const QString& typed : {t, dir}) {
+            dlg.edtDir->setText(typed);
+            dlg.btnBackup->click();
+            expectNoErrors(p, t);
+            EXPECT_FALSE(p.entries().isEmpty()) << t.toStdString();
+        }
+        made += QDir(dir).entryList(QDir::Files).size();
+    }
+    std::cout << "backups made into hostile folders: " << made << std::endl;
+}
+
+// The report pages' typed filters (bill number, operator and the like): the
+// query runs with any text and finds only what equals it.
+TEST_F(HostileInputTest, ReportPageFilters)
+{
+    TestPrompter p;
+    CloseModals modals;
+    RetailBill bill(conn());
+    bill.NewDj();
+    bill.AddGoods(u"G001"_s);
+    CheckoutPayments pay;
+    pay.FDue = bill.qryM.asFloat(u"hjje"_s);
+    pay.UpdateSums();
+    pay.AddCash(pay.cashBoxAmount());
+    SaveRetailBill(bill, pay);
+    const QString djno = bill.qryM.asString(u"djno"_s);
+
+    FormRegistry registry;
+    registerReportsForms(registry);
+    registerStockForms(registry);
+    int pages = 0;
+    for (const QString& name : {u"TfrmDjLsQry"_s, u"TfrmLsskQry"_s, u"TfrmLsskSum"_s, u"TfrmLsspQry"_s,
+                                u"TfrmLsspSum"_s, u"TfrmCgSpSum"_s, u"TfrmKcQry"_s}) {
+        std::unique_ptr<QWidget> w(registry.create(name));
+        auto* page = qobject_cast<ReportPage*>(w.get());
+        ASSERT_NE(page, nullptr) << name.toStdString();
+        ++pages;
+        QList<QLineEdit*> edits;
+        for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
+            if (!e->isReadOnly() && qobject_cast<QAbstractSpinBox*>(e->parentWidget()) == nullptr) {
+                edits << e;
+            }
+        }
+        for (const QString& t : hostileTexts()) {
+            tried += static_cast<int>(edits.size());
+            p.clear();
+            for (QLineEdit* e : edits) {
+                e->setText(t);
+            }
+            page->btnQueryClick();
+            expectNoErrors(p, t);
+        }
+        for (QLineEdit* e : edits) {
+            e->clear();
+        }
+    }
+    EXPECT_EQ(pages, 7);
+
+    // The bill number filter finds the bill by its number and by nothing else.
+    TfrmDjLsQry page;
+    for (const QString& t : hostileTexts() + QStringList{djno, u"%"_s + djno.right(2)}) {
+        page.edtDjno->setText(t);
+        page.btnQueryClick();
+        EXPECT_EQ(page.grid->dataSet()->recordCount(), t == djno ? 1 : 0) << t.toStdString();
+    }
+    page.edtDjno->clear();
+    for (const QString& t : hostileTexts()) {
+        page.edtPsn->setText(t);
+        page.btnQueryClick();
+        EXPECT_EQ(page.grid->dataSet()->recordCount(), 0) << t.toStdString();
+    }
 }
 
 // The settings file and the receipt texts are GBK: a character GBK lacks never
