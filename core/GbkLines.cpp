@@ -68,13 +68,13 @@ void WriteGbkLines(const QString& path, const QStringList& lines)
     for (const QString& line : lines) {
         const std::optional<QByteArray> bytes = EncodeGbk(line);
         if (!bytes) {
-            throw FileWriteError(QStringLiteral("Unable to write to %1").arg(shown));
+            throw FileWriteError(QStringLiteral("无法写入文件 %1").arg(shown));
         }
         data += *bytes;
         data += "\r\n";
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        throw FileWriteError(QStringLiteral("Unable to write to %1").arg(shown));
+        throw FileWriteError(QStringLiteral("无法写入文件 %1").arg(shown));
     }
 }

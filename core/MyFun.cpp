@@ -353,7 +353,7 @@ qsizetype iniSectionEnd(const QList<IniLine>& lines, qsizetype header)
 [[noreturn]] void throwIniWriteError(const QString& path)
 {
     throw IniWriteError(
-        QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)).toStdString());
+        QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path)).toStdString());
 }
 
 }  // namespace

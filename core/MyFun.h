@@ -20,7 +20,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Raised when jxct.ini cannot be written ("Unable to write to <file>").
+// Raised when jxct.ini cannot be written ("无法写入文件 <file>").
 class IniWriteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

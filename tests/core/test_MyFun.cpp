@@ -739,7 +739,7 @@ TEST_F(MyFunIni, FailedWriteRaises)
         WriteIniStr(u"Print"_s, u"Mode"_s, u"1"_s);
         ADD_FAILURE() << "no error raised";
     } catch (const IniWriteError& e) {
-        EXPECT_NE(std::string(e.what()).find("Unable to write to"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("无法写入文件 "), std::string::npos);
     }
     EXPECT_EQ(ReadIniStr(u"Print"_s, u"Mode"_s, u"0"_s), u"0"_s);
 }

@@ -269,7 +269,14 @@ TEST_F(ParamsTest, HeaderThatCannotBeWrittenKeepsTheOldText)
     TestPrompter prompts;
     TfrmParams dlg;
     dlg.edtMm->setPlainText(u"new"_s);
-    EXPECT_THROW(dlg.btnSaveClick(), FileWriteError);
+    try {
+        dlg.btnSaveClick();
+        ADD_FAILURE() << "the failed write was not reported";
+    } catch (const FileWriteError& e) {
+        // What the application-wide handler shows: in Chinese, naming the file.
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  u"无法写入文件 "_s + QDir::toNativeSeparators(file(u"票头.txt"_s)));
+    }
     EXPECT_TRUE(QFileInfo(file(u"票头.txt"_s)).isDir());
     EXPECT_EQ(QDir(file(u"票头.txt"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{u"old.txt"_s});
