@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -101,7 +103,11 @@ void removeNewStyle(Connection& conn)
     conn.exec(u"delete from goods where spmodal = :m"_s, {{u":m"_s, kNewStyle}});
 }
 
-void BM_GoodsStyle_SaveNew(benchmark::State& state)
+// A save of the style's rows, timed by the benchmarks below.
+using StyleSave = std::function<void(Connection&, GoodsStyle&, const GoodsStyleHeader&)>;
+
+// Times save storing the 80 rows of a new style, taking them out again between runs.
+void timeNewStyleSaves(benchmark::State& state, const StyleSave& save)
 {
     Connection conn;
     conn.open(styleCopy());
@@ -110,86 +116,84 @@ void BM_GoodsStyle_SaveNew(benchmark::State& state)
     fillNewRows(style);
     const GoodsStyleHeader h = headerOf(kNewStyle, 199);
     for (auto _ : state) {
-        style.SaveStyle(h);
+        save(conn, style, h);
         state.PauseTiming();
         removeNewStyle(conn);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 80);
+}
+
+// Times save storing a stored style again, its price going back and forth.
+void timePriceChanges(benchmark::State& state, const StyleSave& save)
+{
+    Connection conn;
+    conn.open(styleCopy());
+    GoodsStyle style(conn);
+    style.readRules();
+    const QString modal = Generator::styleCode(kStoredStyle);
+    style.LoadStyleRows(modal);
+    double price = 100;
+    for (auto _ : state) {
+        price = price == 100 ? 110 : 100;
+        save(conn, style, headerOf(modal, price));
+    }
+    state.SetItemsProcessed(state.iterations() * style.tmp.recordCount());
+}
+
+void saveStyle(Connection&, GoodsStyle& style, const GoodsStyleHeader& h)
+{
+    style.SaveStyle(h);
+}
+
+void BM_GoodsStyle_SaveNew(benchmark::State& state)
+{
+    timeNewStyleSaves(state, saveStyle);
 }
 BENCHMARK(BM_GoodsStyle_SaveNew)->Unit(benchmark::kMillisecond);
 
 void BM_GoodsStyle_BareInsert(benchmark::State& state)
 {
-    Connection conn;
-    conn.open(styleCopy());
-    removeNewStyle(conn);
-    GoodsStyle style(conn);
-    fillNewRows(style);
-    const GoodsStyleHeader h = headerOf(kNewStyle, 199);
     QString holders = kColumns;
     holders.replace(u", "_s, u", :"_s).prepend(u':');
-    for (auto _ : state) {
+    const QString sql = u"insert into goods ("_s + kColumns + u") values ("_s + holders + u")"_s;
+    timeNewStyleSaves(state, [&sql](Connection& conn, GoodsStyle& style, const GoodsStyleHeader& h) {
         Transaction tx(conn);
         QSqlQuery q(conn.database());
-        q.prepare(u"insert into goods ("_s + kColumns + u") values ("_s + holders + u")"_s);
+        q.prepare(sql);
         for (int row = 0; row < style.tmp.recordCount(); ++row) {
             bindRow(q, style.tmp, row, h);
             q.exec();
         }
         tx.commit();
-        state.PauseTiming();
-        removeNewStyle(conn);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * 80);
+    });
 }
 BENCHMARK(BM_GoodsStyle_BareInsert)->Unit(benchmark::kMillisecond);
 
 void BM_GoodsStyle_SavePriceChange(benchmark::State& state)
 {
-    Connection conn;
-    conn.open(styleCopy());
-    GoodsStyle style(conn);
-    style.readRules();
-    const QString modal = Generator::styleCode(kStoredStyle);
-    style.LoadStyleRows(modal);
-    double price = 100;
-    for (auto _ : state) {
-        price = price == 100 ? 110 : 100;
-        style.SaveStyle(headerOf(modal, price));
-    }
-    state.SetItemsProcessed(state.iterations() * style.tmp.recordCount());
+    timePriceChanges(state, saveStyle);
 }
 BENCHMARK(BM_GoodsStyle_SavePriceChange)->Unit(benchmark::kMillisecond);
 
 void BM_GoodsStyle_BareUpdate(benchmark::State& state)
 {
-    Connection conn;
-    conn.open(styleCopy());
-    GoodsStyle style(conn);
-    style.readRules();
-    const QString modal = Generator::styleCode(kStoredStyle);
-    style.LoadStyleRows(modal);
     QStringList sets;
     for (const QString& c : kColumns.split(u", "_s)) {
         sets << c + u"=:"_s + c;
     }
-    double price = 100;
-    for (auto _ : state) {
-        price = price == 100 ? 110 : 100;
-        const GoodsStyleHeader h = headerOf(modal, price);
+    const QString sql = u"update goods set "_s + sets.join(u", "_s) + u" where spno=:spno2"_s;
+    timePriceChanges(state, [&sql](Connection& conn, GoodsStyle& style, const GoodsStyleHeader& h) {
         Transaction tx(conn);
         QSqlQuery q(conn.database());
-        q.prepare(u"update goods set "_s + sets.join(u", "_s) + u" where spno=:spno2"_s);
+        q.prepare(sql);
         for (int row = 0; row < style.tmp.recordCount(); ++row) {
             bindRow(q, style.tmp, row, h);
             q.bindValue(u":spno2"_s, style.tmp.valueAt(row, u"spno2"_s).toString());
             q.exec();
         }
         tx.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * style.tmp.recordCount());
+    });
 }
 BENCHMARK(BM_GoodsStyle_BareUpdate)->Unit(benchmark::kMillisecond);
 

@@ -126,6 +126,17 @@ void DjListDialog::showEvent(QShowEvent* ev)
     }
 }
 
+bool DjListDialog::runKey(const QKeyEvent* ev, std::initializer_list<KeyAction> keys)
+{
+    for (const KeyAction& k : keys) {
+        if (k.key == ev->key()) {
+            k.run();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool DjListDialog::eventFilter(QObject* obj, QEvent* ev)
 {
     if (ev->type() == QEvent::KeyPress && formKey(static_cast<QKeyEvent*>(ev))) {

@@ -3,6 +3,9 @@
 #include "core/RecordSet.h"
 #include "widgets/ModalBase.h"
 
+#include <functional>
+#include <initializer_list>
+
 class Connection;
 class DbGrid;
 class QKeyEvent;
@@ -42,6 +45,13 @@ protected:
 
     // The form's own keys; true when the key was used.
     virtual bool formKey(QKeyEvent* ev) = 0;
+    // A key of the form and what it does.
+    struct KeyAction {
+        int key;
+        std::function<void()> run;
+    };
+    // Runs the action of the pressed key, when the table has it; whether it did.
+    static bool runKey(const QKeyEvent* ev, std::initializer_list<KeyAction> keys);
     // Puts the form in front of every control built so far for their keys.
     void watchKeys();
 

@@ -248,39 +248,24 @@ bool DjQryBase::formKey(QKeyEvent* ev)
     if (ev->modifiers() != Qt::NoModifier && ev->modifiers() != Qt::KeypadModifier) {
         return false;
     }
-    switch (ev->key()) {
-        case Qt::Key_F1:
-            edtSDT->setFocus();
-            return true;
-        case Qt::Key_F2:
-            btnQueryClick();
-            return true;
-        case Qt::Key_F3:
-            btnBrowseClick();
-            return true;
-        case Qt::Key_F4:
-            grid->setFocus();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: {
-            QWidget* f = focusWidget();
-            if (f == grid || f == gridD) {
-                return false;
-            }
-            if (edtSeller != nullptr && f == edtSeller && edtSeller->text().isEmpty()) {
-                pickSeller();
-            }
-            if (f == cboState) {
-                edtOper->setFocus();
-            } else {
-                focusNextChild();
-            }
-            return true;
-        }
-        default:
+    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
+        QWidget* f = focusWidget();
+        if (f == grid || f == gridD) {
             return false;
+        }
+        if (edtSeller != nullptr && f == edtSeller && edtSeller->text().isEmpty()) {
+            pickSeller();
+        }
+        if (f == cboState) {
+            edtOper->setFocus();
+        } else {
+            focusNextChild();
+        }
+        return true;
     }
+    return runKey(ev, {{Qt::Key_F1, [this] { edtSDT->setFocus(); }},
+                       {Qt::Key_F2, [this] { btnQueryClick(); }},
+                       {Qt::Key_F3, [this] { btnBrowseClick(); }},
+                       {Qt::Key_F4, [this] { grid->setFocus(); }},
+                       {Qt::Key_Escape, [this] { reject(); }}});
 }

@@ -129,30 +129,12 @@ void TfrmThDj::btnThClick()
 
 bool TfrmThDj::formKey(QKeyEvent* ev)
 {
-    switch (ev->key()) {
-        case Qt::Key_F1:
-            edtSDT->setFocus();
-            return true;
-        case Qt::Key_F2:
-            btnQueryClick();
-            return true;
-        case Qt::Key_F3:
-            btnPrintClick();
-            return true;
-        case Qt::Key_F4:
-            btnThClick();
-            return true;
-        case Qt::Key_F5:
-            grid->setFocus();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            focusNextChild();
-            return true;
-        default:
-            return false;
-    }
+    return runKey(ev, {{Qt::Key_F1, [this] { edtSDT->setFocus(); }},
+                       {Qt::Key_F2, [this] { btnQueryClick(); }},
+                       {Qt::Key_F3, [this] { btnPrintClick(); }},
+                       {Qt::Key_F4, [this] { btnThClick(); }},
+                       {Qt::Key_F5, [this] { grid->setFocus(); }},
+                       {Qt::Key_Escape, [this] { reject(); }},
+                       {Qt::Key_Return, [this] { focusNextChild(); }},
+                       {Qt::Key_Enter, [this] { focusNextChild(); }}});
 }

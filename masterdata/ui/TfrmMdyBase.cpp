@@ -66,6 +66,18 @@ bool TfrmMdyBase::checkCodeNameType(QLineEdit* edtNo, QLineEdit* edtName, PickEd
     return !rule.nameTaken(conn, edtNo->text(), edtName->text()) || AskYesNo(rule.sameName);
 }
 
+PickEdit* TfrmMdyBase::newTypeEdit()
+{
+    auto* e = new PickEdit(this);
+    e->setDirectInput(false);
+    e->setEnterPicksWhenEmpty(true);
+    e->setShowCode(true);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
+    e->setPalette(pal);
+    return e;
+}
+
 void TfrmMdyBase::btnSaveClick()
 {
     if (DataSet == nullptr || !CheckInput()) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "widgets/ModalBase.h"
+#include "widgets/PickEdit.h"
 
 class Connection;
-class PickEdit;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -53,8 +53,25 @@ protected:
         QString sameName;
     };
     bool checkCodeNameType(QLineEdit* edtNo, QLineEdit* edtName, PickEdit* edtType, const CodeNameTypeRule& rule);
+    // The category field, filled only through the picker Picker (Enter on the
+    // empty field opens it) and shown with its code on a tinted ground.
+    template <class Picker>
+    PickEdit* makeTypeEdit()
+    {
+        PickEdit* e = newTypeEdit();
+        e->onPick = [this, e] {
+            Picker dlg(this);
+            if (dlg.exec() == QDialog::Accepted) {
+                e->setPick(dlg.TypeNo, dlg.TypeName);
+            }
+        };
+        return e;
+    }
     // The two buttons in a row, for the form to place.
     QWidget* makeButtons();
 
     void done(int r) override;
+
+private:
+    PickEdit* newTypeEdit();
 };

@@ -38,15 +38,8 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget* parent) : TfrmMdyBase(parent)
     cboSex = new QComboBox(this);
     cboSex->setObjectName(QStringLiteral("cboSex"));
     cboSex->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
-    edtType = new PickEdit(this);
+    edtType = makeTypeEdit<TfrmSelMemberType>();
     edtType->setObjectName(QStringLiteral("edtType"));
-    edtType->setDirectInput(false);
-    edtType->setEnterPicksWhenEmpty(true);
-    edtType->setShowCode(true);
-    QPalette pal = edtType->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
-    edtType->setPalette(pal);
-    edtType->onPick = [this] { PickType(); };
     edtQcScore = edit("edtQcScore");
     edtQcScore->setValidator(new QDoubleValidator(edtQcScore));
     edtQcScore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -90,14 +83,6 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget* parent) : TfrmMdyBase(parent)
     edtBirthday->setDate(emptyBirthday());
     edtQcScore->setText(QStringLiteral("0"));
     edtNo->setFocus();
-}
-
-void TfrmMemberMdy::PickType()
-{
-    TfrmSelMemberType dlg(this);
-    if (dlg.exec() == QDialog::Accepted) {
-        edtType->setPick(dlg.TypeNo, dlg.TypeName);
-    }
 }
 
 bool TfrmMemberMdy::CheckInput()

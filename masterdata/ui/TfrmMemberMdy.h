@@ -31,9 +31,6 @@ public:
 protected:
     bool CheckInput() override;
     void WriteFields(RecordSet& rs) override;
-
-private:
-    void PickType();
 };
 
 // The date a birthday picker shows when nothing was chosen: the date value 0.

@@ -43,15 +43,8 @@ TfrmSellerMdy::TfrmSellerMdy(QWidget* parent) : TfrmMdyBase(parent)
     for (const FieldDef& f : kFields) {
         QLineEdit* e = nullptr;
         if (edits[i] == nullptr) {
-            edtType = new PickEdit(this);
-            edtType->setDirectInput(false);
+            edtType = makeTypeEdit<TfrmSelSellerType>();
             edtType->setClearKeys(true);
-            edtType->setEnterPicksWhenEmpty(true);
-            edtType->setShowCode(true);
-            QPalette pal = edtType->palette();
-            pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
-            edtType->setPalette(pal);
-            edtType->onPick = [this] { PickType(); };
             e = edtType;
         } else {
             e = new QLineEdit(this);
@@ -76,14 +69,6 @@ TfrmSellerMdy::TfrmSellerMdy(QWidget* parent) : TfrmMdyBase(parent)
         setTabOrder(order[k - 1], order[k]);
     }
     edtNo->setFocus();
-}
-
-void TfrmSellerMdy::PickType()
-{
-    TfrmSelSellerType dlg(this);
-    if (dlg.exec() == QDialog::Accepted) {
-        edtType->setPick(dlg.TypeNo, dlg.TypeName);
-    }
 }
 
 bool TfrmSellerMdy::CheckInput()

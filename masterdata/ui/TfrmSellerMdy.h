@@ -28,7 +28,4 @@ protected:
     bool CheckInput() override;
     void WriteFields(RecordSet& rs) override;
     void ClearInput() override;
-
-private:
-    void PickType();
 };

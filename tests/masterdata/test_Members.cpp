@@ -9,6 +9,7 @@
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
+#include "support/SaveChecks.h"
 #include "support/TestPrompter.h"
 
 #include <QComboBox>
@@ -167,26 +168,13 @@ TEST_F(MembersTest, DialogAndListCheckInOrderAndAskTwice)
     TfrmMemberMdy dlg;
     dlg.Mode = 1;
     dlg.DataSet = page.qryM;
-    struct Case {
-        const char* no;
-        const char* name;
-        const char* type;
-        const char* message;
-    } cases[] = {
-        {"", "", "", "会员卡号不能为空"},
-        {"M9", "", "", "会员名称不能为空"},
-        {"M9", "王五", "", "会员类别不能为空"},
-        {"M2", "王五", "[01]金卡", "会员编码已存在，不能重复"},
-    };
-    for (const Case& c : cases) {
-        p.clear();
-        dlg.edtNo->setText(QString::fromUtf8(c.no));
-        dlg.edtName->setText(QString::fromUtf8(c.name));
-        dlg.edtType->setText(QString::fromUtf8(c.type));
-        dlg.btnSaveClick();
-        EXPECT_EQ(p.texts(), QStringList{QString::fromUtf8(c.message)}) << c.no;
-        EXPECT_EQ(p.entries().value(0).icon, MsgIcon::Information);
-    }
+    expectSaveMessages(p, dlg.edtNo, dlg.edtName, dlg.edtType, [&] { dlg.btnSaveClick(); },
+                       {
+                           {"", "", "", "会员卡号不能为空"},
+                           {"M9", "", "", "会员名称不能为空"},
+                           {"M9", "王五", "", "会员类别不能为空"},
+                           {"M2", "王五", "[01]金卡", "会员编码已存在，不能重复"},
+                       });
 
     // The same name: asked in the dialog, then again before the row is stored;
     // No the second time ends the save with the silent abort's text.

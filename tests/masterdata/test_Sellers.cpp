@@ -7,6 +7,7 @@
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
+#include "support/SaveChecks.h"
 #include "support/TestPrompter.h"
 
 #include <QLineEdit>
@@ -66,31 +67,15 @@ TEST_F(SellersTest, DialogChecksInOrderAndAsksAboutTheName)
     TfrmSellerMdy dlg;
     dlg.Mode = 1;
     dlg.DataSet = page->ADOQuery1;
-    struct Case {
-        const char* no;
-        const char* name;
-        const char* type;
-        const char* message;
-    } cases[] = {
-        {"", "", "", "厂商编码不能为空"},
-        {"S9", "", "", "厂商名称不能为空"},
-        {"S9", "新厂", "", "厂商类别不能为空"},
-        {"S9", "新厂", "[]", "厂商类别不能为空"},
-        {"S1", "新厂", "[01]服装", "厂商编码已存在，不能重复"},
-        {"S9", "甲厂", "[01]服装", "相同名称的厂商已存在，继续保存吗？"},
-    };
-    for (const Case& c : cases) {
-        p.clear();
-        dlg.edtNo->setText(QString::fromUtf8(c.no));
-        dlg.edtName->setText(QString::fromUtf8(c.name));
-        dlg.edtType->setText(QString::fromUtf8(c.type));
-        p.answer(Answer::No);  // used only by the name question
-        dlg.btnSaveClick();
-        EXPECT_EQ(p.texts(), QStringList{QString::fromUtf8(c.message)}) << c.no << c.name << c.type;
-        while (p.pendingAnswers() > 0) {
-            p.question(MsgIcon::Question, {}, {}, false);
-        }
-    }
+    expectSaveMessages(p, dlg.edtNo, dlg.edtName, dlg.edtType, [&] { dlg.btnSaveClick(); },
+                       {
+                           {"", "", "", "厂商编码不能为空"},
+                           {"S9", "", "", "厂商名称不能为空"},
+                           {"S9", "新厂", "", "厂商类别不能为空"},
+                           {"S9", "新厂", "[]", "厂商类别不能为空"},
+                           {"S1", "新厂", "[01]服装", "厂商编码已存在，不能重复"},
+                           {"S9", "甲厂", "[01]服装", "相同名称的厂商已存在，继续保存吗？"},
+                       });
     EXPECT_EQ(sellers(), 5);
 
     // Yes to the name question saves; the new supplier is the last row and

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+
+class QLineEdit;
+class TestPrompter;
+
+// A code, a name and a category typed into an add/modify dialog, and the one
+// message saving them gives.
+struct CodeNameTypeCase {
+    const char* no;
+    const char* name;
+    const char* type;
+    const char* message;
+};
+
+// For each case: types the three fields, saves (a question is answered No) and
+// expects exactly the case's message; a message that is not a question is
+// information.
+void expectSaveMessages(TestPrompter& p, QLineEdit* no, QLineEdit* name, QLineEdit* type,
+                        const std::function<void()>& save, std::initializer_list<CodeNameTypeCase> cases);
