@@ -446,49 +446,79 @@ TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
     std::cout << "colour names stored: " << stored << " of " << n << ", codes stored: " << codes << std::endl;
 }
 
-// The member dialog's text fields: stored exactly as typed, or refused with a
-// message and nothing stored.
+// An add dialog's text fields: each hostile text typed into the name (after a
+// prefix) and the other fields, then saved. The row is stored exactly as typed,
+// or refused with a message and nothing stored.
+struct TextFields {
+    QString namePrefix;
+    QString typeText;
+    QList<QLineEdit*> edits;  // stored in `columns` after the name column
+    QString table;
+    QString key;
+    QStringList columns;  // the name column first
+};
+
+template <class Dialog>
+static int saveEachHostileText(Connection& conn, Dialog& dlg, RecordSet* rs, const TextFields& f,
+                               TestPrompter& p,
+                               const std::function<void(const TestPrompter&, const QString&)>& expectNoErrors,
+                               int& tried)
+{
+    int n = 0;
+    int stored = 0;
+    const QString sql =
+        u"select "_s + f.columns.join(u", "_s) + u" from "_s + f.table + u" where "_s + f.key + u" = :c"_s;
+    for (const QString& t : hostileTexts()) {
+        tried += static_cast<int>(f.edits.size()) + 1;
+        p.clear();
+        const QString code = u"H%1"_s.arg(++n);
+        dlg.edtNo->setText(code);
+        dlg.edtName->setText(f.namePrefix + t);
+        dlg.edtType->setText(f.typeText);
+        for (QLineEdit* e : f.edits) {
+            e->setText(t);
+        }
+        dlg.btnSaveClick();
+        expectNoErrors(p, t);
+        Query q(conn);
+        q.exec(sql, {{u":c"_s, code}});
+        if (q.next()) {
+            ++stored;
+            EXPECT_EQ(q.str(f.columns.first()), f.namePrefix + t);
+            for (qsizetype i = 1; i < f.columns.size(); ++i) {
+                EXPECT_EQ(q.str(f.columns.at(i)), t) << f.columns.at(i).toStdString();
+            }
+        } else {
+            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
+            rs->cancel();
+        }
+    }
+    return stored;
+}
+
 TEST_F(HostileInputTest, MemberDialogStoresTextsExactlyOrRefuses)
 {
     TestPrompter p;
-    conn().exec(u"insert into membertype (typeno, typename, zktype, jftype) values ('01', '金卡', 'ZK', 'JE')"_s);
+    conn().exec(
+        u"insert into membertype (typeno, typename, zktype, jftype) values ('01', '金卡', 'ZK', 'JE')"_s);
     TfrmMember page;
     page.LoadTypes();
     page.QueryMembers();
     TfrmMemberMdy dlg;
     dlg.Mode = 1;
     dlg.DataSet = page.qryM;
-    int n = 0;
-    int stored = 0;
-    for (const QString& t : hostileTexts()) {
-        tried += 4;
-        p.clear();
-        const QString code = u"H%1"_s.arg(++n);
-        dlg.edtNo->setText(code);
-        dlg.edtName->setText(u"客"_s + t);
-        dlg.edtType->setText(u"[01]金卡"_s);
-        dlg.edtPhone->setText(t);
-        dlg.edtAddr->setText(t);
-        dlg.edtMm->setText(t);
-        dlg.btnSaveClick();
-        expectNoErrors(p, t);
-        Query q(conn());
-        q.exec(u"select membername, phone, addr, mm from member where membercode = :c"_s, {{u":c"_s, code}});
-        if (q.next()) {
-            ++stored;
-            EXPECT_EQ(q.str(u"membername"_s), u"客"_s + t);
-            EXPECT_EQ(q.str(u"phone"_s), t);
-            EXPECT_EQ(q.str(u"addr"_s), t);
-            EXPECT_EQ(q.str(u"mm"_s), t);
-        } else {
-            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
-            page.qryM->cancel();
-        }
-    }
-    std::cout << "members stored: " << stored << " of " << n << std::endl;
+    const int stored = saveEachHostileText(
+        conn(), dlg, page.qryM,
+        {u"客"_s,
+         u"[01]金卡"_s,
+         {dlg.edtPhone, dlg.edtAddr, dlg.edtMm},
+         u"member"_s,
+         u"membercode"_s,
+         {u"membername"_s, u"phone"_s, u"addr"_s, u"mm"_s}},
+        p, [this](const TestPrompter& pr, const QString& t) { expectNoErrors(pr, t); }, tried);
+    std::cout << "members stored: " << stored << " of " << hostileTexts().size() << std::endl;
 }
 
-// The supplier dialog's text fields, likewise.
 TEST_F(HostileInputTest, SupplierDialogStoresTextsExactlyOrRefuses)
 {
     TestPrompter p;
@@ -498,34 +528,16 @@ TEST_F(HostileInputTest, SupplierDialogStoresTextsExactlyOrRefuses)
     TfrmSellerMdy dlg;
     dlg.Mode = 1;
     dlg.DataSet = page.ADOQuery1;
-    int n = 0;
-    int stored = 0;
-    for (const QString& t : hostileTexts()) {
-        tried += 4;
-        p.clear();
-        const QString code = u"H%1"_s.arg(++n);
-        dlg.edtNo->setText(code);
-        dlg.edtName->setText(u"厂"_s + t);
-        dlg.edtType->setText(u"[01]服装"_s);
-        dlg.edtAddr->setText(t);
-        dlg.edtBank->setText(t);
-        dlg.edtMm->setText(t);
-        dlg.btnSaveClick();
-        expectNoErrors(p, t);
-        Query q(conn());
-        q.exec(u"select sellername, addr, bank, mm from seller where sellerno = :c"_s, {{u":c"_s, code}});
-        if (q.next()) {
-            ++stored;
-            EXPECT_EQ(q.str(u"sellername"_s), u"厂"_s + t);
-            EXPECT_EQ(q.str(u"addr"_s), t);
-            EXPECT_EQ(q.str(u"bank"_s), t);
-            EXPECT_EQ(q.str(u"mm"_s), t);
-        } else {
-            EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
-            page.ADOQuery1->cancel();
-        }
-    }
-    std::cout << "suppliers stored: " << stored << " of " << n << std::endl;
+    const int stored = saveEachHostileText(
+        conn(), dlg, page.ADOQuery1,
+        {u"厂"_s,
+         u"[01]服装"_s,
+         {dlg.edtAddr, dlg.edtBank, dlg.edtMm},
+         u"seller"_s,
+         u"sellerno"_s,
+         {u"sellername"_s, u"addr"_s, u"bank"_s, u"mm"_s}},
+        p, [this](const TestPrompter& pr, const QString& t) { expectNoErrors(pr, t); }, tried);
+    std::cout << "suppliers stored: " << stored << " of " << hostileTexts().size() << std::endl;
 }
 
 // A new operator with a hostile name and password: stored exactly (the password
