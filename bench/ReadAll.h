@@ -22,3 +22,17 @@ inline qint64 readAll(Connection& conn, const QString& sql, const Params& params
     }
     return rows;
 }
+
+// The same through RowReader, the way record sets read their rows.
+inline qint64 readAllDirect(Connection& conn, const QString& sql, const Params& params = {})
+{
+    RowReader q(conn, sql, params);
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < q.columnCount(); ++c) {
+            benchmark::DoNotOptimize(q.value(c));
+        }
+        ++rows;
+    }
+    return rows;
+}

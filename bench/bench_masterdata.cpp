@@ -83,11 +83,27 @@ void BM_SizePage_Open(benchmark::State& state)
     TdmMain dm;
     dm.ConnectDatabase(sizesDatabase());
     for (auto _ : state) {
+        auto f = std::make_unique<TfrmSize>();
+        benchmark::DoNotOptimize(f->tmp->recordCount());
+        // Closing is not opening: the rows kept for the grids are freed untimed
+        // (BM_SizePage_OpenAndClose counts them).
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SizePage_Open)->Unit(benchmark::kMillisecond);
+
+void BM_SizePage_OpenAndClose(benchmark::State& state)
+{
+    TdmMain dm;
+    dm.ConnectDatabase(sizesDatabase());
+    for (auto _ : state) {
         TfrmSize f;
         benchmark::DoNotOptimize(f.tmp->recordCount());
     }
 }
-BENCHMARK(BM_SizePage_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SizePage_OpenAndClose)->Unit(benchmark::kMillisecond);
 
 void BM_SizePage_BareReads(benchmark::State& state)
 {
@@ -99,6 +115,19 @@ void BM_SizePage_BareReads(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SizePage_BareReads)->Unit(benchmark::kMillisecond);
+
+// The same two reads through SQLite's own interface, as the pages' lists now
+// read: what is left beside them is the page's own cost (widgets, kept rows).
+void BM_SizePage_BareReadsDirect(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(sizesDatabase());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readAllDirect(conn, u"select * from sizes order by sizeno"_s));
+        benchmark::DoNotOptimize(readAllDirect(conn, u"select * from sizegroup order by pid"_s));
+    }
+}
+BENCHMARK(BM_SizePage_BareReadsDirect)->Unit(benchmark::kMillisecond);
 
 // ---- suppliers
 
@@ -162,6 +191,18 @@ void BM_SellerPage_BareStatement(benchmark::State& state)
     state.counters["suppliers"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_SellerPage_BareStatement)->Unit(benchmark::kMillisecond);
+
+void BM_SellerPage_BareStatementDirect(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(sellersDatabase());
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readAllDirect(conn, u"select * from seller where typeno like :code escape '\\' order by sellerno"_s,
+                                               {{u":code"_s, u"%1%"_s.arg(i++ % 5 + 1, 2, 10, QLatin1Char('0'))}}));
+    }
+}
+BENCHMARK(BM_SellerPage_BareStatementDirect)->Unit(benchmark::kMillisecond);
 
 // ---- members
 

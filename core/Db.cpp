@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -38,51 +41,49 @@ QVariant toBindValue(const QVariant& v)
 namespace {
 // What the user is told when the file or the disk fails, or a row breaks a
 // rule of the schema, in place of the engine's English text. Other errors keep
-// the engine's text.
+// the engine's text. code is the engine's result code, -1 when there is none.
+QString engineErrorText(int code, const QString& databaseText, const QString& otherText)
+{
+    switch (code < 0 ? -1 : code & 0xff) {  // primary code of an extended one
+    case 5:   // busy
+    case 6:   // locked
+        return QStringLiteral("数据库正忙（其他电脑正在保存），请稍后再试");
+    case 8:
+        return QStringLiteral("数据库文件只读，不能写入");
+    case 10:
+        return QStringLiteral("读写数据库文件出错");
+    case 11:
+    case 26:
+        return QStringLiteral("数据库文件已损坏");
+    case 13:
+        return QStringLiteral("磁盘空间已满");
+    case 14:
+        return QStringLiteral("无法打开数据库文件");
+    case 19: {  // a constraint of the schema refused the row
+        static const QRegularExpression width(QStringLiteral("length\\(\\w+\\) <= (\\d+)"));
+        const QRegularExpressionMatch m = width.match(databaseText);
+        if (databaseText.startsWith(QLatin1String("CHECK")) && m.hasMatch()) {
+            return QStringLiteral("输入的内容太长，最多 %1 个字符").arg(m.captured(1));
+        }
+        if (databaseText.startsWith(QLatin1String("UNIQUE")) || databaseText.startsWith(QLatin1String("PRIMARY KEY"))) {
+            return QStringLiteral("与已有的数据重复，不能保存");
+        }
+        if (databaseText.startsWith(QLatin1String("NOT NULL"))) {
+            return QStringLiteral("必填的内容为空，不能保存");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return databaseText.isEmpty() ? otherText : databaseText;
+}
+
 QString sqlErrorText(const QSqlError& e)
 {
     bool ok = false;
-    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;  // primary code of an extended one
-    if (ok) {
-        switch (code) {
-        case 5:   // busy
-        case 6:   // locked
-            return QStringLiteral("数据库正忙（其他电脑正在保存），请稍后再试");
-        case 8:
-            return QStringLiteral("数据库文件只读，不能写入");
-        case 10:
-            return QStringLiteral("读写数据库文件出错");
-        case 11:
-        case 26:
-            return QStringLiteral("数据库文件已损坏");
-        case 13:
-            return QStringLiteral("磁盘空间已满");
-        case 14:
-            return QStringLiteral("无法打开数据库文件");
-        case 19: {  // a constraint of the schema refused the row
-            static const QRegularExpression width(QStringLiteral("length\\(\\w+\\) <= (\\d+)"));
-            const QString text = e.databaseText();
-            const QRegularExpressionMatch m = width.match(text);
-            if (text.startsWith(QLatin1String("CHECK")) && m.hasMatch()) {
-                return QStringLiteral("输入的内容太长，最多 %1 个字符").arg(m.captured(1));
-            }
-            if (text.startsWith(QLatin1String("UNIQUE")) || text.startsWith(QLatin1String("PRIMARY KEY"))) {
-                return QStringLiteral("与已有的数据重复，不能保存");
-            }
-            if (text.startsWith(QLatin1String("NOT NULL"))) {
-                return QStringLiteral("必填的内容为空，不能保存");
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    QString t = e.databaseText();
-    if (t.isEmpty()) {
-        t = e.text();
-    }
-    return t;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return engineErrorText(ok ? code : -1, e.databaseText(), e.text());
 }
 
 QString missingFileText(const QString& path)
@@ -353,5 +354,219 @@ void requireTransaction(const Transaction& tx, const Connection& conn)
 {
     if (!tx.isActive() || &tx.connection() != &conn || conn.currentTransaction() != &tx) {
         throw DbError(QStringLiteral("必须在事务中执行"));
+    }
+}
+
+// ---------------------------------------------------------------- RowReader
+
+sqlite3* nativeHandle(Connection& conn)
+{
+    if (!conn.isOpen()) {
+        throw DbError(QStringLiteral("数据库未连接"));
+    }
+    const QVariant v = conn.database().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) {
+        throw DbError(QStringLiteral("数据库未连接"));
+    }
+    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
+    if (h == nullptr) {
+        throw DbError(QStringLiteral("数据库未连接"));
+    }
+    return h;
+}
+
+namespace {
+
+// A value the driver would bind as null: no value, or a null text, bytes or date.
+bool bindsAsNull(const QVariant& v)
+{
+    if (v.isNull()) {
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+int bindOne(sqlite3_stmt* st, int index, const QVariant& raw)
+{
+    const QVariant v = toBindValue(raw);
+    if (bindsAsNull(v)) {
+        return sqlite3_bind_null(st, index);
+    }
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble());
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        return sqlite3_bind_text64(st, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+// The record type the driver gives a declared column type.
+QMetaType::Type declaredType(const char* decl)
+{
+    const QString t = QString::fromUtf8(decl).toLower();
+    if (t == QLatin1String("integer") || t == QLatin1String("int")) {
+        return QMetaType::Int;
+    }
+    if (t == QLatin1String("double") || t == QLatin1String("float") || t == QLatin1String("real") ||
+        t.startsWith(QLatin1String("numeric"))) {
+        return QMetaType::Double;
+    }
+    if (t == QLatin1String("blob")) {
+        return QMetaType::QByteArray;
+    }
+    if (t == QLatin1String("boolean") || t == QLatin1String("bool")) {
+        return QMetaType::Bool;
+    }
+    return QMetaType::QString;
+}
+
+}  // namespace
+
+RowReader::RowReader(Connection& conn, const QString& sql, const Params& params)
+    : m_db(nativeHandle(conn)), m_sql(sql)
+{
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &m_st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+    }
+    if (m_st == nullptr) {
+        throw DbError(QStringLiteral("语句为空"), sql);
+    }
+    m_columns = sqlite3_column_count(m_st);
+    const int placeholders = sqlite3_bind_parameter_count(m_st);
+    QList<bool> bound(placeholders + 1, false);
+    for (const auto& [name, value] : params) {
+        const int index = sqlite3_bind_parameter_index(m_st, name.toUtf8().constData());
+        if (index == 0) {
+            continue;  // as Query: a value for a name the statement lacks is ignored
+        }
+        rc = bindOne(m_st, index, value);
+        if (rc != SQLITE_OK) {
+            fail(rc);
+        }
+        bound[index] = true;
+    }
+    for (int i = 1; i <= placeholders; ++i) {
+        if (!bound[i]) {
+            const char* name = sqlite3_bind_parameter_name(m_st, i);
+            throw DbError(QStringLiteral("参数%1没有值").arg(name != nullptr ? QString::fromUtf8(name) : QString::number(i)),
+                          sql);
+        }
+    }
+    conn.runExecHook(sql);
+}
+
+RowReader::~RowReader()
+{
+    sqlite3_finalize(m_st);
+}
+
+void RowReader::fail(int rc) const
+{
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    throw DbError(engineErrorText(rc, msg, QString::fromUtf8(sqlite3_errstr(rc))), m_sql);
+}
+
+QString RowReader::columnName(int i) const
+{
+    // The driver drops the quotes of a quoted name.
+    return QString::fromUtf8(sqlite3_column_name(m_st, i)).remove(QLatin1Char('"'));
+}
+
+void RowReader::learnTypes(bool haveRow)
+{
+    m_types.clear();
+    m_types.reserve(m_columns);
+    for (int i = 0; i < m_columns; ++i) {
+        const char* decl = sqlite3_column_decltype(m_st, i);
+        if (decl != nullptr && *decl != '\0') {
+            m_types << declaredType(decl);
+            continue;
+        }
+        switch (haveRow ? sqlite3_column_type(m_st, i) : SQLITE_NULL) {
+        case SQLITE_INTEGER:
+            m_types << QMetaType::Int;
+            break;
+        case SQLITE_FLOAT:
+            m_types << QMetaType::Double;
+            break;
+        case SQLITE_BLOB:
+            m_types << QMetaType::QByteArray;
+            break;
+        case SQLITE_TEXT:
+            m_types << QMetaType::QString;
+            break;
+        default:
+            m_types << QMetaType::UnknownType;
+            break;
+        }
+    }
+}
+
+bool RowReader::next()
+{
+    if (m_done) {
+        return false;
+    }
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW) {
+        if (m_types.isEmpty() && m_columns > 0) {
+            learnTypes(true);
+        }
+        return true;
+    }
+    m_done = true;
+    if (rc == SQLITE_DONE) {
+        if (m_types.isEmpty() && m_columns > 0) {
+            learnTypes(false);
+        }
+        return false;
+    }
+    fail(rc);
+}
+
+QVariant RowReader::value(int i) const
+{
+    switch (sqlite3_column_type(m_st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_st, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_st, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_st, i)));
+    }
+    default: {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
+        return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(m_st, i)));
+    }
     }
 }

@@ -96,6 +96,47 @@ private:
     QString m_sql;
 };
 
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Steps through a reading statement with SQLite's own interface on the
+// connection's handle. Each value comes out as the Qt driver gives it (whole
+// numbers as qlonglong, reals as double, texts as QString, blobs as QByteArray,
+// null as a null QString), without the driver's converted and cached copy of
+// every value; lists that hold every row read this way. Parameters bind as
+// Query binds them; a placeholder left without a value is refused. A row that
+// cannot be read throws DbError instead of ending the rows early.
+class RowReader {
+public:
+    RowReader(Connection& conn, const QString& sql, const Params& params = {});
+    ~RowReader();
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    int columnCount() const { return m_columns; }
+    QString columnName(int i) const;
+    // The column's type as the driver's record reports it: from its declared
+    // type, else from the first row's value (unknown for a null or no row).
+    // Known once next() was called.
+    QMetaType::Type columnType(int i) const { return m_types.value(i, QMetaType::UnknownType); }
+    bool next();
+    QVariant value(int i) const;
+
+private:
+    [[noreturn]] void fail(int rc) const;
+    void learnTypes(bool haveRow);
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_st = nullptr;
+    QString m_sql;
+    int m_columns = 0;
+    QList<QMetaType::Type> m_types;
+    bool m_done = false;
+};
+
+// The connection's SQLite handle; throws DbError when it is not open.
+sqlite3* nativeHandle(Connection& conn);
+
 // Roll back unless committed. Writers begin with BEGIN IMMEDIATE so two copies of
 // the program can never draw the same id or number. No nesting: a second guard on
 // the same connection throws.

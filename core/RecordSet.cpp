@@ -73,16 +73,17 @@ void RecordSet::open()
     if (m_conn == nullptr) {
         throw DbError(QStringLiteral("Record set has no connection"), m_sql);
     }
-    Query q(*m_conn);
-    q.exec(m_sql, m_params);
+    RowReader q(*m_conn, m_sql, m_params);
+    // Each row is built whole in one pass: its stored values share the current ones.
+    const int sqlCount = q.columnCount();
+    QVector<Row> rows;
+    bool more = q.next();  // the first step settles the columns' types
     QStringList fields;
     QVector<QMetaType::Type> types;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        fields << rec.fieldName(i);
-        types << static_cast<QMetaType::Type>(rec.field(i).metaType().id());
+    for (int i = 0; i < sqlCount; ++i) {
+        fields << q.columnName(i);
+        types << q.columnType(i);
     }
-    const int sqlCount = static_cast<int>(fields.size());
     QHash<QString, int> index;
     for (int i = 0; i < fields.size(); ++i) {
         index.insert(fields[i].toLower(), i);
@@ -95,9 +96,7 @@ void RecordSet::open()
         }
     }
     const int fieldCount = static_cast<int>(fields.size());
-    // Each row is built whole in one pass: its stored values share the current ones.
-    QVector<Row> rows;
-    while (q.next()) {
+    for (; more; more = q.next()) {
         Row r;
         r.cur.reserve(fieldCount);
         for (int i = 0; i < sqlCount; ++i) {
@@ -107,7 +106,6 @@ void RecordSet::open()
         r.old = r.cur;
         rows.append(std::move(r));
     }
-    q.close();
 
     m_fields = std::move(fields);
     m_types = std::move(types);

@@ -58,6 +58,20 @@ void SizeGroupCopy::refresh(Connection& conn)
     m_rs->open();
 }
 
+void SizeGroupCopy::refresh(Connection& conn, const RecordSet& sizes)
+{
+    const int no = sizes.fieldIndex(QStringLiteral("sizeno"));
+    const int name = sizes.fieldIndex(QStringLiteral("sizename"));
+    QHash<QString, QString> names;
+    names.reserve(sizes.recordCount());
+    for (int row = 0; row < sizes.recordCount(); ++row) {
+        names.insert(sizes.valueAt(row, no).toString(), sizes.valueAt(row, name).toString());
+    }
+    m_names = std::move(names);
+    m_rs->setConnection(&conn);
+    m_rs->open();
+}
+
 int AddSizeGroup(Connection& conn, const QStringList& codes)
 {
     checkCount(codes);

@@ -22,7 +22,11 @@ class SizeGroupCopy {
 public:
     // Gives rs its statement and the calculated fields.
     explicit SizeGroupCopy(RecordSet& rs);
+    // Reads the size names and the groups.
     void refresh(Connection& conn);
+    // Reads the groups only, naming their sizes from a size list just read from
+    // the database (sizeno and sizename of every row, nothing edited yet).
+    void refresh(Connection& conn, const RecordSet& sizes);
 
 private:
     RecordSet* m_rs;

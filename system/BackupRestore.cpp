@@ -115,15 +115,11 @@ QString sqliteError(sqlite3* db)
 
 sqlite3* liveHandle(Connection& conn)
 {
-    const QVariant v = conn.database().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) {
+    try {
+        return nativeHandle(conn);
+    } catch (const DbError&) {
         throw ArchiveError(QStringLiteral("数据库未连接"));
     }
-    sqlite3* h = *static_cast<sqlite3* const*>(v.constData());
-    if (h == nullptr) {
-        throw ArchiveError(QStringLiteral("数据库未连接"));
-    }
-    return h;
 }
 
 // Copies the pages of the connection's database into a new or empty file, in

@@ -47,7 +47,10 @@ TfrmSize::TfrmSize(QWidget* parent)
 
     // A size's new name shows in the groups at once.
     m_qry->afterPost = [this](RecordSet&) { RefreshGroups(); };
-    RefreshGroups();
+    // The size list was read a moment ago: its names serve the groups, so the
+    // sizes are not read twice. Later refreshes read both tables again, as other
+    // workstations may have changed them.
+    m_groups->refresh(dmMain->conn, *m_qry);
     tabs->setCurrentIndex(0);
     resize(900, 560);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlField>
 
 namespace {
 
@@ -204,6 +205,159 @@ TEST(PasswordHash, EmptyMeansNoneAndHashesVerifyCaseSensitively)
     EXPECT_FALSE(Password::verify(h, QStringLiteral("abc123")));
     EXPECT_FALSE(Password::verify(h, QString()));
     EXPECT_FALSE(Password::verify(QStringLiteral("Abc123"), QStringLiteral("Abc123")));  // never plain text
+}
+
+}  // namespace
+
+namespace {
+
+// What the Qt driver gives for a statement: column names, record types and
+// every value, for comparison with RowReader.
+struct ReadResult {
+    QStringList names;
+    QList<int> types;
+    QList<QVariantList> rows;
+};
+
+ReadResult readWithDriver(Connection& c, const QString& sql, const Params& params = {})
+{
+    Query q(c);
+    q.exec(sql, params);
+    ReadResult r;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        r.names << rec.fieldName(i);
+        r.types << rec.field(i).metaType().id();
+    }
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < rec.count(); ++i) {
+            row << q.value(i);
+        }
+        r.rows << row;
+    }
+    return r;
+}
+
+ReadResult readWithReader(Connection& c, const QString& sql, const Params& params = {})
+{
+    RowReader q(c, sql, params);
+    ReadResult r;
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.columnCount(); ++i) {
+            row << q.value(i);
+        }
+        rows << row;
+    }
+    for (int i = 0; i < q.columnCount(); ++i) {
+        r.names << q.columnName(i);
+        r.types << q.columnType(i);
+    }
+    r.rows = rows;
+    return r;
+}
+
+void expectSameRead(Connection& c, const QString& sql, const Params& params = {})
+{
+    SCOPED_TRACE(sql.toStdString());
+    const ReadResult a = readWithDriver(c, sql, params);
+    const ReadResult b = readWithReader(c, sql, params);
+    EXPECT_EQ(b.names, a.names);
+    EXPECT_EQ(b.types, a.types);
+    ASSERT_EQ(b.rows.size(), a.rows.size());
+    for (qsizetype r = 0; r < a.rows.size(); ++r) {
+        for (qsizetype i = 0; i < a.rows[r].size(); ++i) {
+            const QVariant& x = a.rows[r][i];
+            const QVariant& y = b.rows[r][i];
+            EXPECT_EQ(y.typeId(), x.typeId()) << a.names[i].toStdString();
+            EXPECT_EQ(y.isNull(), x.isNull()) << a.names[i].toStdString();
+            EXPECT_EQ(y, x) << a.names[i].toStdString();
+        }
+    }
+}
+
+TEST_F(DbLayerTest, RowReaderReadsEveryTableAsTheDriverDoes)
+{
+    // Every table of the delivered schema gets one row with every column set
+    // and one with every column it allows left null.
+    const QStringList tables = [&] {
+        QStringList t;
+        Query q(conn());
+        q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite%'"));
+        while (q.next()) {
+            t << q.value(0).toString();
+        }
+        return t;
+    }();
+    ASSERT_GT(tables.size(), 20);
+    for (const QString& table : tables) {
+        Query info(conn());
+        info.exec(QStringLiteral("select name, lower(type), \"notnull\", pk from pragma_table_info(:t)"),
+                  {{QStringLiteral(":t"), table}});
+        QStringList cols;
+        QStringList kinds;
+        QList<bool> required;
+        while (info.next()) {
+            cols << info.value(0).toString();
+            kinds << info.value(1).toString();
+            required << (info.value(2).toInt() != 0 || info.value(3).toInt() != 0);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            Params p;
+            QStringList names;
+            QStringList phs;
+            for (qsizetype i = 0; i < cols.size(); ++i) {
+                if (pass == 1 && !required[i]) {
+                    continue;
+                }
+                QVariant v = kinds[i].startsWith(QLatin1String("int")) ? QVariant(qlonglong(3 + pass))
+                             : kinds[i] == QLatin1String("real")       ? QVariant(12.75 + pass)
+                                                                       : QVariant(QStringLiteral("甲%1").arg(pass));
+                names << cols[i];
+                phs << QStringLiteral(":p%1").arg(i);
+                p.emplace_back(phs.last(), v);
+            }
+            conn().exec(names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(table)
+                                        : QStringLiteral("insert or replace into %1 (%2) values (%3)")
+                                              .arg(table, names.join(QLatin1Char(',')), phs.join(QLatin1Char(','))),
+                        p);
+        }
+        expectSameRead(conn(), QStringLiteral("select * from %1").arg(table));
+    }
+    conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('\"q\"', x'e4b8ad')"));
+    for (const char* sql : {
+             "select count(*), sum(1.5), max(colorno), null, x'00ff', 'a' || colorname, 7 as \"quoted\" from colors",
+             "select * from colors where colorno = '无'",           // no row: types from the declarations
+             "select count(*) as n, null as blank from colors where 0",
+             "select colorno as \"c\", cast(colorname as blob) from colors order by colorno",
+         }) {
+        expectSameRead(conn(), QString::fromUtf8(sql));
+    }
+    expectSameRead(conn(), QStringLiteral("select * from colors where colorno like :c or colorname = :c or :n is null"),
+                   {{QStringLiteral(":c"), QStringLiteral("甲%")}, {QStringLiteral(":n"), QVariant()},
+                    {QStringLiteral(":unused"), 1}});
+}
+
+TEST_F(DbLayerTest, RowReaderRefusesAMissingValueAndReportsFailures)
+{
+    EXPECT_THROW(RowReader(conn(), QStringLiteral("select * from colors where colorno = :c")), DbError);
+    EXPECT_THROW(RowReader(conn(), QStringLiteral("select * from no_such_table")), DbError);
+    // The test seam runs before the statement, as for every other statement.
+    conn().setExecHook([](const QString& sql) {
+        if (sql.contains(QLatin1String("colors"))) {
+            throw DbError(QStringLiteral("injected"), sql);
+        }
+    });
+    EXPECT_THROW(RowReader(conn(), QStringLiteral("select * from colors")), DbError);
+    conn().setExecHook({});
+    // A read that cannot go on throws instead of ending the rows early.
+    conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('00', 'a'), ('01', 'b')"));
+    // abs() of the smallest whole number overflows on the second row.
+    RowReader r(conn(), QStringLiteral("select abs(-9223372036854775807 - colorno) from colors order by colorno"));
+    EXPECT_TRUE(r.next());
+    EXPECT_THROW(r.next(), DbError);
 }
 
 }  // namespace

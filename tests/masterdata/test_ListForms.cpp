@@ -216,6 +216,18 @@ TEST_F(SizeGroupsTest, GroupPackedInListOrderAdjustedAndDeleted)
     EXPECT_EQ(f.tmp->recordCount(), 0);
 }
 
+TEST_F(SizeGroupsTest, GroupsStoredBeforeOpeningShowNames)
+{
+    conn().exec(QStringLiteral("insert into sizegroup (pid, f1, f2, f3) values (4, '02', 'XX', '01')"));
+    TfrmSize f;
+    f.tabs->setCurrentIndex(1);
+    ASSERT_EQ(f.tmp->recordCount(), 1);
+    EXPECT_EQ(f.grid2->cellText(0, 1), QStringLiteral("二"));
+    EXPECT_EQ(f.grid2->cellText(0, 2), QStringLiteral("XX"));  // no such size: the code itself
+    EXPECT_EQ(f.grid2->cellText(0, 3), QStringLiteral("一"));
+    EXPECT_EQ(f.grid2->cellText(0, 4), QString());
+}
+
 TEST_F(SizeGroupsTest, DeleteIsOneTransactionAndPidIsDrawnWhenWriting)
 {
     const int pid = AddSizeGroup(conn(), {QStringLiteral("01")});
