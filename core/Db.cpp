@@ -459,24 +459,16 @@ RowReader::RowReader(Connection& conn, const QString& sql, const Params& params)
         throw DbError(QStringLiteral("语句为空"), sql);
     }
     m_columns = sqlite3_column_count(m_st);
-    const int placeholders = sqlite3_bind_parameter_count(m_st);
-    QList<bool> bound(placeholders + 1, false);
+    // As with Query, a value for a name the statement lacks is ignored and a
+    // placeholder given no value reads as null.
     for (const auto& [name, value] : params) {
         const int index = sqlite3_bind_parameter_index(m_st, name.toUtf8().constData());
         if (index == 0) {
-            continue;  // as Query: a value for a name the statement lacks is ignored
+            continue;
         }
         rc = bindOne(m_st, index, value);
         if (rc != SQLITE_OK) {
             fail(rc);
-        }
-        bound[index] = true;
-    }
-    for (int i = 1; i <= placeholders; ++i) {
-        if (!bound[i]) {
-            const char* name = sqlite3_bind_parameter_name(m_st, i);
-            throw DbError(QStringLiteral("参数%1没有值").arg(name != nullptr ? QString::fromUtf8(name) : QString::number(i)),
-                          sql);
         }
     }
     conn.runExecHook(sql);

@@ -104,8 +104,8 @@ struct sqlite3_stmt;
 // numbers as qlonglong, reals as double, texts as QString, blobs as QByteArray,
 // null as a null QString), without the driver's converted and cached copy of
 // every value; lists that hold every row read this way. Parameters bind as
-// Query binds them; a placeholder left without a value is refused. A row that
-// cannot be read throws DbError instead of ending the rows early.
+// Query binds them. A row that cannot be read throws DbError instead of ending
+// the rows early.
 class RowReader {
 public:
     RowReader(Connection& conn, const QString& sql, const Params& params = {});

@@ -338,11 +338,11 @@ TEST_F(DbLayerTest, RowReaderReadsEveryTableAsTheDriverDoes)
     expectSameRead(conn(), QStringLiteral("select * from colors where colorno like :c or colorname = :c or :n is null"),
                    {{QStringLiteral(":c"), QStringLiteral("甲%")}, {QStringLiteral(":n"), QVariant()},
                     {QStringLiteral(":unused"), 1}});
+    expectSameRead(conn(), QStringLiteral("select :never_given is null, colorno from colors"));
 }
 
-TEST_F(DbLayerTest, RowReaderRefusesAMissingValueAndReportsFailures)
+TEST_F(DbLayerTest, RowReaderReportsFailures)
 {
-    EXPECT_THROW(RowReader(conn(), QStringLiteral("select * from colors where colorno = :c")), DbError);
     EXPECT_THROW(RowReader(conn(), QStringLiteral("select * from no_such_table")), DbError);
     // The test seam runs before the statement, as for every other statement.
     conn().setExecHook([](const QString& sql) {
