@@ -331,7 +331,7 @@ TEST_F(DbLayerTest, RowReaderReadsEveryTableAsTheDriverDoes)
              "select count(*), sum(1.5), max(colorno), null, x'00ff', 'a' || colorname, 7 as \"quoted\" from colors",
              "select * from colors where colorno = '无'",           // no row: types from the declarations
              "select count(*) as n, null as blank from colors where 0",
-             "select colorno as \"c\", cast(colorname as blob) from colors order by colorno",
+             "select colorno as \"c\", cast(colorname as blob), colorno || \"colorname\" from colors order by colorno",
          }) {
         expectSameRead(conn(), QString::fromUtf8(sql));
     }
