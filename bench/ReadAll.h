@@ -36,3 +36,5 @@ inline qint64 readAllDirect(Connection& conn, const QString& sql, const Params& 
     }
     return rows;
 }
+
+using BareRead = qint64 (*)(Connection&, const QString&, const Params&);

@@ -105,29 +105,20 @@ void BM_SizePage_OpenAndClose(benchmark::State& state)
 }
 BENCHMARK(BM_SizePage_OpenAndClose)->Unit(benchmark::kMillisecond);
 
-void BM_SizePage_BareReads(benchmark::State& state)
+// Both tables read bare, through Query (the baseline of every list target) and
+// through RowReader, as the lists now read: what is left beside the second is
+// the page's own cost (widgets, kept rows).
+void BM_SizePage_BareReads(benchmark::State& state, BareRead read)
 {
     Connection conn;
     conn.open(sizesDatabase());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readAll(conn, u"select * from sizes order by sizeno"_s));
-        benchmark::DoNotOptimize(readAll(conn, u"select * from sizegroup order by pid"_s));
+        benchmark::DoNotOptimize(read(conn, u"select * from sizes order by sizeno"_s, {}));
+        benchmark::DoNotOptimize(read(conn, u"select * from sizegroup order by pid"_s, {}));
     }
 }
-BENCHMARK(BM_SizePage_BareReads)->Unit(benchmark::kMillisecond);
-
-// The same two reads through SQLite's own interface, as the pages' lists now
-// read: what is left beside them is the page's own cost (widgets, kept rows).
-void BM_SizePage_BareReadsDirect(benchmark::State& state)
-{
-    Connection conn;
-    conn.open(sizesDatabase());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(readAllDirect(conn, u"select * from sizes order by sizeno"_s));
-        benchmark::DoNotOptimize(readAllDirect(conn, u"select * from sizegroup order by pid"_s));
-    }
-}
-BENCHMARK(BM_SizePage_BareReadsDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SizePage_BareReads, Query, &readAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SizePage_BareReads, Direct, &readAllDirect)->Unit(benchmark::kMillisecond);
 
 // ---- suppliers
 
@@ -178,31 +169,20 @@ void BM_SellerPage_SelectCategory(benchmark::State& state)
 }
 BENCHMARK(BM_SellerPage_SelectCategory)->Unit(benchmark::kMillisecond);
 
-void BM_SellerPage_BareStatement(benchmark::State& state)
+void BM_SellerPage_BareStatement(benchmark::State& state, BareRead read)
 {
     Connection conn;
     conn.open(sellersDatabase());
     int i = 0;
     qint64 rows = 0;
     for (auto _ : state) {
-        rows = readAll(conn, u"select * from seller where typeno like :code escape '\\' order by sellerno"_s,
-                       {{u":code"_s, u"%1%"_s.arg(i++ % 5 + 1, 2, 10, QLatin1Char('0'))}});
+        rows = read(conn, u"select * from seller where typeno like :code escape '\\' order by sellerno"_s,
+                    {{u":code"_s, u"%1%"_s.arg(i++ % 5 + 1, 2, 10, QLatin1Char('0'))}});
     }
     state.counters["suppliers"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_SellerPage_BareStatement)->Unit(benchmark::kMillisecond);
-
-void BM_SellerPage_BareStatementDirect(benchmark::State& state)
-{
-    Connection conn;
-    conn.open(sellersDatabase());
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(readAllDirect(conn, u"select * from seller where typeno like :code escape '\\' order by sellerno"_s,
-                                               {{u":code"_s, u"%1%"_s.arg(i++ % 5 + 1, 2, 10, QLatin1Char('0'))}}));
-    }
-}
-BENCHMARK(BM_SellerPage_BareStatementDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SellerPage_BareStatement, Query, &readAll)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SellerPage_BareStatement, Direct, &readAllDirect)->Unit(benchmark::kMillisecond);
 
 // ---- members
 
