@@ -377,7 +377,7 @@ sqlite3* nativeHandle(Connection& conn)
 
 namespace {
 
-// A value the driver would bind as null: no value, or a null text, bytes or date.
+// A value the driver would bind as null: no value, or a null text or byte array.
 bool bindsAsNull(const QVariant& v)
 {
     if (v.isNull()) {

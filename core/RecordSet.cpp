@@ -1,7 +1,6 @@
 #include "RecordSet.h"
 
 #include <QPointer>
-#include <QSqlField>
 
 #include <algorithm>
 #include <memory>
@@ -74,9 +73,7 @@ void RecordSet::open()
         throw DbError(QStringLiteral("Record set has no connection"), m_sql);
     }
     RowReader q(*m_conn, m_sql, m_params);
-    // Each row is built whole in one pass: its stored values share the current ones.
     const int sqlCount = q.columnCount();
-    QVector<Row> rows;
     bool more = q.next();  // the first step settles the columns' types
     QStringList fields;
     QVector<QMetaType::Type> types;
@@ -96,6 +93,8 @@ void RecordSet::open()
         }
     }
     const int fieldCount = static_cast<int>(fields.size());
+    // Each row is built whole in one pass: its stored values share the current ones.
+    QVector<Row> rows;
     for (; more; more = q.next()) {
         Row r;
         r.cur.reserve(fieldCount);

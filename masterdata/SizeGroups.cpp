@@ -53,9 +53,7 @@ void SizeGroupCopy::refresh(Connection& conn)
         names.insert(q.value(0).toString(), q.value(1).toString());
     }
     q.close();
-    m_names = std::move(names);
-    m_rs->setConnection(&conn);
-    m_rs->open();
+    openGroups(conn, std::move(names));
 }
 
 void SizeGroupCopy::refresh(Connection& conn, const RecordSet& sizes)
@@ -67,6 +65,11 @@ void SizeGroupCopy::refresh(Connection& conn, const RecordSet& sizes)
     for (int row = 0; row < sizes.recordCount(); ++row) {
         names.insert(sizes.valueAt(row, no).toString(), sizes.valueAt(row, name).toString());
     }
+    openGroups(conn, std::move(names));
+}
+
+void SizeGroupCopy::openGroups(Connection& conn, QHash<QString, QString> names)
+{
     m_names = std::move(names);
     m_rs->setConnection(&conn);
     m_rs->open();

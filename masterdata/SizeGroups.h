@@ -29,6 +29,8 @@ public:
     void refresh(Connection& conn, const RecordSet& sizes);
 
 private:
+    void openGroups(Connection& conn, QHash<QString, QString> names);
+
     RecordSet* m_rs;
     QHash<QString, QString> m_names;
 };
