@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+
+#include <stdexcept>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -281,6 +283,18 @@ bool copyDatabase(const QString& path)
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return true;
+}
+
+QString freshCopy(const QString& suffix)
+{
+    const QString path = QString(ensureDatabase()).replace(QStringLiteral(".mdb"), suffix + QStringLiteral(".mdb"));
+    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        QFile::remove(f);
+    }
+    if (!copyDatabase(path)) {
+        throw std::runtime_error("cannot copy the generated database to " + path.toStdString());
+    }
+    return path;
 }
 
 }  // namespace Generator

@@ -28,6 +28,10 @@ void fill(Connection& conn, const GeneratorSizes& sizes);
 // A writable copy of the default generated database at path (benchmarks that
 // write must never change the generated file). False when it cannot be made.
 bool copyDatabase(const QString& path);
+// A new writable copy beside the generated database, its name ending in suffix
+// ("_dj" gives ..._dj.mdb); an earlier copy of that name and its journal files
+// go first. Throws when the copy cannot be made.
+QString freshCopy(const QString& suffix);
 
 // Categories form a tree of 5 top codes ("01".."05") with 4 leaves each
 // ("0101".."0504"); goods of style st are filed under leaf st % 20 and brand

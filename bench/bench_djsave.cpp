@@ -11,7 +11,6 @@
 #include "core/MainDM.h"
 #include "documents/DjDocument.h"
 
-#include <QFile>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
@@ -26,11 +25,7 @@ QString djCopy()
 {
     static QString path;
     if (path.isEmpty()) {
-        const QString source = Generator::ensureDatabase();
-        path = QString(source).replace(u".mdb"_s, u"_dj.mdb"_s);
-        QFile::remove(path);
-        QFile::remove(path + u"-wal"_s);
-        QFile::copy(source, path);
+        path = Generator::freshCopy(u"_dj"_s);
     }
     return path;
 }

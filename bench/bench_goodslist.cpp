@@ -8,7 +8,6 @@
 #include "core/RecordSet.h"
 #include "masterdata/GoodsList.h"
 
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -22,12 +21,7 @@ QString spreadCopy()
 {
     static QString path;
     if (path.isEmpty()) {
-        const QString source = Generator::ensureDatabase();
-        path = QString(source).replace(u".mdb"_s, u"_goodslist.mdb"_s);
-        for (const QString& f : {path, path + u"-wal"_s, path + u"-shm"_s}) {
-            QFile::remove(f);
-        }
-        QFile::copy(source, path);
+        path = Generator::freshCopy(u"_goodslist"_s);
         Connection conn;
         conn.open(path);
         Transaction tx(conn);

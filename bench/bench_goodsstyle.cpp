@@ -8,7 +8,6 @@
 #include "core/Db.h"
 #include "masterdata/GoodsStyle.h"
 
-#include <QFile>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
@@ -28,11 +27,7 @@ QString styleCopy()
 {
     static QString path;
     if (path.isEmpty()) {
-        const QString source = Generator::ensureDatabase();
-        path = QString(source).replace(u".mdb"_s, u"_styles.mdb"_s);
-        QFile::remove(path);
-        QFile::remove(path + u"-wal"_s);
-        QFile::copy(source, path);
+        path = Generator::freshCopy(u"_styles"_s);
     }
     return path;
 }

@@ -196,12 +196,7 @@ QString memberCode(int m)
 const QString& membersDatabase()
 {
     static const QString path = [] {
-        const QString src = Generator::ensureDatabase();
-        const QString dst = benchDir() + u"/members_copy.mdb"_s;
-        for (const QString& f : {dst, dst + u"-wal"_s, dst + u"-shm"_s}) {
-            QFile::remove(f);
-        }
-        QFile::copy(src, dst);
+        const QString dst = Generator::freshCopy(u"_members"_s);
         Connection conn;
         conn.open(dst);
         Transaction tx(conn);

@@ -13,7 +13,6 @@
 #include "documents/DjDocument.h"
 #include "documents/QuickGoods.h"
 
-#include <QFile>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
@@ -28,10 +27,7 @@ QString quickCopy()
 {
     static QString path;
     if (path.isEmpty()) {
-        path = QString(Generator::ensureDatabase()).replace(u".mdb"_s, u"_quick.mdb"_s);
-        QFile::remove(path);
-        QFile::remove(path + u"-wal"_s);
-        Generator::copyDatabase(path);
+        path = Generator::freshCopy(u"_quick"_s);
         Connection conn;
         conn.open(path);
         // Barcodes numbered automatically after the generated 13-digit ones.
