@@ -1,6 +1,7 @@
 #include "Db.h"
 
 #include "DateTimeText.h"
+#include "ValueTypes.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -399,30 +400,19 @@ int bindOne(sqlite3_stmt* st, int index, const QVariant& raw)
     if (bindsAsNull(v)) {
         return sqlite3_bind_null(st, index);
     }
-    switch (v.typeId()) {
-    case QMetaType::QByteArray: {
+    if (v.typeId() == QMetaType::QByteArray) {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    if (v.typeId() == QMetaType::Bool || isWholeNumberType(v.typeId())) {
         return sqlite3_bind_int64(st, index, v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
+    }
+    if (isNumberType(v.typeId())) {
         return sqlite3_bind_double(st, index, v.toDouble());
-    default: {
-        const QByteArray text = v.toString().toUtf8();
-        return sqlite3_bind_text64(st, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
     }
-    }
+    const QByteArray text = v.toString().toUtf8();
+    return sqlite3_bind_text64(st, index, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
 }
 
 // The record type the driver gives a declared column type.

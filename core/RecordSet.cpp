@@ -1,5 +1,7 @@
 #include "RecordSet.h"
 
+#include "ValueTypes.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -350,19 +352,7 @@ void RecordSet::sortRows(const QString& field, bool descending)
     for (int i = 0; i < n; ++i) {
         keys[i] = calc ? valueAt(i, field) : m_rows[i].cur[f];
     }
-    auto isNumber = [](const QVariant& v) {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-        }
-    };
+    auto isNumber = [](const QVariant& v) { return isNumberType(v.typeId()); };
     auto less = [&](int a, int b) {
         const QVariant& x = keys[a];
         const QVariant& y = keys[b];

@@ -7,6 +7,7 @@
 #include "ShopApplication.h"
 #include "core/DateTimeText.h"
 #include "core/MyFun.h"
+#include "core/ValueTypes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,21 +31,6 @@ namespace {
 // free on each side of a cell's text (a little more, so a tooltip is never missing).
 constexpr int kFooterPad = 3;
 constexpr int kCellPad = 4;
-
-bool isIntegerType(QMetaType::Type t)
-{
-    switch (t) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // A number to add into a footer sum: text that is no number counts as 0.
 double sumValue(const QVariant& v)
@@ -103,8 +89,7 @@ std::pair<int, int> shownSpan(const DbGrid* grid, int col)
 
 bool isNumberValue(const QVariant& v)
 {
-    const auto t = static_cast<QMetaType::Type>(v.typeId());
-    return t == QMetaType::Double || t == QMetaType::Float || isIntegerType(t);
+    return isNumberType(v.typeId());
 }
 
 QString upperTitle(const QString& title)
@@ -476,7 +461,7 @@ public:
                 // A whole-number field takes no point: nothing typed is cut off.
                 const RecordSet* rs = m_grid->dataSet();
                 if (rs != nullptr && rs->fieldIndex(col.fieldName()) >= 0 &&
-                    isIntegerType(rs->fieldType(col.fieldName()))) {
+                    isWholeNumberType(rs->fieldType(col.fieldName()))) {
                     pattern = QStringLiteral("^-?[0-9]*$");
                 }
                 le->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), le));
@@ -593,7 +578,7 @@ public:
                     }
                     if (empty) {
                         v = QVariant();
-                    } else if (isIntegerType(m_grid->dataSet()->fieldType(col.fieldName()))) {
+                    } else if (isWholeNumberType(m_grid->dataSet()->fieldType(col.fieldName()))) {
                         try {
                             v = static_cast<qlonglong>(SafeStrToInt(text));
                         } catch (const ConvertError&) {

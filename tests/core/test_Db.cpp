@@ -339,6 +339,12 @@ TEST_F(DbLayerTest, RowReaderReadsEveryTableAsTheDriverDoes)
                    {{QStringLiteral(":c"), QStringLiteral("甲%")}, {QStringLiteral(":n"), QVariant()},
                     {QStringLiteral(":unused"), 1}});
     expectSameRead(conn(), QStringLiteral("select :never_given is null, colorno from colors"));
+    // Each kind of value binds as the driver binds it.
+    expectSameRead(conn(), QStringLiteral("select :i, :l, :d, :b, :s, :z, :y, :e"),
+                   {{QStringLiteral(":i"), 7}, {QStringLiteral(":l"), qlonglong(6900249909070)},
+                    {QStringLiteral(":d"), 2.5}, {QStringLiteral(":b"), true}, {QStringLiteral(":s"), QStringLiteral("甲")},
+                    {QStringLiteral(":z"), QString()}, {QStringLiteral(":y"), QByteArray("\x00\x01", 2)},
+                    {QStringLiteral(":e"), QString(QLatin1String(""))}});
 }
 
 TEST_F(DbLayerTest, RowReaderReportsFailures)
