@@ -552,3 +552,30 @@ QVariant RowReader::value(int i) const
     }
     }
 }
+
+// ---------------------------------------------------------------- ReadSnapshot
+
+ReadSnapshot::ReadSnapshot(Connection& conn)
+{
+    sqlite3* db = nativeHandle(conn);
+    if (conn.inTransaction() || sqlite3_get_autocommit(db) == 0) {
+        return;
+    }
+    // Not a data statement: the test seam for failing statements leaves it alone.
+    const int rc = sqlite3_exec(db, "begin deferred", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        throw DbError(engineErrorText(rc, QString::fromUtf8(sqlite3_errmsg(db)), QString()), QStringLiteral("begin"));
+    }
+    m_db = db;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
+        // Committed, not rolled back: a statement that wrote meanwhile keeps
+        // what it wrote, as it would have outside the snapshot.
+        if (sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        }
+    }
+}

@@ -137,6 +137,21 @@ private:
 // The connection's SQLite handle; throws DbError when it is not open.
 sqlite3* nativeHandle(Connection& conn);
 
+// Reads that must see one state of the file, such as a document's header and
+// its lines while other workstations save or void: a read transaction held
+// until the guard goes. It takes no lock that stops writers. Where a
+// transaction is already open it does nothing, as that one holds a state.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& conn);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    sqlite3* m_db = nullptr;  // null when nothing was begun
+};
+
 // Roll back unless committed. Writers begin with BEGIN IMMEDIATE so two copies of
 // the program can never draw the same id or number. No nesting: a second guard on
 // the same connection throws.

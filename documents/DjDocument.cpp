@@ -413,8 +413,13 @@ void DjDocument::openLines(int id, bool goodsKnown)
 
 void DjDocument::LoadDj(int id)
 {
-    openMaster(id, id == 0);
-    openLines(id);
+    {
+        // The header and the lines as they stood at one moment, whatever
+        // another workstation saves or voids meanwhile.
+        ReadSnapshot snapshot(*m_conn);
+        openMaster(id, id == 0);
+        openLines(id);
+    }
     m_linesTouched = false;
     Q_EMIT documentChanged();
 }
@@ -440,13 +445,16 @@ void DjDocument::NavigateDj(int n)
             sql += QStringLiteral(" order by pid desc limit 1");
             break;
     }
-    const QVariant found = m_conn->scalar(sql, params);
-    int id = (n == 2 || n == 3) ? current : 0;
-    if (!found.isNull()) {
-        id = VarToIntDef(found);
+    {
+        ReadSnapshot snapshot(*m_conn);
+        const QVariant found = m_conn->scalar(sql, params);
+        int id = (n == 2 || n == 3) ? current : 0;
+        if (!found.isNull()) {
+            id = VarToIntDef(found);
+        }
+        openMaster(id, false);
+        openLines(hasDj() ? id : -1);
     }
-    openMaster(id, false);
-    openLines(hasDj() ? id : -1);
     m_linesTouched = false;
     Q_EMIT documentChanged();
 }
@@ -709,7 +717,11 @@ bool DjDocument::Reverse()
         // The id and number are drawn before the reversal's transaction; another
         // workstation saving in between takes them and the reversal refuses. It
         // is tried again with fresh ones only then; any other failure is final.
-        for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+        // While other counters save without pause, waiting for the write lock
+        // means losing the drawn id most times, so the retries are many; each
+        // lost one means another workstation's save went through.
+        constexpr int kAttempts = 100;
+        for (int attempt = 0; attempt < kAttempts && !ok; ++attempt) {
             const QString no = GetNextBillNo(*m_conn, FDjType);
             const int newPid = NewPid(*m_conn);
             ok = RedReverseDj(*m_conn, pid(), newPid, no, FDjType);

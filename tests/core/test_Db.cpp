@@ -209,6 +209,34 @@ TEST(PasswordHash, EmptyMeansNoneAndHashesVerifyCaseSensitively)
 
 }  // namespace
 
+TEST_F(DbLayerTest, ReadSnapshotSeesOneStateAndNestsInsideATransaction)
+{
+    Connection other;
+    other.open(conn().path());
+    const auto colours = [&] { return conn().scalar(QStringLiteral("select count(*) from colors")).toInt(); };
+    {
+        ReadSnapshot snapshot(conn());
+        EXPECT_EQ(colours(), 0);
+        // Another workstation's save goes through and is not seen until the end.
+        other.exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', 'a')"));
+        EXPECT_EQ(colours(), 0);
+        ReadSnapshot inner(conn());
+        EXPECT_EQ(colours(), 0);
+    }
+    EXPECT_EQ(colours(), 1);
+    {
+        Transaction tx(conn());
+        conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('02', 'b')"));
+        {
+            ReadSnapshot snapshot(conn());
+            EXPECT_EQ(colours(), 2);
+        }
+        EXPECT_TRUE(conn().inTransaction());
+        tx.commit();
+    }
+    EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from colors")).toInt(), 2);
+}
+
 namespace {
 
 // What the Qt driver gives for a statement: column names, record types and

@@ -265,9 +265,11 @@ TEST_F(ReceiptTest, ReversalAfterAnotherWorkstationSavedMeanwhile)
     ASSERT_TRUE(doc->Save());
     Connection other;
     other.open(conn().path());
+    // Busy counters can take the drawn id many times in a row.
+    constexpr int kOtherSaves = 12;
     int saves = 0;
     conn().setExecHook([&](const QString& sql) {
-        if (sql == QLatin1String("begin immediate") && saves < 2) {
+        if (sql == QLatin1String("begin immediate") && saves < kOtherSaves) {
             ++saves;
             const int pid = NewPid(other);
             other.exec("insert into djm (pid, djtype, djno, djdate, psn_dj) values (:pid, '101', :no, "
@@ -279,10 +281,47 @@ TEST_F(ReceiptTest, ReversalAfterAnotherWorkstationSavedMeanwhile)
     });
     EXPECT_TRUE(doc->Reverse());
     conn().setExecHook({});
-    EXPECT_EQ(saves, 2);
-    EXPECT_EQ(rows("select pid, djno from djm where pid > 1 order by pid"),
-              (QStringList{"2|JH000002", "3|JH000003", "4|JH000004"}));
-    EXPECT_EQ(rows("select pid, sl from djd where spno = 'A01' order by pid"), (QStringList{"1|4", "4|-4"}));
+    EXPECT_EQ(saves, kOtherSaves);
+    const int reversal = 2 + kOtherSaves;
+    EXPECT_EQ(rows("select count(*) from djm where pid > 1"), QStringList{QString::number(kOtherSaves + 1)});
+    EXPECT_EQ(rows("select djno from djm where pid = " + QString::number(reversal)),
+              QStringList{QStringLiteral("JH%1").arg(reversal, 6, 10, QLatin1Char('0'))});
+    EXPECT_EQ(rows("select pid, sl from djd where spno = 'A01' order by pid"),
+              (QStringList{"1|4", QStringLiteral("%1|-4").arg(reversal)}));
+}
+
+// A document voided by another workstation while this one reads it shows
+// whole or not at all: never its header without its lines.
+TEST_F(ReceiptTest, ShownDocumentIsReadAsItStoodAtOneMoment)
+{
+    newReceipt({{"A01", 4, 10}, {"A02", 1, 5}});
+    ASSERT_TRUE(doc->Save());
+    Connection other;
+    other.open(conn().path());
+    for (const bool navigate : {true, false}) {
+        SCOPED_TRACE(navigate ? "last document" : "document by id");
+        if (!navigate) {
+            newReceipt({{"A01", 2, 10}, {"A02", 3, 5}});
+            ASSERT_TRUE(doc->Save());
+        }
+        const int pid = doc->pid();
+        bool voided = false;
+        conn().setExecHook([&](const QString& sql) {
+            if (!voided && sql.contains(QLatin1String("from djd"))) {
+                voided = VoidDj(other, pid);
+            }
+        });
+        if (navigate) {
+            doc->NavigateDj(4);
+        } else {
+            doc->LoadDj(pid);
+        }
+        conn().setExecHook({});
+        ASSERT_TRUE(voided);
+        EXPECT_EQ(doc->pid(), pid);
+        EXPECT_EQ(doc->qryD.recordCount(), 2);
+        EXPECT_EQ(rows("select count(*) from djd2 where pid = " + QString::number(pid)), QStringList{"2"});
+    }
 }
 
 TEST_F(ReceiptTest, CancelOnAnEmptyDatabaseShowsNoDocument)
