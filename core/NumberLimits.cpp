@@ -20,6 +20,7 @@ NumberLimit numberLimit(NumberKind kind)
     case NumberKind::Quantity:
         return {kMaxQuantity, 4};
     case NumberKind::UnitPrice:
+    case NumberKind::Points:
         return {kMaxMoney, 4};
     }
     return {0, 0};
@@ -38,6 +39,9 @@ QString numberLimitError(NumberKind kind, double value, const QString& what)
             break;
         case NumberKind::UnitPrice:
             name = QStringLiteral("单价");
+            break;
+        case NumberKind::Points:
+            name = QStringLiteral("积分");
             break;
         }
     }

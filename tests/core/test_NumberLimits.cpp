@@ -40,6 +40,10 @@ TEST(NumberLimits, RangesDecimalsAndNonFiniteValues)
         {NumberKind::UnitPrice, 12.34567, "单价最多只能有4位小数"},
         {NumberKind::UnitPrice, 10000000, "单价超出范围，必须在-9999999.99到9999999.99之间"},
         {NumberKind::UnitPrice, nan, "单价不是有效的数值"},
+        {NumberKind::Points, 123456.5, ""},
+        {NumberKind::Points, -0.0001, ""},
+        {NumberKind::Points, 0.00001, "积分最多只能有4位小数"},
+        {NumberKind::Points, 1e9, "积分超出范围，必须在-9999999.99到9999999.99之间"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
