@@ -497,6 +497,10 @@ void DbGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0) {
+        // The view moves the pixels it has, but a cell cut by the viewport's edge
+        // was drawn in the part that showed: moved, it would keep that cut text
+        // beside the rest ("179.10 10"). Everything is drawn again instead.
+        viewport()->update();
         m_footer->update();
     }
 }
