@@ -48,6 +48,19 @@ protected:
         return out;
     }
     QVariant scalar(const QString& sql) { return conn().scalar(sql); }
+
+    // The member page with its add dialog writing into the page's list.
+    struct AddDialog {
+        TfrmMember page;
+        TfrmMemberMdy dlg;
+        AddDialog()
+        {
+            page.LoadTypes();
+            page.QueryMembers();
+            dlg.Mode = 1;
+            dlg.DataSet = page.qryM;
+        }
+    };
 };
 
 TEST_F(MembersTest, AdjustPointsBooksBothOrNothing)
@@ -163,12 +176,9 @@ TEST_F(MembersTest, ListFiltersByTypeAndLiteralTextAndEmptyListClosesHistories)
 TEST_F(MembersTest, DialogAndListCheckInOrderAndAskTwice)
 {
     TestPrompter p;
-    TfrmMember page;
-    page.LoadTypes();
-    page.QueryMembers();
-    TfrmMemberMdy dlg;
-    dlg.Mode = 1;
-    dlg.DataSet = page.qryM;
+    AddDialog add;
+    TfrmMember& page = add.page;
+    TfrmMemberMdy& dlg = add.dlg;
     expectSaveMessages(p, dlg.edtNo, dlg.edtName, dlg.edtType, [&] { dlg.btnSaveClick(); },
                        {
                            {"", "", "", "会员卡号不能为空"},
@@ -287,12 +297,8 @@ TEST_F(MembersTest, PickedTypeCodeIsStoredAsPicked)
                     {{QStringLiteral(":c"), QString::fromUtf8(code)}});
     }
     TestPrompter p;
-    TfrmMember page;
-    page.LoadTypes();
-    page.QueryMembers();
-    TfrmMemberMdy dlg;
-    dlg.Mode = 1;
-    dlg.DataSet = page.qryM;
+    AddDialog add;
+    TfrmMemberMdy& dlg = add.dlg;
     int n = 0;
     for (const char* code : codes) {
         SCOPED_TRACE(code);
