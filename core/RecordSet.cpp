@@ -756,9 +756,9 @@ struct RecordSet::Writer {
     static void mustHitOne(Query& q)
     {
         if (q.rowsAffected() != 1) {
-            throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                         "changed since it was last read."),
-                          q.sql());
+            // Deleted, voided or its key changed at another workstation since
+            // it was read.
+            throw DbError(QStringLiteral("数据已被其他电脑修改或删除，请重新打开后再试"), q.sql());
         }
     }
 

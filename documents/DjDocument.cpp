@@ -67,6 +67,7 @@ QString lineNumbersError(const RecordSet& rs, int row)
 {
     try {
         requireNumberValue(NumberKind::Quantity, rs.valueAt(row, F_SL), QStringLiteral("数量"));
+        requireNumberValue(NumberKind::UnitPrice, rs.valueAt(row, F_PRICE), QStringLiteral("单价"));
         requireNumberValue(NumberKind::Money, rs.valueAt(row, F_JE), QStringLiteral("金额"));
     } catch (const Refused& e) {
         return e.text();

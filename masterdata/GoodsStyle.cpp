@@ -61,14 +61,16 @@ GoodsStyleHeader checkedStyleHeader(const GoodsStyleHeader& header)
         }
     }
     const struct {
+        NumberKind kind;
         double value;
         const char16_t* what;
     } numbers[] = {
-        {h.markprice, u"吊牌价"},  {h.inprice, u"进货单价"}, {h.lsprice, u"零售单价"},
-        {h.vipprice, u"会员单价"}, {h.score, u"单品积分"},
+        {NumberKind::Money, h.markprice, u"吊牌价"},   {NumberKind::UnitPrice, h.inprice, u"进货单价"},
+        {NumberKind::Money, h.lsprice, u"零售单价"},   {NumberKind::Money, h.vipprice, u"会员单价"},
+        {NumberKind::Points, h.score, u"单品积分"},
     };
     for (const auto& n : numbers) {
-        requireNumberLimits(NumberKind::Money, n.value, QString::fromUtf16(n.what));
+        requireNumberLimits(n.kind, n.value, QString::fromUtf16(n.what));
     }
     return h;
 }

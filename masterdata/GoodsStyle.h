@@ -98,7 +98,8 @@ inline const QString kNoType = QStringLiteral("商品类别不能为空");
 
 // The header as it may be written: its texts without control characters, each
 // within its column's length, the style number, name and category not empty,
-// and every price and the points within the limits of money. Throws Refused
+// the purchase price a unit price, the other prices money and the points
+// points within their limits. Throws Refused
 // with the first failure. Every writer of a style
 // (the style dialog, the receipt's quick entry) writes only what this returns.
 GoodsStyleHeader checkedStyleHeader(const GoodsStyleHeader& header);
