@@ -5,6 +5,7 @@
 #include "app/RegisterForms.h"
 #include "app/TfrmMain.h"
 #include "core/Clock.h"
+#include "core/RecordSet.h"
 #include "documents/ui/TfrmCheck.h"
 #include "documents/ui/TfrmDjCg.h"
 #include "documents/ui/TfrmDjLs.h"
@@ -564,6 +565,65 @@ TEST_F(FirstMonthTest, EveryDialogFitsTheScreen)
         EXPECT_LE(size.height(), 768);
     }
     EXPECT_GE(dialogs, 13);
+}
+
+// At 1024×768 with the navigation bar open, every report and query page shows
+// each column of figures whole and in view, in every grid it has: the figures
+// of a large receipt and sale, long names and the totals. Text columns give way.
+TEST_F(FirstMonthTest, EveryReportShowsItsFiguresWholeBesideTheNavigationBar)
+{
+    conn().exec(
+        u"insert into goodstype (typeno, typename, groupid) values ('01', '男士春夏季纯棉休闲服装', 0)"_s);
+    conn().exec(
+        u"insert into seller (sellerno, sellername) values ('S01', '广州市白云区服装批发有限公司')"_s);
+    conn().exec(
+        u"insert into goods (spno, spname, spmodal, typeno, spdw, inprice, lsprice) values "
+        "('G000000000001', '男士纯棉长袖休闲衬衫加厚款', 'K2026-0001-XL', '01', '件', 1234.56, 19999.99)"_s);
+    receive({{u"G000000000001"_s, u"1234"_s, u"1234.56"_s}});
+    auto* ls = page<TfrmDjLs>(u"前台销售"_s);
+    ASSERT_NE(ls, nullptr);
+    sell(ls, {u"G000000000001"_s}, QString(), u"20000"_s);
+    closePage(u"前台销售"_s);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->nav->isVisible());
+
+    const QStringList pages = {u"销售查询"_s,       u"销售收款明细表"_s, u"销售收款统计"_s,
+                               u"商品销售明细表"_s, u"商品销售汇总表"_s, u"商品进货汇总表"_s,
+                               u"库存数量查询"_s,   u"库存成本分析"_s,   u"经营利润分析"_s};
+    for (const QString& caption : pages) {
+        SCOPED_TRACE(caption.toStdString());
+        auto* report = page<ReportPage>(caption);
+        ASSERT_NE(report, nullptr);
+        report->btnQueryClick();
+        QApplication::processEvents();
+        for (DbGrid* grid : report->findChildren<DbGrid*>()) {
+            const RecordSet* rs = grid->dataSet();
+            ASSERT_TRUE(rs != nullptr && rs->isActive());
+            ASSERT_GT(rs->recordCount(), 0);
+            for (int col = 0; col < grid->columnCount(); ++col) {
+                const DbGridColumn& c = grid->column(col);
+                if (!c.visible() || !rs->hasField(c.fieldName()) || !isNumberValue(grid->cellValue(0, col))) {
+                    continue;
+                }
+                SCOPED_TRACE(c.title().toStdString());
+                const int left = grid->columnViewportPosition(col);
+                EXPECT_GE(left, 0);
+                EXPECT_LE(left + grid->columnWidth(col), grid->viewport()->width());
+                for (int row = 0; row < rs->recordCount(); ++row) {
+                    const QString text = grid->cellText(row, col);
+                    EXPECT_NE(grid->gridModel()
+                                  ->data(grid->gridModel()->index(row, col), Qt::ToolTipRole)
+                                  .toString(),
+                              text)
+                        << text.toStdString() << " in " << grid->columnWidth(col);
+                }
+                EXPECT_EQ(grid->footerShownText(col).toStdString(), grid->footerText(col).toStdString());
+            }
+            EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        }
+        closePage(caption);
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace
