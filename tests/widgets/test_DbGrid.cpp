@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 
 #include <cmath>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -752,4 +754,62 @@ TEST_F(GridEditTest, TypedTextGoesToTheColumnsHandlerWhenTheCellIsLeft)
     ASSERT_EQ(prompter.entries().size(), 1);
     EXPECT_EQ(prompter.entries()[0].caption, u"错误"_s);
     EXPECT_EQ(prompter.entries()[0].text, u"商品不存在"_s);
+}
+
+// ---------------------------------------------------------------- repainting
+
+// What the screen holds after a sideways scroll or a change of the grid's width
+// is what a fresh paint of the grid draws: no pixels of an earlier layout stay
+// ("179.10 10"). The screen's copy is the window's own backing store, which a
+// scroll moves rather than repaints.
+TEST_F(GridTest, AfterScrollingOrResizingTheScreenShowsWhatAFreshPaintDraws)
+{
+    const struct {
+        const char* name;
+        std::function<void(DbGrid&)> act;
+    } cases[] = {
+        {"scroll bar dragged right", [](DbGrid& g) { g.horizontalScrollBar()->setValue(2); }},
+        {"dragged on by one step", [](DbGrid& g) { g.horizontalScrollBar()->setValue(3); }},
+        {"dragged back", [](DbGrid& g) { g.horizontalScrollBar()->setValue(1); }},
+        {"scrolled to the end",
+         [](DbGrid& g) { g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum()); }},
+        {"grid made narrower", [](DbGrid& g) { g.resize(g.width() - 150, g.height()); }},
+        {"grid made wider", [](DbGrid& g) { g.resize(g.width() + 90, g.height()); }},
+        {"widened while scrolled to the end",
+         [](DbGrid& g) {
+             g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+             QApplication::processEvents();
+             g.resize(g.width() + 200, g.height());
+         }},
+    };
+    for (int i = 0; i < 12; ++i) {
+        addRow(u"G%1"_s.arg(i), 10.0 + i, -179.10 + 19.0 * i);
+    }
+    grid.setDataSet(&rs);
+    grid.setFooterVisible(true);
+    grid.addColumn(u"spno"_s, u"编码"_s, 90);
+    for (int i = 0; i < 6; ++i) {
+        DbGridColumn& c = grid.addColumn(i % 2 == 0 ? u"je"_s : u"sl"_s, u"金额%1"_s.arg(i), 85 + 7 * i);
+        c.setDisplayFormat(u"0.00"_s);
+        c.setFooter(FooterKind::Sum, u"0.00"_s);
+    }
+    grid.resize(430, 260);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QApplication::processEvents();
+    QScreen* screen = grid.screen();
+    auto onScreen = [&] { return screen->grabWindow(grid.winId()).toImage(); };
+    for (const auto& c : cases) {
+        c.act(grid);
+        QApplication::processEvents();
+        const QImage shown = onScreen();
+        grid.update();
+        grid.viewport()->update();
+        grid.horizontalHeader()->viewport()->update();
+        grid.footerWidget()->update();
+        QApplication::processEvents();
+        const QImage fresh = onScreen();
+        ASSERT_EQ(shown.size(), fresh.size()) << c.name;
+        EXPECT_TRUE(shown == fresh) << c.name;
+    }
 }
