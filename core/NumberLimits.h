@@ -8,8 +8,12 @@
 //
 // Money: at most 9,999,999.99 either way, with at most two decimals.
 // Quantity: at most 99,999 either way (four decimals, as the editors allow).
+// UnitPrice: a purchase price per piece, the range of money with four decimals
+// (a third of a price, a cost per piece); what it adds up to is money again.
+// Points: a member's points, the same range and decimals as a unit price (an
+// adjustment may take a fraction of a point).
 // A value that is not finite (NaN, infinity) is never within the limits.
-enum class NumberKind { Money, Quantity };
+enum class NumberKind { Money, Quantity, UnitPrice, Points };
 
 struct NumberLimit {
     double maxAbs;
@@ -20,7 +24,7 @@ NumberLimit numberLimit(NumberKind kind);
 
 // Empty when `value` is within the limits of its kind; otherwise the message to
 // show. `what` names the value in the message ("新价格", "优惠金额"); by default
-// "金额" or "数量".
+// "金额", "数量", "单价" or "积分".
 QString numberLimitError(NumberKind kind, double value, const QString& what = QString());
 
 inline bool withinNumberLimits(NumberKind kind, double value)

@@ -21,6 +21,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kModalField = QStringLiteral("spmodal");
@@ -173,18 +175,25 @@ bool TfrmGoods::CanClose()
 void TfrmGoods::showEvent(QShowEvent* e)
 {
     TfrmInBase::showEvent(e);
-    // Once per opening: coming back to the page's tab keeps the category chosen.
-    if (e->spontaneous() || m_shown) {
+    if (e->spontaneous()) {
         return;
     }
-    m_shown = true;
+    // Categories may have been added or deleted meanwhile (another page, another
+    // workstation): the tree is built afresh each time the page's tab is shown,
+    // on the category chosen before while it still exists.
+    const bool again = std::exchange(m_shown, true);
+    const QString previous = again ? selectedCode() : QString();
     Connection& conn = list.connection();
     {
         const QSignalBlocker block(tv);
         tv->buildLevelTree(PickerQueries::categoryRows(conn, CategoryKind::Goods),
                            PickerQueries::categoryLevels(conn, CategoryKind::Goods), QStringLiteral("全部类别"));
         QTreeWidgetItem* root = tv->rootNode();
-        tv->selectNode(root->childCount() > 0 ? root->child(0) : root);
+        QTreeWidgetItem* node = again ? NodeAtIndex(tv, FindNodeByCode(tv, previous)) : nullptr;
+        if (node == nullptr) {
+            node = root->childCount() > 0 ? root->child(0) : root;
+        }
+        tv->selectNode(node);
         root->setExpanded(true);
     }
     tvChange();

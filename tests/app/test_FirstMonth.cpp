@@ -45,6 +45,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -481,6 +484,78 @@ TEST_F(FirstMonthTest, EveryPageFitsTheScreenBesideTheNavigationBar)
         w->resize(1024, 768);
     }
     EXPECT_GE(pages, 15);
+}
+
+// At 1024×768 beside the bar the receipt's lines show at least ten rows above
+// the quick entry, which stays a click away and folds again.
+TEST_F(FirstMonthTest, ReceiptLinesGetTheRoomAboveTheQuickEntry)
+{
+    conn().exec(u"insert into goods (spno, spname, inprice) values ('G1', '衬衫', 10)"_s);
+    auto* cg = page<TfrmDjCg>(u"进货单"_s);
+    ASSERT_NE(cg, nullptr);
+    for (int i = 0; i < 12; ++i) {
+        enter(cg->edtInput, u"G1"_s);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(cg->dj.qryD.recordCount(), 12);
+    cg->grid->scrollToTop();
+
+    // Rows 1 to 10 wholly in view, the quick entry's tabs below the lines and on the page.
+    const auto linesInView = [cg] {
+        int whole = 0;
+        for (int row = 0; row < cg->dj.qryD.recordCount(); ++row) {
+            const QRect r = cg->grid->visualRect(cg->grid->gridModel()->index(row, 0));
+            if (r.top() >= 0 && r.bottom() < cg->grid->viewport()->height()) {
+                ++whole;
+            }
+        }
+        return whole;
+    };
+    const auto tabsInView = [cg] {
+        const QRect tabs(cg->PageControl1->tabBar()->mapTo(cg, QPoint(0, 0)), cg->PageControl1->tabBar()->size());
+        return cg->PageControl1->isVisible() && tabs.top() >= cg->grid->geometry().bottom() &&
+               tabs.bottom() < cg->height();
+    };
+    EXPECT_TRUE(cg->quickFolded());
+    EXPECT_GE(linesInView(), 10);
+    EXPECT_TRUE(tabsInView());
+    EXPECT_EQ(cg->PageControl1->tabText(0), u"网格输入模式"_s);
+    EXPECT_EQ(cg->btnQuickFold->text(), u"展开"_s);
+
+    // Opened by its button, the quick entry shows its editors whole; the lines give way.
+    cg->btnQuickFold->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(cg->quickFolded());
+    EXPECT_EQ(cg->btnQuickFold->text(), u"收起"_s);
+    const QRect matrix(cg->grid1->mapTo(cg, QPoint(0, 0)), cg->grid1->size());
+    EXPECT_LE(matrix.bottom(), cg->height());
+    EXPECT_GE(linesInView(), 1);
+    // Folded again by the operator, it stays folded whatever the window does.
+    cg->btnQuickFold->click();
+    w->resize(1024, 1000);
+    QApplication::processEvents();
+    EXPECT_TRUE(cg->quickFolded());
+    w->resize(1024, 768);
+    QApplication::processEvents();
+
+    // Going into one of its fields opens it.
+    cg->edtModal->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(cg->quickFolded());
+    EXPECT_TRUE(cg->edtModal->hasFocus());
+    EXPECT_TRUE(tabsInView());
+}
+
+// A screen with room for both keeps the quick entry open beside ten lines.
+TEST_F(FirstMonthTest, ReceiptOnATallScreenOpensWithTheQuickEntry)
+{
+    w->resize(1024, 1000);
+    QApplication::processEvents();
+    auto* cg = page<TfrmDjCg>(u"进货单"_s);
+    ASSERT_NE(cg, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(cg->quickFolded());
+    EXPECT_GE(cg->grid->viewport()->height(), TfrmDjCg::kQuickRoomLines * cg->grid->rowHeight());
 }
 
 // After a checkout the sale screen still fits beside the bar, shows the due,

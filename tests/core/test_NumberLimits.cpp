@@ -33,6 +33,17 @@ TEST(NumberLimits, RangesDecimalsAndNonFiniteValues)
         {NumberKind::Quantity, 100000, "数量超出范围，必须在-99999到99999之间"},
         {NumberKind::Quantity, 692100100002, "数量超出范围，必须在-99999到99999之间"},
         {NumberKind::Quantity, -inf, "数量不是有效的数值"},
+        {NumberKind::UnitPrice, 0.3333, ""},
+        {NumberKind::UnitPrice, 9999999.1234, ""},  // its fifth decimal is the double's step
+        {NumberKind::UnitPrice, -9999999.99, ""},
+        {NumberKind::UnitPrice, 9999999.9999, "单价超出范围，必须在-9999999.99到9999999.99之间"},
+        {NumberKind::UnitPrice, 12.34567, "单价最多只能有4位小数"},
+        {NumberKind::UnitPrice, 10000000, "单价超出范围，必须在-9999999.99到9999999.99之间"},
+        {NumberKind::UnitPrice, nan, "单价不是有效的数值"},
+        {NumberKind::Points, 123456.5, ""},
+        {NumberKind::Points, -0.0001, ""},
+        {NumberKind::Points, 0.00001, "积分最多只能有4位小数"},
+        {NumberKind::Points, 1e9, "积分超出范围，必须在-9999999.99到9999999.99之间"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -63,4 +74,8 @@ TEST(NumberLimits, InputPatternTakesLongEntriesButNotExtraDecimals)
     EXPECT_TRUE(qty.match(QStringLiteral("2.5")).hasMatch());
     EXPECT_TRUE(qty.match(QStringLiteral("1.2345")).hasMatch());
     EXPECT_FALSE(qty.match(QStringLiteral("1.23456")).hasMatch());
+    const QRegularExpression price(
+        QRegularExpression::anchoredPattern(numberInputPattern(NumberKind::UnitPrice)));
+    EXPECT_TRUE(price.match(QStringLiteral("0.3333")).hasMatch());
+    EXPECT_FALSE(price.match(QStringLiteral("0.33333")).hasMatch());
 }

@@ -451,7 +451,8 @@ TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
 // or refused with a message and nothing stored.
 struct TextFields {
     QString namePrefix;
-    QString typeText;
+    QString typeCode;  // picked into the category field
+    QString typeName;
     QList<QLineEdit*> edits;  // stored in `columns` after the name column
     QString table;
     QString key;
@@ -474,7 +475,7 @@ static int saveEachHostileText(Connection& conn, Dialog& dlg, RecordSet* rs, con
         const QString code = u"H%1"_s.arg(++n);
         dlg.edtNo->setText(code);
         dlg.edtName->setText(f.namePrefix + t);
-        dlg.edtType->setText(f.typeText);
+        dlg.edtType->setPick(f.typeCode, f.typeName);
         for (QLineEdit* e : f.edits) {
             e->setText(t);
         }
@@ -510,7 +511,8 @@ TEST_F(HostileInputTest, MemberDialogStoresTextsExactlyOrRefuses)
     const int stored = saveEachHostileText(
         conn(), dlg, page.qryM,
         {u"客"_s,
-         u"[01]金卡"_s,
+         u"01"_s,
+         u"金卡"_s,
          {dlg.edtPhone, dlg.edtAddr, dlg.edtMm},
          u"member"_s,
          u"membercode"_s,
@@ -531,7 +533,8 @@ TEST_F(HostileInputTest, SupplierDialogStoresTextsExactlyOrRefuses)
     const int stored = saveEachHostileText(
         conn(), dlg, page.ADOQuery1,
         {u"厂"_s,
-         u"[01]服装"_s,
+         u"01"_s,
+         u"服装"_s,
          {dlg.edtAddr, dlg.edtBank, dlg.edtMm},
          u"seller"_s,
          u"sellerno"_s,

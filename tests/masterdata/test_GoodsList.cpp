@@ -158,6 +158,50 @@ TEST_F(GoodsPageTest, OpensOnTheFirstCategoryWithItsColumns)
     EXPECT_EQ(column(page->list.qry, "spno"), (QStringList{"C1"}));
 }
 
+// Categories added or deleted while the page was in the background are there, or
+// gone, when its tab is shown again; the category chosen stays while it exists.
+TEST_F(GoodsPageTest, TreeIsBuiltAgainWhenTheTabIsShownAgain)
+{
+    const struct {
+        const char* selected;  // before the tab is left
+        const char* sql;       // meanwhile, elsewhere
+        const char* current;   // when the tab is back
+        const char* listed;
+        bool inTree;  // whether the category changed meanwhile is in the tree
+        const char* changed;
+    } cases[] = {
+        {"0101", "insert into goodstype (typeno, typename) values ('03', '童装')", "0101", "A1,A2,B1", true,
+         "03"},
+        {"02", "delete from goodstype where typeno = '02'", "01", "A1,A2,B1", false, "02"},
+        {"", "delete from goodstype where typeno = '03'", "", "A1,A2,B1,C1", false, "03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        select(c.selected);
+        page->hide();
+        run(c.sql);
+        page->show();
+        EXPECT_EQ(CodeTree::nodeCode(page->tv->currentItem()), u(c.current));
+        EXPECT_EQ(column(page->list.qry, "spno").join(QLatin1Char(',')), u(c.listed));
+        EXPECT_EQ(FindNodeByCode(page->tv, u(c.changed)) >= 0, c.inTree);
+    }
+    // 添加 files goods under a category that exists.
+    select("01");
+    page->hide();
+    run("delete from goodstype where typeno = '01'");
+    run("insert into goodstype (typeno, typename) values ('02', '女装')");
+    page->show();
+    QString preset;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TfrmGoodsMdy*>(w);
+        ASSERT_NE(dlg, nullptr);
+        preset = dlg->edtType->text();
+        dlg->reject();
+    });
+    page->btnAppendClick();
+    EXPECT_EQ(preset, u("[02]女装")) << "0101 lost its parent and is no longer in the tree";
+}
+
 TEST_F(GoodsPageTest, AddNeedsACategoryAndPresetsTheSelectedOne)
 {
     page->tv->selectNode(page->tv->rootNode());

@@ -5,6 +5,7 @@
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
+#include "support/PickerDriver.h"
 #include "support/TestPrompter.h"
 
 #include <QApplication>
@@ -275,6 +276,40 @@ TEST_F(GoodsMdyTest, ModifyLoadsTheStyleAndClosesWithOkOnceSaved)
     EXPECT_TRUE(prompts.entries().isEmpty()) << prompts.last().toStdString();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(count("select count(*) from goods where lsprice=90 and typeno='01'"), 2);
+}
+
+// The category and brand stored are the codes picked, brackets in them or not.
+TEST_F(GoodsMdyTest, PickedCategoryAndBrandCodesAreStoredAsPicked)
+{
+    const char* codes[] = {"0]", "[1"};
+    for (const char* code : codes) {
+        conn().exec(QStringLiteral("insert into goodstype (typeno, typename) values (:c, '类')"),
+                    {{QStringLiteral(":c"), u(code)}});
+        conn().exec(QStringLiteral("insert into brand (brandno, brandname) values (:c, '牌')"),
+                    {{QStringLiteral(":c"), u(code)}});
+    }
+    open(1);
+    int n = 0;
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        const QString modal = QStringLiteral("S%1").arg(++n);
+        dlg->edtModal->setText(modal);
+        dlg->edtName->setText(u("衬衫"));
+        pickTreeNodeWhenShown(u(code));
+        dlg->edtType->pick();
+        pickTreeNodeWhenShown(u(code));
+        dlg->edtBrand->pick();
+        addRow("01", "M");
+        prompts.clear();
+        dlg->btnSaveClick();
+        EXPECT_TRUE(prompts.entries().isEmpty()) << prompts.last().toStdString();
+        Query q(conn());
+        q.exec(QStringLiteral("select typeno, brandno from goods where spmodal = :m"),
+               {{QStringLiteral(":m"), modal}});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.str(QStringLiteral("typeno")), u(code));
+        EXPECT_EQ(q.str(QStringLiteral("brandno")), u(code));
+    }
 }
 
 }  // namespace
