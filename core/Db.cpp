@@ -247,8 +247,10 @@ struct StatementSlot {
     QString sql;
     quint64 lastUse = 0;
     bool closed = false;  // finalised when its connection closed
-    // Placeholder name -> index, learnt as they are bound.
-    QHash<QString, int> parameters;
+    // Placeholder names with their indexes, learnt as they are bound; a user
+    // binds them in the same order each time, so the next one is tried first.
+    std::vector<std::pair<QString, int>> parameters;
+    size_t nextParameter = 0;
 };
 
 class StatementCache {
@@ -424,12 +426,18 @@ int StatementLease::parameterIndex(const QString& name) const
     if (stmt() == nullptr) {
         return 0;
     }
-    auto it = m_slot->parameters.constFind(name);
-    if (it != m_slot->parameters.constEnd()) {
-        return it.value();
+    std::vector<std::pair<QString, int>>& known = m_slot->parameters;
+    const size_t n = known.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t at = (m_slot->nextParameter + k) % n;
+        if (known[at].first == name) {
+            m_slot->nextParameter = at + 1;
+            return known[at].second;
+        }
     }
     const int index = sqlite3_bind_parameter_index(m_slot->st, name.toUtf8().constData());
-    m_slot->parameters.insert(name, index);
+    known.emplace_back(name, index);
+    m_slot->nextParameter = known.size();
     return index;
 }
 
@@ -713,7 +721,8 @@ int Query::fieldIndex(const QString& field) const
     const qsizetype dot = field.indexOf(QLatin1Char('.'));
     for (int i = 0; i < m_names.size(); ++i) {
         const QString& name = m_names[i];
-        if (name == field || name.compare(field, Qt::CaseInsensitive) == 0) {
+        // Names that match without letter case are of one length.
+        if (name.size() == field.size() && (name == field || name.compare(field, Qt::CaseInsensitive) == 0)) {
             return i;
         }
         if (dot >= 0) {

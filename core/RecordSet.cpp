@@ -208,7 +208,9 @@ int RecordSet::fieldIndex(const QString& name) const
 int RecordSet::calcIndex(const QString& name) const
 {
     for (int i = 0; i < m_calc.size(); ++i) {
-        if (m_calc[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+        // Names that match without letter case are of one length: the length
+        // rules out most at once, on every value a row is asked for.
+        if (m_calc[i].name.size() == name.size() && m_calc[i].name.compare(name, Qt::CaseInsensitive) == 0) {
             return i;
         }
     }
