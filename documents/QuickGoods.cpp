@@ -49,13 +49,15 @@ void requireHeaderLimits(const GoodsStyleHeader& h)
 {
     const struct {
         double value;
+        NumberKind kind;
         const char16_t* what;
     } numbers[] = {
-        {h.markprice, u"吊牌价"},  {h.inprice, u"进货单价"}, {h.lsprice, u"零售单价"},
-        {h.vipprice, u"会员单价"}, {h.score, u"单品积分"},
+        {h.markprice, NumberKind::Money, u"吊牌价"}, {h.inprice, NumberKind::UnitPrice, u"进货单价"},
+        {h.lsprice, NumberKind::Money, u"零售单价"}, {h.vipprice, NumberKind::Money, u"会员单价"},
+        {h.score, NumberKind::Money, u"单品积分"},
     };
     for (const auto& n : numbers) {
-        requireNumberLimits(NumberKind::Money, n.value, QString::fromUtf16(n.what));
+        requireNumberLimits(n.kind, n.value, QString::fromUtf16(n.what));
     }
 }
 
