@@ -6,13 +6,16 @@
 #include "GridFind.h"
 #include "ShopApplication.h"
 #include "core/DateTimeText.h"
+#include "core/ValueTypes.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 using dbgrid::isDateFormat;
@@ -49,7 +52,9 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     setTabKeyNavigation(true);
     setWordWrap(false);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (logical >= 0 && logical < columnCount()) {
+        // A width the grid fits to its room is not the column's own: printing
+        // and the export keep to the width the page or the user gave it.
+        if (logical >= 0 && logical < columnCount() && !m_fitting) {
             m_columns[logical]->m_width = size;
         }
         m_footer->update();
@@ -152,6 +157,7 @@ void DbGrid::clearColumns()
 
 void DbGrid::columnChanged(int col, bool layout)
 {
+    m_figuresDirty = true;
     if (layout) {
         applyColumn(col);
         horizontalHeader()->viewport()->update();
@@ -275,6 +281,11 @@ void DbGrid::recalcFooters()
     // rows costs one pass, not one per row.
     m_footerDirty = true;
     m_footer->update();
+    if (m_figuresWhole) {
+        // The columns of figures are measured again on the next layout pass.
+        m_figuresDirty = true;
+        scheduleDelayedItemsLayout();
+    }
 }
 
 void DbGrid::computeFooters() const
@@ -421,6 +432,131 @@ void DbGrid::setFillColumns(const QList<int>& cols, int minWidth)
     fitFillColumn();
 }
 
+void DbGrid::setFiguresWhole(int minTextWidth)
+{
+    m_figuresWhole = true;
+    m_fillColumns.clear();
+    m_fillWeights.clear();
+    for (int col = 0; col < columnCount(); ++col) {
+        m_fillColumns << col;
+        m_fillWeights << qMax(1, column(col).width());
+    }
+    m_fillMin = minTextWidth;
+    // The header would otherwise keep a column wider than that.
+    if (horizontalHeader()->minimumSectionSize() > minTextWidth) {
+        horizontalHeader()->setMinimumSectionSize(minTextWidth);
+    }
+    m_figuresDirty = true;
+    fitFillColumn();
+}
+
+int DbGrid::ellipsisWidth() const
+{
+    return fontMetrics().horizontalAdvance(QStringLiteral("…")) + 2 * dbgrid::kCellPad;
+}
+
+bool DbGrid::showsFigures(int col) const
+{
+    if (col < 0 || col >= columnCount()) {
+        return false;
+    }
+    const DbGridColumn& c = column(col);
+    if (c.footerKind() == FooterKind::Sum || c.footerKind() == FooterKind::Count) {
+        return true;
+    }
+    if (!c.keyList().isEmpty() || (!c.displayFormat().isEmpty() && isDateFormat(c.displayFormat()))) {
+        return false;
+    }
+    if (m_rs == nullptr || !m_rs->isActive() || !fieldKnown(col)) {
+        return false;
+    }
+    const int field = m_rs->fieldIndex(c.fieldName());
+    if (field >= 0 && isNumberType(m_rs->fieldType(c.fieldName()))) {
+        return true;
+    }
+    // A field whose type the statement does not declare: its first value tells.
+    for (int row = 0; row < m_rs->recordCount(); ++row) {
+        const QVariant v = field >= 0 ? m_rs->valueAt(row, field) : m_rs->valueAt(row, c.fieldName());
+        if (!v.isNull()) {
+            return isNumberValue(v);
+        }
+    }
+    return false;
+}
+
+int DbGrid::figureWidth(int col) const
+{
+    if (m_figuresDirty) {
+        m_figureWidths.assign(m_columns.size(), 0);
+        m_figuresDirty = false;
+    }
+    if (col < 0 || static_cast<size_t>(col) >= m_figureWidths.size()) {
+        return 0;
+    }
+    if (m_figureWidths[col] != 0) {
+        return m_figureWidths[col];
+    }
+    if (!showsFigures(col)) {
+        m_figureWidths[col] = -1;
+        return -1;
+    }
+    const DbGridColumn& c = column(col);
+    QFont cellFont = font();
+    cellFont.setBold(c.bold);
+    const QFontMetrics cells(cellFont);
+    QFont titleFont = horizontalHeader()->font();
+    titleFont.setBold(c.bold);
+    const QFontMetrics titles(titleFont);
+    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    // A column sorted by a click on its title has room for the sort mark.
+    const QString title = lowerTitle(c.title()) + (c.titleButton ? QStringLiteral(" ▼") : QString());
+    int width = titles.horizontalAdvance(title) + 2 * headerMargin + 2;
+    width =
+        qMax(width, m_footer->fontMetrics().horizontalAdvance(footerText(col)) + 2 * dbgrid::kFooterPad + 1);
+    if (m_rs != nullptr && m_rs->isActive() && fieldKnown(col)) {
+        // With a fixed number of decimals the widest figure is the largest or
+        // the smallest value (digits are all as wide); any other text is measured.
+        const int field = m_rs->fieldIndex(c.fieldName());
+        auto valueAt = [&](int row) {
+            return field >= 0 ? m_rs->valueAt(row, field) : m_rs->valueAt(row, c.fieldName());
+        };
+        const bool fixed = !c.displayFormat().isEmpty();
+        std::optional<double> low;
+        std::optional<double> high;
+        int widest = 0;
+        for (int row = 0; row < m_rs->recordCount(); ++row) {
+            const QVariant v = valueAt(row);
+            if (v.isNull()) {
+                continue;
+            }
+            if (isNumberValue(v)) {
+                const double d = v.toDouble();
+                if (fixed || (std::isfinite(d) && std::floor(d) == d && std::abs(d) < 1e15)) {
+                    low = low ? qMin(*low, d) : d;
+                    high = high ? qMax(*high, d) : d;
+                    continue;
+                }
+            }
+            widest = qMax(widest, cells.horizontalAdvance(cellText(row, col)));
+        }
+        for (const auto& v : {low, high}) {
+            if (v) {
+                widest = qMax(widest, cells.horizontalAdvance(FormatFloatText(*v, c.displayFormat())));
+            }
+        }
+        width = qMax(width, widest + 2 * dbgrid::kCellPad + 1);
+    }
+    m_figureWidths[col] = width;
+    return width;
+}
+
+void DbGrid::setFittedWidth(int col, int width)
+{
+    m_fitting = true;
+    setColumnWidth(col, width);
+    m_fitting = false;
+}
+
 void DbGrid::fitFillColumn()
 {
     QList<int> fill;
@@ -429,6 +565,15 @@ void DbGrid::fitFillColumn()
     for (int i = 0; i < m_fillColumns.size(); ++i) {
         const int col = m_fillColumns[i];
         if (col >= 0 && col < columnCount() && col < m_model->columnCount() && !isColumnHidden(col)) {
+            if (m_figuresWhole) {
+                const int figures = figureWidth(col);
+                if (figures > 0) {
+                    if (columnWidth(col) != figures) {
+                        setFittedWidth(col, figures);
+                    }
+                    continue;
+                }
+            }
             fill << col;
             weight << m_fillWeights[i];
             weights += m_fillWeights[i];
@@ -444,15 +589,33 @@ void DbGrid::fitFillColumn()
             spare -= hh->sectionSize(i);
         }
     }
+    // A column whose part would be below the minimum keeps the minimum, and the
+    // others share what is left after it, so together they fill the room
+    // whenever it holds every minimum.
+    QList<bool> atMinimum(fill.size(), false);
+    for (bool again = true; again;) {
+        again = false;
+        for (int i = 0; i < fill.size(); ++i) {
+            if (!atMinimum[i] && qint64(spare) * weight[i] < qint64(m_fillMin) * weights) {
+                atMinimum[i] = true;
+                spare -= m_fillMin;
+                weights -= weight[i];
+                again = true;
+            }
+        }
+    }
     // Each takes its part of what is still left, so the last one gets the rest.
     for (int i = 0; i < fill.size(); ++i) {
         const int col = fill[i];
-        const int share = static_cast<int>(qint64(spare) * weight[i] / weights);
-        spare -= share;
-        weights -= weight[i];
-        const int width = qMax(m_fillMin, share);
+        int width = m_fillMin;
+        if (!atMinimum[i]) {
+            const int share = static_cast<int>(qint64(spare) * weight[i] / weights);
+            spare -= share;
+            weights -= weight[i];
+            width = qMax(m_fillMin, share);
+        }
         if (hh->sectionSize(col) != width) {
-            setColumnWidth(col, width);
+            setFittedWidth(col, width);
         }
     }
 }

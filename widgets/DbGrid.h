@@ -88,6 +88,17 @@ public:
     // Several columns share that room in proportion to their widths at this
     // call, each down to minWidth.
     void setFillColumns(const QList<int>& cols, int minWidth);
+    // Figures whole, texts give way: each visible column of numbers is as wide
+    // as its title, its widest figure and its total need; the other visible
+    // columns share the room left in proportion to their widths at this call,
+    // each down to minTextWidth (then the grid scrolls). Replaces fill columns.
+    void setFiguresWhole(int minTextWidth);
+    bool figuresWhole() const { return m_figuresWhole; }
+    // The narrowest cell that still shows it holds a text: its "…" alone.
+    int ellipsisWidth() const;
+    // Whether the column shows numbers: it sums or counts, or its field holds
+    // numbers (as typed in the record set, else as its first value says).
+    bool showsFigures(int col) const;
 
     // While suspended the grid ignores the record set; resuming rebuilds the rows
     // and the footers (for loops that touch many rows).
@@ -187,6 +198,14 @@ private:
     QList<int> m_fillColumns;
     QList<int> m_fillWeights;
     int m_fillMin = 0;
+    bool m_figuresWhole = false;
+    // Width each column of figures needs (0: a text column), worked out again
+    // when the rows or the columns change.
+    mutable std::vector<int> m_figureWidths;
+    mutable bool m_figuresDirty = true;
+    int figureWidth(int col) const;
+    bool m_fitting = false;
+    void setFittedWidth(int col, int width);
     // The grid going away skips the view's layout work; while the grid is not on
     // screen that work waits for the next layout pass (at the latest when shown).
     bool m_closing = false;

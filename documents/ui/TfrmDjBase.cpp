@@ -115,7 +115,9 @@ TfrmDjBase::TfrmDjBase(DjDocument::Config config, const Look& look, QWidget* par
     edtDt->setFixedWidth(120);
     headerRow->addWidget(edtDt);
     headerRow->addSpacing(12);
-    headerRow->addWidget(label(QStringLiteral("摘  要"), this));
+    lblMm = label(look.noteCaption, this);
+    lblMm->setObjectName(QStringLiteral("lblMm"));
+    headerRow->addWidget(lblMm);
     edtMm = new QLineEdit(this);
     edtMm->setObjectName(QStringLiteral("edtMm"));
     edtMm->setMaxLength(50);

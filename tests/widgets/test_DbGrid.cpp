@@ -813,3 +813,60 @@ TEST_F(GridTest, AfterScrollingOrResizingTheScreenShowsWhatAFreshPaintDraws)
         EXPECT_TRUE(shown == fresh) << c.name;
     }
 }
+
+// ---------------------------------------------------------------- figures whole
+
+// Columns of figures are as wide as their widest figure, total or title need;
+// the text columns share the rest in proportion to their own widths, the
+// narrow ones kept at the minimum, so together they fill the grid exactly. The
+// columns' own widths (for printing and export) stay as given.
+TEST_F(GridTest, FiguresShowWholeAndTextsShareWhatIsLeft)
+{
+    addRow(u"男士纯棉长袖休闲衬衫加厚款"_s, 1.0, -1523447.04);
+    addRow(u"B"_s, 0.125, 6.5);
+    addRow(u"C"_s, QVariant(), 100.0);
+    grid.setDataSet(&rs);
+    grid.setFooterVisible(true);
+    DbGridColumn& name = grid.addColumn(u"spno"_s, u"商品名称"_s, 300);
+    DbGridColumn& flag = grid.addColumn(u"flag"_s, u"标志"_s, 20);
+    DbGridColumn& sl = grid.addColumn(u"sl"_s, u"数量"_s, 200);  // general format: 0.125 is measured
+    DbGridColumn& je = grid.addColumn(u"je"_s, u"金额"_s, 40);
+    DbGridColumn& date = grid.addColumn(u"djdate"_s, u"日期"_s, 100);
+    je.setDisplayFormat(u"0.00"_s);
+    sl.setFooter(FooterKind::Sum);
+    je.setFooter(FooterKind::Sum, u"0.00"_s);
+    grid.resize(360, 200);
+    grid.show();
+    grid.setFiguresWhole(grid.ellipsisWidth());
+    QApplication::processEvents();
+
+    EXPECT_FALSE(grid.showsFigures(name.index()));
+    EXPECT_FALSE(grid.showsFigures(date.index()));
+    EXPECT_TRUE(grid.showsFigures(sl.index()));
+    EXPECT_TRUE(grid.showsFigures(je.index()));
+    for (const DbGridColumn* c : {&sl, &je}) {
+        for (int row = 0; row < rs.recordCount(); ++row) {
+            EXPECT_FALSE(grid.gridModel()->data(at(row, c->index()), Qt::ToolTipRole).isValid())
+                << grid.cellText(row, c->index()).toStdString();
+        }
+        EXPECT_EQ(grid.footerShownText(c->index()), grid.footerText(c->index()));
+        EXPECT_LT(grid.columnWidth(c->index()), 150);  // not the 200 it was given
+    }
+    int total = 0;
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        total += grid.columnWidth(i);
+    }
+    EXPECT_EQ(total, grid.viewport()->width());
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid.columnWidth(flag.index()), grid.ellipsisWidth());
+    EXPECT_GT(grid.columnWidth(name.index()), 2 * grid.columnWidth(date.index()));
+    EXPECT_EQ(grid.gridModel()->data(at(0, name.index()), Qt::ToolTipRole).toString(), u"男士纯棉长袖休闲衬衫加厚款"_s);
+    EXPECT_EQ(name.width(), 300);
+    EXPECT_EQ(je.width(), 40);
+
+    // A larger figure later widens its column again.
+    addRow(u"D"_s, 1.0, 99999999.99);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.gridModel()->data(at(3, je.index()), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(grid.footerShownText(je.index()), grid.footerText(je.index()));
+}
