@@ -8,6 +8,7 @@
 #include "widgets/PickEdit.h"
 
 #include "support/Fixtures.h"
+#include "support/MemberDialog.h"
 #include "support/ModalDriver.h"
 #include "support/TestPrompter.h"
 
@@ -197,12 +198,8 @@ TEST_F(NumberBoxesTest, MemberOpeningPointsAreStoredAsShownOrRefused)
         {"", "", "", 0},  // an empty box is no opening points
         {"-", "-", "初始积分不是有效的数值", 0},
     };
-    TfrmMember page;
-    page.LoadTypes();
-    page.QueryMembers();
-    TfrmMemberMdy dlg;
-    dlg.Mode = 1;
-    dlg.DataSet = page.qryM;
+    AddMemberDialog add;
+    TfrmMemberMdy& dlg = add.dlg;
     showActive(&dlg);
     int n = 0;
     for (const auto& c : cases) {
