@@ -30,8 +30,10 @@ ListQuery memberAdjustsQuery(const QString& membercode, const Period& period);
 
 // Books an adjustment in one transaction: a memberadjust row (now, OperName,
 // the note) and the member's hjscore raised by score (a missing value counts
-// 0). A member that is gone fails the booking ("会员不存在"); nothing is stored
-// then, nor on any other failure (the error goes on).
+// 0). A member that is gone fails the booking ("会员不存在"); a score outside
+// the limits of points, a note too long (its control characters are dropped) or
+// points that would end outside the limits are refused before anything stays
+// stored; nothing is stored on any other failure either (the error goes on).
 void AdjustPoints(Connection& conn, const QString& membercode, const QString& note, double score);
 
 // Whether an adjustment is too small to book (|score| < 0.00001).

@@ -75,7 +75,7 @@ std::vector<StyleHeaderEditors::Number> StyleHeaderEditors::numbers() const
         {inprice, NumberKind::UnitPrice, QStringLiteral("进货单价")},
         {lsprice, NumberKind::Money, lspriceTitle},
         {vipprice, NumberKind::Money, QStringLiteral("会员单价")},
-        {score, NumberKind::Money, QStringLiteral("单品积分")},
+        {score, NumberKind::Points, QStringLiteral("单品积分")},
     };
 }
 

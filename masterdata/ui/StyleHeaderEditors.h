@@ -14,7 +14,7 @@ class QLineEdit;
 // The editors of a style's descriptive columns (the same columns go to every
 // goods row of a style): read into a header, shown from one, cleared, and the
 // numbers held to their limits (the purchase price is a unit price with four
-// decimals, the other prices and the points are money).
+// decimals, the points take four decimals too, the other prices are money).
 struct StyleHeaderEditors {
     QLineEdit* name;
     QLineEdit* spdw;
