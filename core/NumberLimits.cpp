@@ -2,8 +2,11 @@
 
 #include "DbError.h"
 
+#include <QVariant>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kMaxMoney = 9999999.99;
@@ -77,4 +80,25 @@ void requireNumberLimits(NumberKind kind, double value, const QString& what)
 QString numberInputPattern(NumberKind kind)
 {
     return QStringLiteral(R"(-?\d{0,%1}(\.\d{0,%2})?)").arg(kInputDigits).arg(numberLimit(kind).decimals);
+}
+
+double requireNumberValue(NumberKind kind, const QVariant& value, const QString& what)
+{
+    double number = 0;
+    if (!value.isNull()) {
+        bool ok = false;
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            number = text.isEmpty() ? 0.0 : text.toDouble(&ok);
+            ok = ok || text.isEmpty();
+        } else {
+            number = value.toDouble(&ok);
+        }
+        if (!ok) {
+            // The message of a value that is not finite: no number at all.
+            number = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    requireNumberLimits(kind, number, what);
+    return number;
 }

@@ -40,3 +40,9 @@ void requireNumberLimits(NumberKind kind, double value, const QString& what = QS
 // so that an over-long entry (a barcode scanned into the wrong box) reaches the
 // range check and its message instead of being cut to a number that passes.
 QString numberInputPattern(NumberKind kind);
+
+// The number a value handed to the logic holds: a number, or a text that reads
+// whole as one (a null or empty value reads as 0). Throws Refused when it holds
+// no number ("<what>不是有效的数值") or one outside the limits of its kind.
+class QVariant;
+double requireNumberValue(NumberKind kind, const QVariant& value, const QString& what = QString());

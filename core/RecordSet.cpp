@@ -1,5 +1,6 @@
 #include "RecordSet.h"
 
+#include "TextLimits.h"
 #include "ValueTypes.h"
 
 #include <QPointer>
@@ -62,6 +63,7 @@ void RecordSet::setUpdateTable(const QString& table, const QStringList& keyField
     m_table = table;
     m_keys = keyFields;
     m_tableColumnsCache.clear();
+    m_numericColumnsCache.clear();
 }
 
 void RecordSet::addField(const QString& name, QMetaType::Type type)
@@ -558,7 +560,15 @@ void RecordSet::setValue(const QString& field, const QVariant& value)
         throw DbError(QStringLiteral("Dataset not in edit or insert mode"), m_sql);
     }
     const int f = requireField(field);
-    m_rows[m_cur].cur[f] = value;
+    // No field of the program takes control characters: they are dropped as the
+    // value arrives, so every check of the row sees the text that will be stored.
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        const QString clean = withoutControlCharacters(text);
+        m_rows[m_cur].cur[f] = clean.size() == text.size() ? value : QVariant(clean);
+    } else {
+        m_rows[m_cur].cur[f] = value;
+    }
     m_modified = true;
     Q_EMIT rowChanged(m_cur);
     if (onFieldChange) {
@@ -764,9 +774,11 @@ QStringList RecordSet::tableColumns() const
         Query q(*m_conn);
         // The table name comes from the form's own code, never from input; it is
         // checked against the schema before use.
-        q.exec(QStringLiteral("select name from pragma_table_info(:t)"), {{QStringLiteral(":t"), m_table}});
+        q.exec(QStringLiteral("select name, lower(type) from pragma_table_info(:t)"), {{QStringLiteral(":t"), m_table}});
         while (q.next()) {
             m_tableColumnsCache << q.value(0).toString();
+            const QString type = q.value(1).toString();
+            m_numericColumnsCache << (type == QLatin1String("real") || type == QLatin1String("integer"));
         }
         if (m_tableColumnsCache.isEmpty()) {
             throw DbError(QStringLiteral("Table '%1' not found").arg(m_table));
@@ -783,11 +795,13 @@ struct RecordSet::Writer {
             throw DbError(QStringLiteral("Record set has no update table"), rs.m_sql);
         }
         // Columns written: fields of the row set that are columns of the table.
-        for (const QString& tc : rs.tableColumns()) {
-            const int f = rs.fieldIndex(tc);
+        const QStringList columns = rs.tableColumns();
+        for (int i = 0; i < columns.size(); ++i) {
+            const int f = rs.fieldIndex(columns[i]);
             if (f >= 0) {
-                cols << tc;
+                cols << columns[i];
                 colIdx << f;
+                numeric << rs.m_numericColumnsCache.value(i);
             }
         }
         for (const QString& k : rs.m_keys) {
@@ -822,9 +836,9 @@ struct RecordSet::Writer {
     static void mustHitOne(Query& q)
     {
         if (q.rowsAffected() != 1) {
-            throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                         "changed since it was last read."),
-                          q.sql());
+            // Deleted, voided or its key changed at another workstation since
+            // it was read.
+            throw DbError(QStringLiteral("数据已被其他电脑修改或删除，请重新打开后再试"), q.sql());
         }
     }
 
@@ -844,7 +858,7 @@ struct RecordSet::Writer {
             for (int i = 0; i < cols.size(); ++i) {
                 names << QStringLiteral("\"%1\"").arg(cols[i]);
                 phs << QStringLiteral(":v%1").arg(i);
-                p.emplace_back(phs.last(), r.cur[colIdx[i]]);
+                p.emplace_back(phs.last(), stored(i, r.cur[colIdx[i]]));
             }
             const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
                                     .arg(rs.m_table, names.join(QLatin1Char(',')), phs.join(QLatin1Char(',')));
@@ -856,7 +870,7 @@ struct RecordSet::Writer {
                 if (!sameValue(r.cur[colIdx[i]], r.old.value(colIdx[i]))) {
                     const QString ph = QStringLiteral(":v%1").arg(i);
                     sets << QStringLiteral("\"%1\" = %2").arg(cols[i], ph);
-                    p.emplace_back(ph, r.cur[colIdx[i]]);
+                    p.emplace_back(ph, stored(i, r.cur[colIdx[i]]));
                 }
             }
             if (sets.isEmpty()) {
@@ -868,9 +882,35 @@ struct RecordSet::Writer {
         }
     }
 
+    // The value as column i stores it. Whatever filled the row, a number column
+    // gets a finite number (or nothing) and a text column no control characters:
+    // the forms' editors allow neither, and nothing else may write them.
+    QVariant stored(int i, const QVariant& v) const
+    {
+        if (v.isNull()) {
+            return v;
+        }
+        if (numeric.value(i)) {
+            bool ok = false;
+            const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+            if (!ok || !std::isfinite(d)) {
+                if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) {
+                    return QVariant();
+                }
+                throw Refused(QStringLiteral("要保存的数据中有无效的数值，未保存"));
+            }
+            return v.typeId() == QMetaType::QString ? QVariant(d) : v;
+        }
+        if (v.typeId() == QMetaType::QString) {
+            return withoutControlCharacters(v.toString());
+        }
+        return v;
+    }
+
     RecordSet& rs;
     QStringList cols;
     QVector<int> colIdx;
+    QVector<bool> numeric;
     QVector<int> keyIdx;
     QHash<QString, std::shared_ptr<Query>> prepared;
 };

@@ -114,7 +114,7 @@ public:
     bool isNull(const QString& field) const { return value(field).isNull(); }
     // The value as read from the database (or last applied); null for an inserted row.
     QVariant oldValue(const QString& field) const;
-    // Requires Edit or Insert state.
+    // Requires Edit or Insert state. A text loses its control characters.
     void setValue(const QString& field, const QVariant& value);
     // Values of any row.
     QVariant valueAt(int row, const QString& field) const;
@@ -230,4 +230,6 @@ private:
     QVector<QPair<QString, QMetaType::Type>> m_extraFields;
     QHash<QString, int> m_index;  // lower-case name -> field position
     mutable QStringList m_tableColumnsCache;
+    // Per column of the update table: whether it is declared a number column.
+    mutable QVector<bool> m_numericColumnsCache;
 };

@@ -9,6 +9,7 @@
 #include "core/MainDM.h"
 #include "core/MyFun.h"
 #include "core/NumberLimits.h"
+#include "core/TextLimits.h"
 
 #include <utility>
 
@@ -19,6 +20,7 @@ const QString F_PCCODE = QStringLiteral("pccode");
 const QString F_SELLERNO = QStringLiteral("sellerno");
 const QString F_PSN_DJ = QStringLiteral("psn_dj");
 const QString F_HJJE = QStringLiteral("hjje");
+const QString F_MM = QStringLiteral("mm");
 
 // What a line shows of its goods, with the stock on hand, for the goods the
 // where clause picks: one statement for a whole document.
@@ -56,6 +58,21 @@ QString key(const QString& spno)
 bool sameText(const QVariant& a, const QVariant& b)
 {
     return VarToStrDef(a) == VarToStrDef(b);
+}
+
+// Empty when the line's quantity, price and amount are numbers within their
+// limits; otherwise the message. The grid holds its editors to the same limits;
+// whoever else fills a line is held to them here.
+QString lineNumbersError(const RecordSet& rs, int row)
+{
+    try {
+        requireNumberValue(NumberKind::Quantity, rs.valueAt(row, F_SL), QStringLiteral("数量"));
+        requireNumberValue(NumberKind::UnitPrice, rs.valueAt(row, F_PRICE), QStringLiteral("单价"));
+        requireNumberValue(NumberKind::Money, rs.valueAt(row, F_JE), QStringLiteral("金额"));
+    } catch (const Refused& e) {
+        return e.text();
+    }
+    return QString();
 }
 }  // namespace
 
@@ -164,9 +181,7 @@ void DjDocument::lineBeforePost(RecordSet& rs)
         say({true, DjText::kCaptionHint, QStringLiteral("商品不存在")});
         throw Aborted();
     }
-    // A line's amount is money like any other (quantity and price are held to
-    // their own limits where they are typed).
-    if (const QString error = numberLimitError(NumberKind::Money, rs.asFloat(F_JE)); !error.isEmpty()) {
+    if (const QString error = lineNumbersError(rs, rs.recNo()); !error.isEmpty()) {
         say({true, DjText::kCaptionHint, error});
         throw Aborted();
     }
@@ -610,6 +625,24 @@ bool DjDocument::Save()
     if (qryD.isEmpty()) {
         say({true, DjText::kCaptionHint, QStringLiteral("请输入分录")});
         return false;
+    }
+    // Every line and the note are checked before anything is written: a line
+    // filled without being posted through the checks, or a note from elsewhere.
+    QString refusal;
+    qryD.forEachRow([&](int row) {
+        if (refusal.isEmpty()) {
+            refusal = lineNumbersError(qryD, row);
+        }
+    });
+    if (refusal.isEmpty()) {
+        refusal = textLimitError(qryM.asString(F_MM), TextLimit::kNote, QStringLiteral("摘要"));
+    }
+    if (!refusal.isEmpty()) {
+        say({true, DjText::kCaptionHint, refusal});
+        return false;
+    }
+    if (const QString mm = qryM.asString(F_MM); mm != withoutControlCharacters(mm)) {
+        setMaster(F_MM, withoutControlCharacters(mm));
     }
     const bool isNew = FDjMode == 1;
     // Batch codes stamped by an attempt that then failed carry a number that may

@@ -290,6 +290,27 @@ TEST_F(ReceiptTest, ReversalAfterAnotherWorkstationSavedMeanwhile)
               (QStringList{"1|4", QStringLiteral("%1|-4").arg(reversal)}));
 }
 
+// A document voided at another workstation while it is modified here: its
+// save fails with a reason the user can read, and nothing is written.
+TEST_F(ReceiptTest, ModifyingADocumentVoidedElsewhereFailsInChinese)
+{
+    newReceipt({{"A01", 4, 10}});
+    ASSERT_TRUE(doc->Save());
+    ASSERT_TRUE(doc->Modify());
+    doc->qryD.edit();
+    doc->qryD.setValue(QStringLiteral("sl"), 5.0);
+    doc->qryD.post();
+    Connection other;
+    other.open(conn().path());
+    ASSERT_TRUE(VoidDj(other, doc->pid()));
+    const QStringList before = snapshot();
+    doc->clearNotices();
+    EXPECT_FALSE(doc->Save());
+    EXPECT_EQ(doc->notices(),
+              QList<DjNotice>{(DjNotice{true, "提示", "单据保存失败(数据已被其他电脑修改或删除，请重新打开后再试)"})});
+    EXPECT_EQ(snapshot(), before);
+}
+
 // A document voided by another workstation while this one reads it shows
 // whole or not at all: never its header without its lines.
 TEST_F(ReceiptTest, ShownDocumentIsReadAsItStoodAtOneMoment)
