@@ -291,6 +291,25 @@ TEST_F(GridTest, CellTextsFollowTheColumnFormats)
     EXPECT_TRUE(align & Qt::AlignRight) << "numbers are right-aligned by default";
 }
 
+TEST(GridText, FormatsShowTheirDecimalsAndOptionalOnesWhenNotZero)
+{
+    const struct {
+        double value;
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {12.5, "0.00", "12.50"},    {0.125, "0.00", "0.13"},
+        {12.5, "0.00##", "12.50"},  {0.3333, "0.00##", "0.3333"},
+        {0.333, "0.00##", "0.333"}, {-2, "0.00##", "-2.00"},
+        {7, "0.##", "7"},           {7.1, "0.##", "7.1"},
+        {7.456, "0", "7"},          {9999999.9999, "0.00##", "9999999.9999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatFloatText(c.value, QString::fromLatin1(c.format)), QString::fromLatin1(c.text))
+            << c.value << " " << c.format;
+    }
+}
+
 TEST_F(GridTest, CalculatedFieldsShowAndSum)
 {
     rs.addCalcField(u"_je1"_s, [](const RecordSet& r, int row) {
