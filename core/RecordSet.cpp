@@ -117,14 +117,7 @@ void RecordSet::open()
     // Each row is built whole in one pass: its stored values share the current ones.
     QVector<Row> rows;
     for (; more && (!paged || rows.size() < m_pageRows); more = q.next()) {
-        Row r;
-        r.cur.reserve(fieldCount);
-        for (int i = 0; i < sqlCount; ++i) {
-            r.cur.append(q.value(i));
-        }
-        r.cur.resize(fieldCount);
-        r.old = r.cur;
-        rows.append(std::move(r));
+        rows.append(readRow(q, sqlCount, fieldCount));
     }
     m_more = paged && more;
 
@@ -146,6 +139,18 @@ void RecordSet::open()
     }
 }
 
+RecordSet::Row RecordSet::readRow(const RowReader& q, int sqlCount, int fieldCount)
+{
+    Row r;
+    r.cur.reserve(fieldCount);
+    for (int i = 0; i < sqlCount; ++i) {
+        r.cur.append(q.value(i));
+    }
+    r.cur.resize(fieldCount);
+    r.old = r.cur;
+    return r;
+}
+
 void RecordSet::readRows(int offset, int count) const
 {
     RowReader q(*m_conn, pagedSql(m_sql), pagedParams(m_params, offset, count));
@@ -155,14 +160,7 @@ void RecordSet::readRows(int offset, int count) const
     bool more = q.next();
     int read = 0;
     for (; more && (count < 0 || read < count); more = q.next()) {
-        Row r;
-        r.cur.reserve(fieldCount);
-        for (int i = 0; i < sqlCount; ++i) {
-            r.cur.append(q.value(i));
-        }
-        r.cur.resize(fieldCount);
-        r.old = r.cur;
-        m_rows.append(std::move(r));
+        m_rows.append(readRow(q, sqlCount, fieldCount));
         ++read;
     }
     m_more = count >= 0 && more;

@@ -216,6 +216,8 @@ private:
     int m_pageRows = 0;
     mutable bool m_more = false;
     void readRows(int offset, int count) const;
+    // The reader's row, stored and current values alike.
+    static Row readRow(const RowReader& q, int sqlCount, int fieldCount);
     QVector<Row> m_deleted;
     State m_state = State::Inactive;
     int m_cur = -1;
