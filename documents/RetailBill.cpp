@@ -292,7 +292,9 @@ void RetailBill::LoadMemberType(const QString& typeno)
            {{QStringLiteral(":t"), typeno}});
     if (q.next()) {
         FZkType = q.str(QStringLiteral("zktype"));
-        FZkd = q.num(QStringLiteral("zkd"));
+        // A type stored without a rate gives no discount: its lines are never sold at 0.
+        const QVariant zkd = q.value(QStringLiteral("zkd"));
+        FZkd = zkd.isNull() || zkd.toString().trimmed().isEmpty() ? 1.0 : zkd.toDouble();
         FJfType = q.str(QStringLiteral("jftype"));
         FJfRate = q.num(QStringLiteral("jfrate"));
     }
