@@ -39,7 +39,7 @@ double returnQty(double sl)
 }  // namespace
 
 RetailBill::RetailBill(Connection& conn, QObject* parent)
-    : QObject(parent), qryM(&conn), qryD(&conn), m_conn(&conn)
+    : QObject(parent), qryM(&conn), qryD(&conn), m_conn(&conn), m_reader(conn)
 {
     qryM.setSql(QStringLiteral("select * from djm where 1=0"));
     qryM.setUpdateTable(QStringLiteral("djm"), {QStringLiteral("pid")});
@@ -57,7 +57,7 @@ void RetailBill::defineLines()
             if (spno.isEmpty()) {
                 return QVariant();
             }
-            const GoodsView& g = goodsOf(spno);
+            const LineGoods& g = goodsOf(spno);
             if (field == QLatin1String("spname")) {
                 return g.spname;
             }
@@ -116,36 +116,9 @@ void RetailBill::defineLines()
     };
 }
 
-const GoodsView& RetailBill::goodsOf(const QString& spno) const
+const LineGoods& RetailBill::goodsOf(const QString& spno) const
 {
-    static const GoodsView none;
-    auto it = m_goods.constFind(spno);
-    return it == m_goods.constEnd() ? none : *it;
-}
-
-void RetailBill::loadGoods(const QString& spno)
-{
-    GoodsView g;
-    Query q(*m_conn);
-    q.exec(QStringLiteral("select g.spname, g.spmodal, g.spdw, g.score, g.lsprice, g.vipprice, g.xsprice, "
-                          "c.colorname, s.sizename from goods g "
-                          "left join colors c on g.colorno = c.colorno "
-                          "left join sizes s on g.sizeno = s.sizeno where g.spno = :spno"),
-           {{QStringLiteral(":spno"), spno}});
-    if (q.next()) {
-        g.spname = q.str(QStringLiteral("spname"));
-        g.spmodal = q.str(QStringLiteral("spmodal"));
-        g.spdw = q.str(QStringLiteral("spdw"));
-        g.score = q.num(QStringLiteral("score"));
-        g.lsprice = q.num(QStringLiteral("lsprice"));
-        g.vipprice = q.num(QStringLiteral("vipprice"));
-        g.xsprice = q.num(QStringLiteral("xsprice"));
-        g.colorname = q.str(QStringLiteral("colorname"));
-        g.sizename = q.str(QStringLiteral("sizename"));
-    }
-    q.close();
-    g.kc = GetStockQty(*m_conn, spno);
-    m_goods.insert(spno, g);
+    return shownGoodsOf(m_goods, spno);
 }
 
 // ---------------------------------------------------------------- the bill
@@ -187,9 +160,6 @@ void RetailBill::AddGoods(const QString& spno)
     if (qryD.isEmpty()) {
         setMaster(QStringLiteral("djdate"), Clock::now());
     }
-    if (!m_goods.contains(spno)) {
-        loadGoods(spno);
-    }
     qryD.append();
     qryD.setValue(F_SPNO, spno);
     setLineQty(1);
@@ -203,9 +173,7 @@ void RetailBill::AddLine(const BillLineValues& v)
     if (qryD.isEmpty()) {
         setMaster(QStringLiteral("djdate"), Clock::now());
     }
-    if (!m_goods.contains(v.spno)) {
-        loadGoods(v.spno);
-    }
+    m_reader.readInto(m_goods, v.spno);
     qryD.append();
     qryD.setValue(F_SPNO, v.spno);
     qryD.setValue(F_SL, v.sl);
@@ -243,28 +211,13 @@ void RetailBill::setLinePrice(double price)
 
 // ---------------------------------------------------------------- member and prices
 
-void RetailBill::readPrices(const QString& spno)
-{
-    // Another workstation may have changed the prices since the item's first
-    // line: each new line and each repricing reads them afresh by the key.
-    Query q(*m_conn);
-    q.exec(QStringLiteral("select lsprice, vipprice, xsprice, score from goods where spno = :spno"),
-           {{QStringLiteral(":spno"), spno}});
-    if (!q.next()) {
-        return;  // gone meanwhile: the line keeps what it was entered with
-    }
-    GoodsView& g = m_goods[spno];
-    g.lsprice = q.num(QStringLiteral("lsprice"));
-    g.vipprice = q.num(QStringLiteral("vipprice"));
-    g.xsprice = q.num(QStringLiteral("xsprice"));
-    g.score = q.num(QStringLiteral("score"));
-}
-
 void RetailBill::SetItemPrice()
 {
     const QString spno = qryD.asString(F_SPNO);
-    readPrices(spno);
-    const GoodsView& g = goodsOf(spno);
+    // Another workstation may have changed the prices since the item's first
+    // line: each new line and each repricing reads them afresh by the key (a
+    // goods item gone meanwhile keeps what its lines were entered with).
+    const LineGoods& g = m_reader.readInto(m_goods, spno);
     double price1 = g.lsprice;
     double zkd = 1;
     double price = g.lsprice;
@@ -358,8 +311,7 @@ void RetailBill::ResetLinesToRetail()
 {
     forAllLines([this] {
         const QString spno = qryD.asString(F_SPNO);
-        readPrices(spno);
-        const GoodsView& g = goodsOf(spno);
+        const LineGoods& g = m_reader.readInto(m_goods, spno);
         qryD.edit();
         qryD.setValue(F_PRICE1, g.lsprice);
         qryD.setValue(F_ZKD, 1.0);
