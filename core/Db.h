@@ -134,6 +134,11 @@ private:
     bool m_done = false;
 };
 
+// The Chinese text of an SQLite result code (an extended code reads as its
+// primary one): what the user is told when the engine fails, in the data layer
+// and wherever else the program works on a database file (backup, restore).
+QString engineCodeText(int code);
+
 // The connection's SQLite handle; throws DbError when it is not open.
 sqlite3* nativeHandle(Connection& conn);
 

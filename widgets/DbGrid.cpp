@@ -207,7 +207,8 @@ bool DbGrid::fieldKnown(int col) const
 
 QVariant DbGrid::cellValue(int row, int col) const
 {
-    if (m_rs == nullptr || !m_rs->isActive() || !fieldKnown(col) || row < 0 || row >= m_rs->recordCount()) {
+    // Only rows read so far: drawing never makes a list read the rest.
+    if (m_rs == nullptr || !m_rs->isActive() || !fieldKnown(col) || row < 0 || row >= m_rs->loadedCount()) {
         return QVariant();
     }
     return m_rs->valueAt(row, column(col).fieldName());
@@ -906,6 +907,9 @@ void DbGrid::clickEditButton()
 
 int DbGrid::findText(const QString& text, int col, int fromRow)
 {
+    if (m_rs != nullptr && m_rs->isActive()) {
+        m_rs->fetchAll();  // the search sees every row, read or not
+    }
     const int rows = m_model->rowCount();
     if (text.isEmpty() || rows == 0) {
         return -1;
