@@ -818,6 +818,9 @@ void DbGrid::moveToNextCell()
         return;
     }
     const int first = firstCellColumn();
+    if (cur.row() + 1 >= m_model->rowCount() && m_model->canFetchMore(QModelIndex())) {
+        m_model->fetchMore(QModelIndex());  // the last row read is not the last row
+    }
     if (cur.row() + 1 < m_model->rowCount()) {
         setCurrentIndex(m_model->index(cur.row() + 1, first));
     } else if (m_allowAppend && !m_readOnly &&
@@ -958,6 +961,10 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
             e->ignore();
         }
         return;
+    }
+    if (key == Qt::Key_Down && currentIndex().row() == m_model->rowCount() - 1 &&
+        m_model->canFetchMore(QModelIndex())) {
+        m_model->fetchMore(QModelIndex());  // the rows below come before any append
     }
     if (key == Qt::Key_Down && e->modifiers() == Qt::NoModifier && m_allowAppend && !m_readOnly &&
         m_rs != nullptr && m_rs->isActive() && currentIndex().row() == m_model->rowCount() - 1) {

@@ -175,13 +175,25 @@ TEST_F(BackupTest, FailedBackupLeavesNoArchive)
         EXPECT_TRUE(QDir(out.path()).isEmpty());
         EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
     }
-    // An archive that cannot be written (its folder is a file).
+    // Archives that cannot be written: the reason in Chinese, nothing left.
     writeFile(u"plainfile"_s, "x");
-    try {
-        BackupDatabase(conn(), file(u"plainfile/x.bak"_s));
-        ADD_FAILURE() << "no error";
-    } catch (const ArchiveError& e) {
-        EXPECT_FALSE(e.reason().isEmpty());
+    ASSERT_TRUE(QDir().mkpath(out.filePath(u"a folder.bak/inside"_s)));
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {file(u"plainfile/x.bak"_s), u"文件或目录不存在"_s},  // its folder is a file
+        {out.filePath(u"a folder.bak"_s), u"路径不正确"_s},    // a folder has its name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            BackupDatabase(conn(), c.path);
+            ADD_FAILURE() << "no error";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.reason(), u"无法写入文件 "_s + QDir::toNativeSeparators(c.path) + u"："_s + c.reason);
+        }
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"a folder.bak"_s});
     }
     expectUsable();
 }

@@ -954,3 +954,42 @@ TEST_F(OnDemandGridTest, TheGridReadsAsItScrollsAndItsTotalsAndSearchSeeEveryRow
     EXPECT_EQ(fresh.recNo(), 270);
     EXPECT_EQ(grid.cellText(270, 0), u"G271"_s);
 }
+
+// On an editable grid that appends at its end, the last row read is not the
+// end: Down and Enter there go on to the next row instead of adding one.
+TEST_F(OnDemandGridTest, DownAndEnterOnTheLastRowReadMoveOnInsteadOfAppending)
+{
+    RecordSet rs(&conn());
+    rs.setSql(u"select spno, spname from goods order by spno"_s);
+    rs.setUpdateTable(u"goods"_s, {u"spno"_s});
+    rs.setFetchOnDemand(40);
+    rs.open();
+    DbGrid grid;
+    grid.setDataSet(&rs);
+    grid.addColumn(u"spno"_s, u"编码"_s, 80);
+    grid.addColumn(u"spname"_s, u"名称"_s, 100);
+    grid.setAllowAppend(true);
+    grid.setEnterMovesToNextCell(true);
+    // Not shown: a shown grid reads on as soon as its last row comes into view,
+    // and a key or a program may still reach the grid before that.
+    const struct {
+        const char* how;
+        std::function<void()> act;
+    } cases[] = {
+        {"Down", [&] { QTest::keyClick(&grid, Qt::Key_Down); }},
+        {"Enter at the row's end", [&] { grid.moveToNextCell(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        rs.close();
+        rs.open();
+        grid.setFocus();
+        const int last = grid.gridModel()->rowCount() - 1;
+        ASSERT_LT(last, 299);
+        grid.setCurrentIndex(grid.gridModel()->index(last, 1));
+        c.act();
+        EXPECT_EQ(rs.recNo(), last + 1);
+        EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+        EXPECT_EQ(rs.recordCount(), 300);
+    }
+}
