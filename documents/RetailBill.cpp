@@ -22,12 +22,28 @@ bool isZero(double v)
     return std::abs(v) <= 0.00001;
 }
 
-// A discount rate the bill takes: a number from 0 to 1 (NaN is none).
+// A discount rate typed for the bill: a number from 0 to 1 (NaN is none).
 void requireRate(double v)
 {
     if (!(v >= 0 && v <= 1)) {
         throw Refused(QStringLiteral("折扣值必须在0-1之间"));
     }
+}
+
+// What a line comes to at a rate: a line repriced above its list price has a
+// rate above 1, legitimately, so the rate itself is not held to 0-1; it must be
+// a number, and the price and amount it gives must be money the bill can hold.
+void requireLineAtRate(const RecordSet& d, double zkd, bool priced)
+{
+    if (!std::isfinite(zkd)) {
+        throw Refused(QStringLiteral("折扣值不是有效的数值"));
+    }
+    if (!priced) {
+        return;
+    }
+    const double price = r2(d.asFloat(F_PRICE1) * zkd);
+    requireNumberLimits(NumberKind::Money, price, QStringLiteral("单价"));
+    requireNumberLimits(NumberKind::Money, r2(d.asFloat(F_SL) * price));
 }
 
 // The quantity of a return line: never positive, and a plain 0 rather than -0
@@ -290,12 +306,22 @@ void RetailBill::forAllLines(const std::function<void()>& fn)
         return;
     }
     const int keep = qryD.recNo();
+    // A refusal on some line leaves the current line where it was.
+    struct BackToCurrent {
+        RecordSet& d;
+        int row;
+        ~BackToCurrent()
+        {
+            if (d.state() == RecordSet::State::Browse) {
+                d.moveTo(row);
+            }
+        }
+    } back{qryD, keep};
     qryD.first();
     for (int row = 0; row < qryD.recordCount(); ++row) {
         qryD.moveTo(row);
         fn();
     }
-    qryD.moveTo(keep);
 }
 
 void RetailBill::RepriceAll()
@@ -327,13 +353,19 @@ void RetailBill::SetDiscount(int kind, double v)
     if (qryD.isEmpty()) {
         return;
     }
-    // Every new rate is checked before any line changes, so a refused value
-    // leaves the bill as it was.
+    // Only the typed value is held to 0-1. What every line comes to is checked
+    // before any line changes, so a refused value leaves the bill as it was.
     requireRate(v);
-    if (kind == 3) {
-        requireRate(r2(qryD.asFloat(F_ZKD) * v));
-    } else if (kind == 4) {
-        forAllLines([&] { requireRate(r2(qryD.asFloat(F_ZKD) * v)); });
+    if (kind == 1) {
+        requireLineAtRate(qryD, v, true);
+    } else if (kind == 3) {
+        requireLineAtRate(qryD, r2(qryD.asFloat(F_ZKD) * v), true);
+    } else if (kind == 2 || kind == 4) {
+        // A gift keeps its price of 0 whatever its rate.
+        forAllLines([&] {
+            requireLineAtRate(qryD, kind == 2 ? v : r2(qryD.asFloat(F_ZKD) * v),
+                              qryD.asString(F_OPERTYPE) != kGift);
+        });
     }
     auto apply = [this](double zkd, bool keepGiftFree) {
         qryD.edit();
