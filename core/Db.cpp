@@ -43,16 +43,22 @@ QVariant toBindValue(const QVariant& v)
     }
 }
 
-namespace {
-// What the user is told when the file or the disk fails, or a row breaks a
-// rule of the schema, in place of the engine's English text. Other errors keep
-// the engine's text. code is the engine's result code, -1 when there is none.
-QString engineErrorText(int code, const QString& databaseText, const QString& otherText)
+QString engineCodeText(int code)
 {
     switch (code < 0 ? -1 : code & 0xff) {  // primary code of an extended one
+    case 2:
+        return QStringLiteral("数据库内部错误");
+    case 3:
+    case 23:
+        return QStringLiteral("没有访问数据库文件的权限");
+    case 4:
+    case 9:
+        return QStringLiteral("数据库操作被中止");
     case 5:   // busy
     case 6:   // locked
         return QStringLiteral("数据库正忙（其他电脑正在保存），请稍后再试");
+    case 7:
+        return QStringLiteral("内存不足");
     case 8:
         return QStringLiteral("数据库文件只读，不能写入");
     case 10:
@@ -64,6 +70,35 @@ QString engineErrorText(int code, const QString& databaseText, const QString& ot
         return QStringLiteral("磁盘空间已满");
     case 14:
         return QStringLiteral("无法打开数据库文件");
+    case 17:
+        return QStringLiteral("数据库结构已改变，请再试一次");
+    case 18:
+        return QStringLiteral("数据太大");
+    case 19:
+        return QStringLiteral("数据不符合数据库的规则");
+    case 22:
+        return QStringLiteral("系统不支持这样大的文件");
+    default:
+        return QStringLiteral("数据库出错（错误码 %1）").arg(code);
+    }
+}
+
+namespace {
+// What the user is told when the file or the disk fails, or a row breaks a
+// rule of the schema, in place of the engine's English text. Other errors keep
+// the engine's text. code is the engine's result code, -1 when there is none.
+QString engineErrorText(int code, const QString& databaseText, const QString& otherText)
+{
+    switch (code < 0 ? -1 : code & 0xff) {  // primary code of an extended one
+    case 5:
+    case 6:
+    case 8:
+    case 10:
+    case 11:
+    case 26:
+    case 13:
+    case 14:
+        return engineCodeText(code);
     case 19: {  // a constraint of the schema refused the row
         static const QRegularExpression width(QStringLiteral("length\\(\\w+\\) <= (\\d+)"));
         const QRegularExpressionMatch m = width.match(databaseText);
@@ -578,18 +613,46 @@ void Query::prepare(const QString& sql)
 {
     m_active = false;
     m_at = At::BeforeFirst;
-    m_pending.clear();
+    m_bound.clear();
+    m_dirty.clear();
     m_st.giveBack();
     m_sql = sql;
     m_st.take(*m_conn, sql);  // "数据库未连接" when the connection is closed
 }
 
+void Query::takeAgainAfterReopen()
+{
+    if (!m_st.closed() || m_conn->statementCache()->db() == nullptr) {
+        return;
+    }
+    // The connection was closed (backup, restore) and opened again: the same
+    // statement on it, with every value bound so far.
+    m_st.take(*m_conn, m_sql);
+    m_dirty.clear();
+    for (size_t i = 0; i < m_bound.size(); ++i) {
+        if (m_bound[i].isValid()) {
+            m_dirty.push_back(static_cast<int>(i));
+        }
+    }
+}
+
 void Query::bind(const QString& name, const QVariant& value)
 {
+    takeAgainAfterReopen();
     const int index = m_st.parameterIndex(name);
-    if (index > 0) {
-        m_pending.emplace_back(index, toBindValue(value));
+    if (index <= 0) {
+        return;
     }
+    const auto at = static_cast<size_t>(index);
+    if (m_bound.size() <= at) {
+        m_bound.resize(at + 1);
+    }
+    m_bound[at] = toBindValue(value);
+    // A value never given stays as it is: invalid, and bound as null.
+    if (!m_bound[at].isValid()) {
+        m_bound[at] = QVariant(QMetaType::fromType<QString>());
+    }
+    m_dirty.push_back(index);
 }
 
 void Query::bindAll(const Params& params)
@@ -601,6 +664,7 @@ void Query::bindAll(const Params& params)
 
 void Query::exec()
 {
+    takeAgainAfterReopen();
     sqlite3_stmt* st = m_st.stmt();
     m_active = false;
     m_at = At::BeforeFirst;
@@ -609,19 +673,19 @@ void Query::exec()
     m_types.clear();
     m_firstRowTypes.clear();
     if (st == nullptr) {
-        m_pending.clear();
         // Nothing prepared, or nothing but blanks, or the connection closed since.
         throw DbError(m_st.closed() ? QStringLiteral("数据库未连接") : QStringLiteral("No query"), m_sql);
     }
     sqlite3_reset(st);
-    for (const auto& [index, value] : m_pending) {
-        const int rc = bindLikeDriver(st, index, value);
+    // Only what was bound since the last run: the statement keeps the rest.
+    for (const int index : std::as_const(m_dirty)) {
+        const int rc = bindLikeDriver(st, index, m_bound[static_cast<size_t>(index)]);
         if (rc != SQLITE_OK) {
-            m_pending.clear();
+            m_dirty.clear();
             fail(rc, QStringLiteral("Unable to bind parameters"));
         }
     }
-    m_pending.clear();
+    m_dirty.clear();
     m_conn->runExecHook(m_sql);
     // The first row is read at once, as the driver does: a statement that
     // fails does so here.
@@ -1016,6 +1080,18 @@ QVariant RowReader::value(int i) const
         return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(st, i)));
     }
     }
+}
+
+QByteArrayView RowReader::utf8(int i) const
+{
+    sqlite3_stmt* st = statement();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return data == nullptr ? QByteArrayView() : QByteArrayView(data, sqlite3_column_bytes(st, i));
+}
+
+bool RowReader::isNull(int i) const
+{
+    return sqlite3_column_type(statement(), i) == SQLITE_NULL;
 }
 
 // ---------------------------------------------------------------- ReadSnapshot

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
@@ -143,13 +144,16 @@ private:
     enum class At { BeforeFirst, FirstPending, Row, AfterLast };
     [[noreturn]] void fail(int rc, const QString& what) const;
     int fieldIndex(const QString& field) const;
+    void takeAgainAfterReopen();
     void learnColumns() const;        // the names
     void learnColumnDetails() const;  // and their tables and record types
 
     Connection* m_conn;
     StatementLease m_st;
     QString m_sql;
-    std::vector<std::pair<int, QVariant>> m_pending;  // bound since the last exec()
+    // Every value bound, by placeholder index, and those bound since the last exec().
+    std::vector<QVariant> m_bound;
+    std::vector<int> m_dirty;
     bool m_active = false;
     At m_at = At::BeforeFirst;
     // Of the current exec(): the first row's column types, the columns' names,
@@ -183,6 +187,11 @@ public:
     QMetaType::Type columnType(int i) const { return m_types.value(i, QMetaType::UnknownType); }
     bool next();
     QVariant value(int i) const;
+    // The column as SQLite holds it, for loops over many rows that need no Qt
+    // value: its text's UTF-8 bytes (empty for null; valid until next()), and
+    // whether it is null.
+    QByteArrayView utf8(int i) const;
+    bool isNull(int i) const;
 
 private:
     [[noreturn]] void fail(int rc) const;
@@ -197,6 +206,11 @@ private:
     QList<QMetaType::Type> m_types;
     bool m_done = false;
 };
+
+// The Chinese text of an SQLite result code (an extended code reads as its
+// primary one): what the user is told when the engine fails, in the data layer
+// and wherever else the program works on a database file (backup, restore).
+QString engineCodeText(int code);
 
 // The connection's SQLite handle; throws DbError when it is not open.
 sqlite3* nativeHandle(Connection& conn);

@@ -77,6 +77,20 @@ void requireNumberLimits(NumberKind kind, double value, const QString& what)
     }
 }
 
+QString numberDisplayFormat(NumberKind kind)
+{
+    switch (kind) {
+        case NumberKind::Money:
+            return QStringLiteral("0.00");
+        case NumberKind::UnitPrice:
+            return QStringLiteral("0.00##");
+        case NumberKind::Quantity:
+        case NumberKind::Points:
+            break;
+    }
+    return QString();
+}
+
 QString numberInputPattern(NumberKind kind)
 {
     return QStringLiteral(R"(-?\d{0,%1}(\.\d{0,%2})?)").arg(kInputDigits).arg(numberLimit(kind).decimals);

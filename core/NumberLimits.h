@@ -41,6 +41,11 @@ void requireNumberLimits(NumberKind kind, double value, const QString& what = QS
 // range check and its message instead of being cut to a number that passes.
 QString numberInputPattern(NumberKind kind);
 
+// How a list shows a number of that kind: money with two decimals, a unit price
+// with two and, where it has them, up to its four; quantities and points in
+// their general form (empty).
+QString numberDisplayFormat(NumberKind kind);
+
 // The number a value handed to the logic holds: a number, or a text that reads
 // whole as one (a null or empty value reads as 0). Throws Refused when it holds
 // no number ("<what>不是有效的数值") or one outside the limits of its kind.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -19,6 +20,21 @@ bool sameValue(const QVariant& a, const QVariant& b)
         return a.isNull() == b.isNull();
     }
     return a == b;
+}
+
+// The list statement with the window of rows to read; a bound limit of one
+// more row than wanted tells whether more rows follow.
+QString pagedSql(const QString& sql)
+{
+    return sql + QStringLiteral(" limit :fetch_limit offset :fetch_offset");
+}
+
+Params pagedParams(Params params, int offset, int count)
+{
+    params.emplace_back(QStringLiteral(":fetch_limit"),
+                        count < 0 ? std::numeric_limits<int>::max() : count + 1);
+    params.emplace_back(QStringLiteral(":fetch_offset"), offset);
+    return params;
 }
 }  // namespace
 
@@ -78,7 +94,8 @@ void RecordSet::open()
     if (m_conn == nullptr) {
         throw DbError(QStringLiteral("Record set has no connection"), m_sql);
     }
-    RowReader q(*m_conn, m_sql, m_params);
+    const bool paged = m_pageRows > 0;
+    RowReader q(*m_conn, paged ? pagedSql(m_sql) : m_sql, paged ? pagedParams(m_params, 0, m_pageRows) : m_params);
     const int sqlCount = q.columnCount();
     bool more = q.next();  // the first step settles the columns' types
     QStringList fields;
@@ -101,16 +118,10 @@ void RecordSet::open()
     const int fieldCount = static_cast<int>(fields.size());
     // Each row is built whole in one pass: its stored values share the current ones.
     QVector<Row> rows;
-    for (; more; more = q.next()) {
-        Row r;
-        r.cur.reserve(fieldCount);
-        for (int i = 0; i < sqlCount; ++i) {
-            r.cur.append(q.value(i));
-        }
-        r.cur.resize(fieldCount);
-        r.old = r.cur;
-        rows.append(std::move(r));
+    for (; more && (!paged || rows.size() < m_pageRows); more = q.next()) {
+        rows.append(readRow(q, sqlCount, fieldCount));
     }
+    m_more = paged && more;
 
     m_fields = std::move(fields);
     m_types = std::move(types);
@@ -130,8 +141,53 @@ void RecordSet::open()
     }
 }
 
+RecordSet::Row RecordSet::readRow(const RowReader& q, int sqlCount, int fieldCount)
+{
+    Row r;
+    r.cur.reserve(fieldCount);
+    for (int i = 0; i < sqlCount; ++i) {
+        r.cur.append(q.value(i));
+    }
+    r.cur.resize(fieldCount);
+    r.old = r.cur;
+    return r;
+}
+
+void RecordSet::readRows(int offset, int count) const
+{
+    RowReader q(*m_conn, pagedSql(m_sql), pagedParams(m_params, offset, count));
+    const int sqlCount = qMin(q.columnCount(), static_cast<int>(m_fields.size()));
+    const int fieldCount = static_cast<int>(m_fields.size());
+    const int first = static_cast<int>(m_rows.size());
+    bool more = q.next();
+    int read = 0;
+    for (; more && (count < 0 || read < count); more = q.next()) {
+        m_rows.append(readRow(q, sqlCount, fieldCount));
+        ++read;
+    }
+    m_more = count >= 0 && more;
+    if (read > 0) {
+        Q_EMIT const_cast<RecordSet*>(this)->rowsFetched(first, first + read - 1);
+    }
+}
+
+void RecordSet::fetchMore(int rows)
+{
+    if (m_more && isActive() && rows > 0) {
+        readRows(static_cast<int>(m_rows.size()), rows);
+    }
+}
+
+void RecordSet::fetchAll() const
+{
+    if (m_more && isActive()) {
+        readRows(static_cast<int>(m_rows.size()), -1);
+    }
+}
+
 void RecordSet::openEmpty()
 {
+    m_more = false;
     m_fields.clear();
     m_types.clear();
     m_index.clear();
@@ -170,6 +226,7 @@ void RecordSet::openRows(QVector<QVector<QVariant>> rows)
 
 void RecordSet::browseNoRows()
 {
+    m_more = false;
     m_rows.clear();
     m_deleted.clear();
     m_state = State::Browse;
@@ -183,6 +240,7 @@ void RecordSet::browseNoRows()
 
 void RecordSet::close()
 {
+    m_more = false;
     m_rows.clear();
     m_deleted.clear();
     m_state = State::Inactive;
@@ -278,6 +336,7 @@ void RecordSet::first()
 void RecordSet::last()
 {
     checkBrowse("last");
+    fetchAll();
     m_eof = true;
     m_bof = m_rows.isEmpty();
     setCurrent(static_cast<int>(m_rows.size()) - 1);
@@ -286,6 +345,9 @@ void RecordSet::last()
 void RecordSet::next()
 {
     checkBrowse("next");
+    if (m_cur + 1 >= m_rows.size()) {
+        fetchMore(m_pageRows);
+    }
     if (m_cur + 1 < m_rows.size()) {
         m_bof = false;
         m_eof = false;
@@ -313,6 +375,9 @@ void RecordSet::moveTo(int row)
     if (dropped >= 0 && dropped < row) {
         --row;  // the rows after the dropped one moved up
     }
+    if (row >= m_rows.size()) {
+        fetchAll();
+    }
     if (m_rows.isEmpty()) {
         return;
     }
@@ -324,6 +389,7 @@ void RecordSet::moveTo(int row)
 
 void RecordSet::forEachRow(const std::function<void(int row)>& fn) const
 {
+    fetchAll();
     for (int i = 0; i < m_rows.size(); ++i) {
         fn(i);
     }
@@ -332,6 +398,7 @@ void RecordSet::forEachRow(const std::function<void(int row)>& fn) const
 bool RecordSet::locate(const QString& field, const QVariant& value)
 {
     const int f = requireField(field);
+    fetchAll();
     for (int i = 0; i < m_rows.size(); ++i) {
         const QVariant& v = m_rows[i].cur[f];
         bool eq = false;
@@ -351,6 +418,7 @@ bool RecordSet::locate(const QString& field, const QVariant& value)
 void RecordSet::sortRows(const QString& field, bool descending)
 {
     checkBrowse("sortRows");
+    fetchAll();
     const bool calc = calcIndex(field) >= 0;
     const int f = calc ? -1 : requireField(field);
     const int n = static_cast<int>(m_rows.size());
@@ -395,6 +463,9 @@ void RecordSet::sortRows(const QString& field, bool descending)
 
 QVariant RecordSet::valueAt(int row, const QString& field) const
 {
+    if (row >= m_rows.size()) {
+        fetchAll();
+    }
     const int ci = calcIndex(field);
     if (ci >= 0) {
         if (row < 0 || row >= m_rows.size()) {
@@ -416,6 +487,9 @@ void RecordSet::setStoredValue(int row, const QString& field, const QVariant& va
 
 void RecordSet::setStoredValue(int row, int f, const QVariant& value)
 {
+    if (row >= m_rows.size()) {
+        fetchAll();
+    }
     if (row < 0 || row >= m_rows.size() || f < 0 || f >= m_fields.size()) {
         throw DbError(QStringLiteral("Row %1 out of range").arg(row), m_sql);
     }
@@ -518,6 +592,7 @@ RecordSet::Row RecordSet::newRow() const
 void RecordSet::edit()
 {
     requireActive();
+    fetchAll();  // a list being changed holds every row
     if (m_state == State::Edit || m_state == State::Insert) {
         return;
     }
@@ -534,6 +609,7 @@ void RecordSet::edit()
 void RecordSet::append()
 {
     checkBrowse("append");
+    fetchAll();
     m_rows.append(newRow());
     m_insertedAt = static_cast<int>(m_rows.size()) - 1;
     m_state = State::Insert;
@@ -551,6 +627,7 @@ void RecordSet::append()
 void RecordSet::insert()
 {
     checkBrowse("insert");
+    fetchAll();
     const int at = m_cur < 0 ? 0 : m_cur;
     m_rows.insert(at, newRow());
     m_insertedAt = at;
@@ -636,6 +713,7 @@ void RecordSet::cancel()
 void RecordSet::remove()
 {
     requireActive();
+    fetchAll();
     if (m_state == State::Insert) {
         cancel();
         return;

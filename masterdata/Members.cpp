@@ -108,6 +108,22 @@ void MemberTypeNewRecord(RecordSet& rs)
     rs.setValue(QStringLiteral("jftype"), QStringLiteral("NOT"));
 }
 
+RowCheck MemberTypeRateCheck()
+{
+    return RowChecks::refuseWithMessage([](Connection&, const RecordSet& rs) {
+        const QVariant zkd = rs.value(QStringLiteral("zkd"));
+        if (zkd.isNull() || zkd.toString().trimmed().isEmpty()) {
+            return QStringLiteral("商品折扣不能为空");
+        }
+        const double v = rs.asFloat(QStringLiteral("zkd"));
+        // NaN is no rate either.
+        if (!(v >= 0 && v <= 1)) {
+            return QStringLiteral("商品折扣必须在0-1之间");
+        }
+        return QString();
+    });
+}
+
 QStringList zkTypeCodes()
 {
     return {QStringLiteral("ZK"), QStringLiteral("VIP"), QStringLiteral("LS"), QStringLiteral("XS")};

@@ -4,6 +4,7 @@
 // booking an adjustment, and the values a new member type starts with.
 
 #include "core/Db.h"
+#include "masterdata/ListEdit.h"
 #include "masterdata/PickerQueries.h"
 
 #include <QDateTime>
@@ -40,6 +41,10 @@ bool AdjustmentIsZero(double score);
 
 // A new member type: discount 1.0, one point per 1.0, price rule "ZK", no points.
 void MemberTypeNewRecord(RecordSet& rs);
+
+// A member type's discount rate is required and from 0 to 1: the sale screen
+// prices its members' lines with it.
+RowCheck MemberTypeRateCheck();
 
 // Price rules and points rules: the stored codes and what the user sees.
 QStringList zkTypeCodes();

@@ -207,7 +207,8 @@ bool DbGrid::fieldKnown(int col) const
 
 QVariant DbGrid::cellValue(int row, int col) const
 {
-    if (m_rs == nullptr || !m_rs->isActive() || !fieldKnown(col) || row < 0 || row >= m_rs->recordCount()) {
+    // Only rows read so far: drawing never makes a list read the rest.
+    if (m_rs == nullptr || !m_rs->isActive() || !fieldKnown(col) || row < 0 || row >= m_rs->loadedCount()) {
         return QVariant();
     }
     return m_rs->valueAt(row, column(col).fieldName());
@@ -817,6 +818,9 @@ void DbGrid::moveToNextCell()
         return;
     }
     const int first = firstCellColumn();
+    if (cur.row() + 1 >= m_model->rowCount() && m_model->canFetchMore(QModelIndex())) {
+        m_model->fetchMore(QModelIndex());  // the last row read is not the last row
+    }
     if (cur.row() + 1 < m_model->rowCount()) {
         setCurrentIndex(m_model->index(cur.row() + 1, first));
     } else if (m_allowAppend && !m_readOnly &&
@@ -906,6 +910,9 @@ void DbGrid::clickEditButton()
 
 int DbGrid::findText(const QString& text, int col, int fromRow)
 {
+    if (m_rs != nullptr && m_rs->isActive()) {
+        m_rs->fetchAll();  // the search sees every row, read or not
+    }
     const int rows = m_model->rowCount();
     if (text.isEmpty() || rows == 0) {
         return -1;
@@ -954,6 +961,10 @@ void DbGrid::keyPressEvent(QKeyEvent* e)
             e->ignore();
         }
         return;
+    }
+    if (key == Qt::Key_Down && currentIndex().row() == m_model->rowCount() - 1 &&
+        m_model->canFetchMore(QModelIndex())) {
+        m_model->fetchMore(QModelIndex());  // the rows below come before any append
     }
     if (key == Qt::Key_Down && e->modifiers() == Qt::NoModifier && m_allowAppend && !m_readOnly &&
         m_rs != nullptr && m_rs->isActive() && currentIndex().row() == m_model->rowCount() - 1) {

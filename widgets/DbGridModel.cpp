@@ -158,6 +158,11 @@ void DbGridModel::attach(RecordSet* rs)
                 onRowRemoved(row);
             }
         }));
+        m_conns.push_back(connect(rs, &RecordSet::rowsFetched, this, [this](int first, int last) {
+            if (!m_grid->updating()) {
+                onRowsFetched(first, last);
+            }
+        }));
         m_conns.push_back(connect(rs, &RecordSet::rowChanged, this, [this](int row) {
             if (!m_grid->updating()) {
                 onRowChanged(row);
@@ -176,7 +181,7 @@ void DbGridModel::attach(RecordSet* rs)
 void DbGridModel::resetAll()
 {
     beginResetModel();
-    m_rows = (m_rs != nullptr && m_rs->isActive()) ? m_rs->recordCount() : 0;
+    m_rows = (m_rs != nullptr && m_rs->isActive()) ? m_rs->loadedCount() : 0;
     m_cols = m_grid->columnCount();
     endResetModel();
     m_grid->probeFields();
@@ -245,6 +250,34 @@ void DbGridModel::onRowRemoved(int row)
     beginRemoveRows(QModelIndex(), row, row);
     --m_rows;
     endRemoveRows();
+    m_grid->recalcFooters();
+}
+
+bool DbGridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_rs != nullptr && m_rs->isActive() && !m_rs->allFetched();
+}
+
+void DbGridModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent)) {
+        try {
+            m_rs->fetchMore(qMax(m_rs->fetchOnDemand(), 1));
+        } catch (const std::exception& e) {
+            m_grid->reportError(e);
+        }
+    }
+}
+
+void DbGridModel::onRowsFetched(int first, int last)
+{
+    if (first != m_rows || last < first) {
+        resetAll();
+        return;
+    }
+    beginInsertRows(QModelIndex(), first, last);
+    m_rows = last + 1;
+    endInsertRows();
     m_grid->recalcFooters();
 }
 

@@ -21,6 +21,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    // A record set read on demand grows as the view scrolls to its end.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     void attach(RecordSet* rs);
     void resetAll();
@@ -38,6 +41,7 @@ private:
     void onRowInserted(int row);
     void onRowRemoved(int row);
     void onRowChanged(int row);
+    void onRowsFetched(int first, int last);
 
     DbGrid* m_grid;
     QPointer<RecordSet> m_rs;

@@ -8,22 +8,32 @@
 
 namespace {
 
-// Number of decimals a numeric display format asks for ("0.00" -> 2, "0" -> 0).
-int formatDecimals(const QString& f)
+// Decimals a numeric display format shows: each "0" after the point always, each
+// "#" after them only when it is not a trailing zero ("0.00" -> 2 and 2,
+// "0.00##" -> 2 to 4, "0" -> none).
+struct FormatDecimals {
+    int least = 0;
+    int most = 0;
+};
+
+FormatDecimals formatDecimals(const QString& f)
 {
+    FormatDecimals d;
     const qsizetype dot = f.indexOf(QLatin1Char('.'));
     if (dot < 0) {
-        return 0;
+        return d;
     }
-    int n = 0;
     for (qsizetype i = dot + 1; i < f.size(); ++i) {
-        if (f[i] == QLatin1Char('0') || f[i] == QLatin1Char('#')) {
-            ++n;
+        if (f[i] == QLatin1Char('0') && d.most == d.least) {
+            ++d.least;
+            ++d.most;
+        } else if (f[i] == QLatin1Char('#')) {
+            ++d.most;
         } else {
             break;
         }
     }
-    return n;
+    return d;
 }
 
 }  // namespace
@@ -92,5 +102,18 @@ QString FormatFloatText(double value, const QString& format)
         }
         return QString::number(value, 'g', 15);
     }
-    return FloatToFixed(value, formatDecimals(format));
+    const FormatDecimals d = formatDecimals(format);
+    QString text = FloatToFixed(value, d.most);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        qsizetype keep = text.size();
+        while (keep > dot + 1 + d.least && text[keep - 1] == QLatin1Char('0')) {
+            --keep;
+        }
+        if (keep == dot + 1) {
+            --keep;  // no decimals left: no point either
+        }
+        text.truncate(keep);
+    }
+    return text;
 }

@@ -6,7 +6,9 @@
 // Texts and numbers as the grid shows and takes them.
 
 // Text of a number in a display format such as "0.00" or "0": the value with as
-// many decimals as the format has after its point, rounded as RoundFloat does.
+// many decimals as the format has after its point, rounded as RoundFloat does;
+// a "#" after the zeros is a decimal shown only when it is not a trailing zero
+// ("0.00##": 12.50, 0.333, 0.3333).
 // An empty format gives the general form (whole numbers without decimals, others
 // with up to 15 significant digits).
 QString FormatFloatText(double value, const QString& format);

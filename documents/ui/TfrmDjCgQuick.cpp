@@ -317,6 +317,8 @@ void TfrmDjCg::createQuickTabs()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     tabMatrix = createMatrixTab();
     tabNormal = createNormalTab();
+    matrixEditors(*this).setNumberInputs();
+    normalEditors(*this).setNumberInputs();
     PageControl1->addTab(tabMatrix, QStringLiteral("网格输入模式"));
     PageControl1->addTab(tabNormal, QStringLiteral("普通输入模式"));
     PageControl1->setFixedHeight(kQuickHeight);
@@ -999,7 +1001,7 @@ void TfrmDjCg::btnAdd2Click()
         return;
     }
     if (normalEditors(*this).refusedByLimits() ||
-        refuseOutsideLimits(edtSl2, NumberKind::Quantity, numberOf(edtSl2), QStringLiteral("进货数量"))) {
+        refuseNumberInput(edtSl2, NumberKind::Quantity, QStringLiteral("进货数量"))) {
         return;
     }
     if (check.askZeroPrice && !AskYesNo(QuickText::kZeroPrice)) {

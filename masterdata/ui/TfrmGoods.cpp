@@ -5,6 +5,7 @@
 
 #include "core/DbProc.h"
 #include "core/MainDM.h"
+#include "core/NumberLimits.h"
 #include "masterdata/ListEdit.h"
 #include "widgets/CodeTree.h"
 #include "widgets/DbGrid.h"
@@ -50,7 +51,7 @@ protected:
             return;
         }
         if (last < 0) {
-            last = rs->recordCount() - 1;
+            last = rs->loadedCount() - 1;
         }
         QPainter p(viewport());
         for (int row = first; row <= last; ++row) {
@@ -136,7 +137,10 @@ TfrmGoods::TfrmGoods(Connection& conn, QWidget* parent) : TfrmInBase(parent), li
         DbGridColumn& col =
             grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
         if (c.price) {
-            col.setDisplayFormat(QStringLiteral("0.00"));
+            // The purchase price is a unit price and keeps its four decimals.
+            col.setDisplayFormat(numberDisplayFormat(QLatin1String(c.field) == QLatin1String("inprice")
+                                                         ? NumberKind::UnitPrice
+                                                         : NumberKind::Money));
         }
     }
     // Only a style's first row shows its number: the others write it in the

@@ -575,47 +575,50 @@ TEST_F(DbLayerTest, StatementsFollowSchemaChanges)
 
 // Closing the connection (as backup and restore do) lets go of every
 // statement, held ones too, so the file is really closed; statements used after
-// it read the file opened next.
+// it read the file opened next, one kept by its user with the values it had.
 TEST_F(DbLayerTest, ClosingLetsGoOfEveryStatementAndReopeningReadsTheNewFile)
 {
-    conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', 'a'), ('02', 'b')"));
+    conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', 'a'), ('02', 'b'), ('03', 'c')"));
     const QString path = conn().path();
-    const QString sql = QStringLiteral("select colorno from colors order by colorno");
+    const QString sql = QStringLiteral("select colorno from colors where colorno >= :from order by colorno");
     Query held(conn());
-    held.exec(sql);
+    held.prepare(sql);
+    held.bind(QStringLiteral(":from"), QStringLiteral("02"));
+    held.exec();
     ASSERT_TRUE(held.next());
-    RowReader reader(conn(), sql);
+    RowReader reader(conn(), sql, {{QStringLiteral(":from"), QStringLiteral("01")}});
     ASSERT_TRUE(reader.next());
     Query idle(conn());
-    idle.exec(sql);
+    idle.exec(sql, {{QStringLiteral(":from"), QStringLiteral("01")}});
     idle.close();
 
     conn().close();
     EXPECT_FALSE(held.next());
     EXPECT_THROW(reader.next(), DbError);
-    EXPECT_THROW(held.exec(), DbError);
+    try {
+        held.exec();
+        ADD_FAILURE() << "a statement ran on a closed connection";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("数据库未连接"));
+    }
     {
         // Nothing of ours keeps the file: another connection may take it alone.
         Connection other;
         other.open(path);
         EXPECT_EQ(other.scalar(QStringLiteral("pragma journal_mode=delete")).toString(), QStringLiteral("delete"));
-        other.exec(QStringLiteral("delete from colors where colorno = '01'"));
+        other.exec(QStringLiteral("delete from colors where colorno = '02'"));
         EXPECT_EQ(other.scalar(QStringLiteral("pragma journal_mode=wal")).toString(), QStringLiteral("wal"));
     }
 
     conn().open(path);
-    try {
-        held.exec();  // its statement went with the old connection
-        ADD_FAILURE() << "a statement of the closed connection ran";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("数据库未连接"));
-    }
     Query q(conn());
-    q.exec(sql);
-    EXPECT_EQ(colourCodes(q), QStringList{QStringLiteral("02")});
-    held.prepare(sql);
+    q.exec(sql, {{QStringLiteral(":from"), QStringLiteral("01")}});
+    EXPECT_EQ(colourCodes(q), QStringList({QStringLiteral("01"), QStringLiteral("03")}));
+    held.exec();  // its value from before the close
+    EXPECT_EQ(colourCodes(held), QStringList{QStringLiteral("03")});
+    held.bind(QStringLiteral(":from"), QStringLiteral("00"));
     held.exec();
-    EXPECT_EQ(colourCodes(held), QStringList{QStringLiteral("02")});
+    EXPECT_EQ(colourCodes(held), QStringList({QStringLiteral("01"), QStringLiteral("03")}));
 }
 
 // A text run again is not prepared again; however many different texts a

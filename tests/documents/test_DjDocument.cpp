@@ -385,6 +385,73 @@ TEST_F(ReceiptTest, GoodsCellEnter)
     EXPECT_TRUE(doc->notices().isEmpty());
 }
 
+// Each line reads its goods item when it takes the code: the purchase price and
+// the stock as they stand now, and whether the item still exists, on the
+// receipt and the count alike.
+TEST_F(ReceiptTest, LinesReadTheirGoodsEachTimeAndTheSaveChecksThem)
+{
+    const std::function<std::unique_ptr<DjDocument>()> makers[] = {[this] { return makeReceipt(); },
+                                                                   [this] { return makeCount(); }};
+    for (const auto& make : makers) {
+        doc = make();
+        SCOPED_TRACE(doc->FDjType.toStdString());
+        conn().exec("delete from goods where spno = 'C01'");
+        conn().exec("delete from bala");
+        conn().exec("insert into goods (spno, spname, inprice) values ('C01', '外套', 10)");
+        doc->Append();
+        doc->setMaster(QStringLiteral("sellerno"), QStringLiteral("S01"));
+        doc->AddGoodsLine("C01");
+        EXPECT_EQ(doc->qryD.asFloat("price"), 10);
+        EXPECT_EQ(doc->qryD.asFloat("_kc"), 0);
+
+        // Another workstation: a new price and stock received.
+        conn().exec("update goods set inprice = 12.5 where spno = 'C01'");
+        conn().exec("insert into bala (spno, grsl) values ('C01', 4)");
+        doc->AddGoodsLine("C01");
+        EXPECT_EQ(doc->qryD.asFloat("price"), 12.5);
+        EXPECT_EQ(doc->qryD.asFloat("je"), 12.5);
+        EXPECT_EQ(doc->qryD.asFloat("_kc"), 4);
+        doc->qryD.first();
+        EXPECT_EQ(doc->qryD.asFloat("price"), 10) << "a line keeps the price it took";
+
+        // The goods item deleted elsewhere: no further line takes it, and the
+        // lines that did are not saved.
+        conn().exec("delete from goods where spno = 'C01'");
+        doc->clearNotices();
+        EXPECT_THROW(doc->AddGoodsLine("C01"), Aborted);
+        EXPECT_EQ(doc->notices().size(), 1);
+        EXPECT_EQ(doc->notices().value(0).text, "商品不存在");
+        EXPECT_EQ(doc->qryD.recordCount(), 2);
+        const QStringList before = snapshot();
+        doc->clearNotices();
+        EXPECT_FALSE(doc->Save());
+        ASSERT_EQ(doc->notices().size(), 2);
+        EXPECT_EQ(doc->notices()[0].text, "商品C01不存在");
+        EXPECT_EQ(doc->notices()[1].text, "单据保存失败(Operation aborted)");
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(doc->FDjMode, 1);
+        doc->Cancel();
+    }
+}
+
+// Backup and restore close the connection and open it again while a document
+// stays open on its page: its next lines read their goods and it saves.
+TEST_F(ReceiptTest, ADocumentOpenAcrossAReconnectTakesLinesAndSaves)
+{
+    doc->Append();
+    doc->setMaster(QStringLiteral("sellerno"), QStringLiteral("S01"));
+    doc->AddGoodsLine("A01");
+    const QString path = conn().path();
+    conn().close();
+    conn().open(path);
+    doc->AddGoodsLine("A02");
+    ASSERT_EQ(doc->qryD.recordCount(), 2);
+    EXPECT_EQ(doc->qryD.asFloat("price"), 20);
+    EXPECT_EQ(doc->qryD.asString("_spname"), "衬衫");
+    ASSERT_TRUE(doc->Save()) << (doc->notices().isEmpty() ? std::string() : doc->notices().last().text.toStdString());
+    EXPECT_EQ(rows("select spno, sl, price from djd order by xh"), QStringList({"A01|1|12.5", "A02|1|20"}));
+}
+
 TEST_F(ReceiptTest, ScanningTheSameGoodsTwiceGivesTwoLines)
 {
     doc->Append();

@@ -41,6 +41,7 @@
 #include "widgets/PickEdit.h"
 
 #include "support/Fixtures.h"
+#include "support/MemberDialog.h"
 #include "support/ModalDriver.h"
 #include "support/TestPrompter.h"
 
@@ -511,12 +512,9 @@ TEST_F(HostileInputTest, MemberDialogStoresTextsExactlyOrRefuses)
     TestPrompter p;
     conn().exec(
         u"insert into membertype (typeno, typename, zktype, jftype) values ('01', '金卡', 'ZK', 'JE')"_s);
-    TfrmMember page;
-    page.LoadTypes();
-    page.QueryMembers();
-    TfrmMemberMdy dlg;
-    dlg.Mode = 1;
-    dlg.DataSet = page.qryM;
+    AddMemberDialog add;
+    TfrmMember& page = add.page;
+    TfrmMemberMdy& dlg = add.dlg;
     const int stored = saveEachHostileText(
         conn(), dlg, page.qryM,
         {u"客"_s,

@@ -7,10 +7,12 @@
 #include "core/TextLimits.h"
 #include "documents/DjDocument.h"
 #include "documents/QuickGoods.h"
+#include "masterdata/CategoryTypes.h"
 #include "masterdata/GoodsStyle.h"
 #include "masterdata/Members.h"
 #include "stock/Qcye.h"
 #include "system/Operators.h"
+#include "system/Params.h"
 
 #include "support/DjFixture.h"
 
@@ -322,6 +324,50 @@ TEST_F(HostileValues, OperatorsHeldToTheLogInsLengths)
     } catch (const Refused& r) {
         EXPECT_EQ(r.text(), u"密码太长，最多 18 个字符"_s);
     }
+}
+
+// ---------------------------------------------------------------- categories and the shop's name
+
+TEST_F(HostileValues, CategoriesAndTheShopsNameHoldNoControlCharacters)
+{
+    struct Case {
+        QString code;
+        QString name;
+        const char* refusal;  // empty: stored without control characters
+    };
+    const Case cases[] = {
+        {QString(21, u'1'), u"男装"_s, "编码太长，最多 20 个字符"},
+        {u"02"_s, QString(51, u'装'), "名称太长，最多 50 个字符"},
+        {QString(QChar(0)), u"男装"_s, "编码不能为空"},
+        {u"03"_s, u"\t\r\n"_s, "名称不能为空"},
+        {u"0\u00014"_s, u"童\u0000装"_s, ""},
+    };
+    for (const CategoryKind kind : {CategoryKind::Goods, CategoryKind::Seller}) {
+        const QString table = kind == CategoryKind::Goods ? u"goodstype"_s : u"sellertype"_s;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(table.toStdString() + " " + c.code.toStdString());
+            const QStringList before = rows(u"select typeno, typename from "_s + table + u" order by typeno"_s);
+            if (*c.refusal != '\0') {
+                try {
+                    InsertCategory(conn(), kind, c.code, c.name, 0);
+                    ADD_FAILURE() << "inserted";
+                } catch (const Refused& r) {
+                    EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+                }
+                EXPECT_EQ(rows(u"select typeno, typename from "_s + table + u" order by typeno"_s), before);
+                continue;
+            }
+            InsertCategory(conn(), kind, c.code, c.name, 0);
+            UpdateCategory(conn(), kind, c.code, u"童装\u0007"_s, 0);
+            EXPECT_EQ(rows(u"select typeno, typename from "_s + table + u" where typeno = '04'"_s),
+                      QStringList{u"04|童装"_s});
+        }
+    }
+
+    ParamsData d = LoadParams(conn());
+    d.dw = u"华联\u0000服饰\u001b"_s;
+    SaveParams(conn(), d);
+    EXPECT_EQ(rows(u"select pvalue from params where pcode = 'DW'"_s), QStringList{u"华联服饰"_s});
 }
 
 // ---------------------------------------------------------------- record set writes

@@ -8,6 +8,7 @@
 #include "widgets/PickEdit.h"
 
 #include "support/Fixtures.h"
+#include "support/MemberDialog.h"
 #include "support/ModalDriver.h"
 #include "support/PickerDriver.h"
 #include "support/SaveChecks.h"
@@ -48,19 +49,6 @@ protected:
         return out;
     }
     QVariant scalar(const QString& sql) { return conn().scalar(sql); }
-
-    // The member page with its add dialog writing into the page's list.
-    struct AddDialog {
-        TfrmMember page;
-        TfrmMemberMdy dlg;
-        AddDialog()
-        {
-            page.LoadTypes();
-            page.QueryMembers();
-            dlg.Mode = 1;
-            dlg.DataSet = page.qryM;
-        }
-    };
 };
 
 TEST_F(MembersTest, AdjustPointsBooksBothOrNothing)
@@ -176,7 +164,7 @@ TEST_F(MembersTest, ListFiltersByTypeAndLiteralTextAndEmptyListClosesHistories)
 TEST_F(MembersTest, DialogAndListCheckInOrderAndAskTwice)
 {
     TestPrompter p;
-    AddDialog add;
+    AddMemberDialog add;
     TfrmMember& page = add.page;
     TfrmMemberMdy& dlg = add.dlg;
     expectSaveMessages(p, dlg.edtNo, dlg.edtName, dlg.edtType, [&] { dlg.btnSaveClick(); },
@@ -297,7 +285,7 @@ TEST_F(MembersTest, PickedTypeCodeIsStoredAsPicked)
                     {{QStringLiteral(":c"), QString::fromUtf8(code)}});
     }
     TestPrompter p;
-    AddDialog add;
+    AddMemberDialog add;
     TfrmMemberMdy& dlg = add.dlg;
     int n = 0;
     for (const char* code : codes) {

@@ -1,6 +1,7 @@
 #include "core/DbError.h"
 #include "core/MyFun.h"
 #include "core/RecordSet.h"
+#include "support/Fixtures.h"
 #include "support/ModalDriver.h"
 #include "support/TestPrompter.h"
 #include "widgets/DbGrid.h"
@@ -288,6 +289,25 @@ TEST_F(GridTest, CellTextsFollowTheColumnFormats)
     const auto align =
         grid.gridModel()->data(at(0, je.index()), Qt::TextAlignmentRole).value<Qt::Alignment>();
     EXPECT_TRUE(align & Qt::AlignRight) << "numbers are right-aligned by default";
+}
+
+TEST(GridText, FormatsShowTheirDecimalsAndOptionalOnesWhenNotZero)
+{
+    const struct {
+        double value;
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {12.5, "0.00", "12.50"},    {0.125, "0.00", "0.13"},
+        {12.5, "0.00##", "12.50"},  {0.3333, "0.00##", "0.3333"},
+        {0.333, "0.00##", "0.333"}, {-2, "0.00##", "-2.00"},
+        {7, "0.##", "7"},           {7.1, "0.##", "7.1"},
+        {7.456, "0", "7"},          {9999999.9999, "0.00##", "9999999.9999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatFloatText(c.value, QString::fromLatin1(c.format)), QString::fromLatin1(c.text))
+            << c.value << " " << c.format;
+    }
 }
 
 TEST_F(GridTest, CalculatedFieldsShowAndSum)
@@ -869,4 +889,107 @@ TEST_F(GridTest, FiguresShowWholeAndTextsShareWhatIsLeft)
     QApplication::processEvents();
     EXPECT_FALSE(grid.gridModel()->data(at(3, je.index()), Qt::ToolTipRole).isValid());
     EXPECT_EQ(grid.footerShownText(je.index()), grid.footerText(je.index()));
+}
+
+// ---------------------------------------------------------------- rows read on demand
+
+namespace {
+
+class OnDemandGridTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Transaction tx(conn());
+        for (int i = 1; i <= 300; ++i) {
+            conn().exec(u"insert into goods (spno, spname, lsprice) values (:no, :name, :price)"_s,
+                        {{u":no"_s, u"G%1"_s.arg(i, 3, 10, QLatin1Char('0'))},
+                         {u":name"_s, i == 271 ? u"找我"_s : u"衬衫%1"_s.arg(i)},
+                         {u":price"_s, i * 1.25}});
+        }
+        tx.commit();
+    }
+};
+
+}  // namespace
+
+// A grid over a list read on demand draws the first rows only, reads more as it
+// scrolls to the end, and still counts, sums and finds over every row.
+TEST_F(OnDemandGridTest, TheGridReadsAsItScrollsAndItsTotalsAndSearchSeeEveryRow)
+{
+    RecordSet rs(&conn());
+    rs.setSql(u"select spno, spname, lsprice from goods order by spno"_s);
+    rs.setFetchOnDemand(40);
+    rs.open();
+    DbGrid grid;
+    grid.setDataSet(&rs);
+    grid.addColumn(u"spno"_s, u"编码"_s, 80).setFooter(FooterKind::Count);
+    grid.addColumn(u"spname"_s, u"名称"_s, 100);
+    grid.addColumn(u"lsprice"_s, u"单价"_s, 90).setDisplayFormat(u"0.00"_s);
+    grid.resize(320, 300);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(rs.loadedCount(), 40);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 40);
+    EXPECT_EQ(grid.cellText(39, 2), u"50.00"_s);
+
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(rs.loadedCount(), 80);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 80);
+
+    // The price total is read from every row when it is asked for.
+    DbGridColumn& price = grid.column(2);
+    price.setFooter(FooterKind::Sum, u"0.00"_s);
+    EXPECT_EQ(grid.footerText(price.index()), u"56437.50"_s);
+    EXPECT_EQ(grid.footerText(0), u"300"_s);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 300);
+
+    RecordSet fresh(&conn());
+    fresh.setSql(rs.sql());
+    fresh.setFetchOnDemand(40);
+    fresh.open();
+    grid.setDataSet(&fresh);
+    EXPECT_EQ(grid.findText(u"找我"_s, 1, 0), 270);
+    EXPECT_EQ(fresh.recNo(), 270);
+    EXPECT_EQ(grid.cellText(270, 0), u"G271"_s);
+}
+
+// On an editable grid that appends at its end, the last row read is not the
+// end: Down and Enter there go on to the next row instead of adding one.
+TEST_F(OnDemandGridTest, DownAndEnterOnTheLastRowReadMoveOnInsteadOfAppending)
+{
+    RecordSet rs(&conn());
+    rs.setSql(u"select spno, spname from goods order by spno"_s);
+    rs.setUpdateTable(u"goods"_s, {u"spno"_s});
+    rs.setFetchOnDemand(40);
+    rs.open();
+    DbGrid grid;
+    grid.setDataSet(&rs);
+    grid.addColumn(u"spno"_s, u"编码"_s, 80);
+    grid.addColumn(u"spname"_s, u"名称"_s, 100);
+    grid.setAllowAppend(true);
+    grid.setEnterMovesToNextCell(true);
+    // Not shown: a shown grid reads on as soon as its last row comes into view,
+    // and a key or a program may still reach the grid before that.
+    const struct {
+        const char* how;
+        std::function<void()> act;
+    } cases[] = {
+        {"Down", [&] { QTest::keyClick(&grid, Qt::Key_Down); }},
+        {"Enter at the row's end", [&] { grid.moveToNextCell(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        rs.close();
+        rs.open();
+        grid.setFocus();
+        const int last = grid.gridModel()->rowCount() - 1;
+        ASSERT_LT(last, 299);
+        grid.setCurrentIndex(grid.gridModel()->index(last, 1));
+        c.act();
+        EXPECT_EQ(rs.recNo(), last + 1);
+        EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+        EXPECT_EQ(rs.recordCount(), 300);
+    }
 }
