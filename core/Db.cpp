@@ -269,6 +269,32 @@ QMetaType::Type columnRecordType(sqlite3_stmt* st, int i, int firstRowStorageCla
     return decl != nullptr && *decl != '\0' ? declaredType(decl) : storedType(firstRowStorageClass);
 }
 
+// A column of the current row as the Qt driver gives it: whole numbers as
+// qlonglong, reals as double, texts as QString (from the engine's UTF-16 or
+// from its UTF-8), blobs as QByteArray, null as a null QString.
+QVariant columnValue(sqlite3_stmt* st, int i, bool textAsUtf16)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(st, i)));
+    }
+    default:
+        if (textAsUtf16) {
+            const auto* data = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+            return QVariant(QString(data, sqlite3_column_bytes16(st, i) / static_cast<int>(sizeof(QChar))));
+        }
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(st, i)));
+    }
+}
+
 // Statements given back and kept per text, at most this many in all: the
 // least recently used go first.
 constexpr int kKeptStatements = 160;
@@ -815,22 +841,8 @@ QVariant Query::value(int index) const
     if (!m_active || m_at != At::Row || st == nullptr || index < 0 || index >= sqlite3_column_count(st)) {
         return QVariant();
     }
-    switch (sqlite3_column_type(st, index)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, index)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(st, index));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, index));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(st, index)));
-    }
-    default: {
-        const auto* data = static_cast<const QChar*>(sqlite3_column_text16(st, index));
-        return QVariant(QString(data, sqlite3_column_bytes16(st, index) / static_cast<int>(sizeof(QChar))));
-    }
-    }
+    // Texts as the driver reads them: through the engine's UTF-16.
+    return columnValue(st, index, true);
 }
 
 QString Query::str(const QString& field) const
@@ -1063,23 +1075,7 @@ bool RowReader::next()
 
 QVariant RowReader::value(int i) const
 {
-    sqlite3_stmt* st = statement();
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, i));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(st, i)));
-    }
-    default: {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(st, i)));
-    }
-    }
+    return columnValue(statement(), i, false);
 }
 
 QByteArrayView RowReader::utf8(int i) const

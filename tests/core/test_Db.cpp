@@ -249,15 +249,10 @@ struct ReadResult {
     QList<QVariantList> rows;
 };
 
-ReadResult readWithDriver(Connection& c, const QString& sql, const Params& params = {})
+// Every row of a statement that has run, through the record and value(i) it offers.
+template <typename Statement>
+ReadResult readAll(Statement& q)
 {
-    QSqlQuery q(c.database());
-    q.setForwardOnly(true);
-    EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-    for (const auto& [name, value] : params) {
-        q.bindValue(name, toBindValue(value));
-    }
-    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
     ReadResult r;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
@@ -274,24 +269,23 @@ ReadResult readWithDriver(Connection& c, const QString& sql, const Params& param
     return r;
 }
 
+ReadResult readWithDriver(Connection& c, const QString& sql, const Params& params = {})
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (const auto& [name, value] : params) {
+        q.bindValue(name, toBindValue(value));
+    }
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    return readAll(q);
+}
+
 ReadResult readWithQuery(Connection& c, const QString& sql, const Params& params = {})
 {
     Query q(c);
     q.exec(sql, params);
-    ReadResult r;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        r.names << rec.fieldName(i);
-        r.types << rec.field(i).metaType().id();
-    }
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < rec.count(); ++i) {
-            row << q.value(i);
-        }
-        r.rows << row;
-    }
-    return r;
+    return readAll(q);
 }
 
 ReadResult readWithReader(Connection& c, const QString& sql, const Params& params = {})
@@ -407,18 +401,14 @@ TEST_F(DbLayerTest, QueryAndRowReaderReadEveryTableAsTheDriverDoes)
                     {QStringLiteral(":z"), QString()}, {QStringLiteral(":y"), QByteArray("\x00\x01", 2)},
                     {QStringLiteral(":e"), QString(QLatin1String(""))}});
     // Kinds the list reader binds its own way: statements bind them as the driver does.
-    const ReadResult driver = readWithDriver(conn(), QStringLiteral("select :f, :u, :h, :t, :w"),
-                                             {{QStringLiteral(":f"), 1.5f},
-                                              {QStringLiteral(":u"), qulonglong(18446744073709551615ULL)},
-                                              {QStringLiteral(":h"), QVariant::fromValue<short>(-3)},
-                                              {QStringLiteral(":t"), QTime(9, 5)},
-                                              {QStringLiteral(":w"), QString(QChar(0xD800)) + QStringLiteral("甲")}});
-    const ReadResult query = readWithQuery(conn(), QStringLiteral("select :f, :u, :h, :t, :w"),
-                                           {{QStringLiteral(":f"), 1.5f},
-                                            {QStringLiteral(":u"), qulonglong(18446744073709551615ULL)},
-                                            {QStringLiteral(":h"), QVariant::fromValue<short>(-3)},
-                                            {QStringLiteral(":t"), QTime(9, 5)},
-                                            {QStringLiteral(":w"), QString(QChar(0xD800)) + QStringLiteral("甲")}});
+    const QString kinds = QStringLiteral("select :f, :u, :h, :t, :w");
+    const Params values = {{QStringLiteral(":f"), 1.5f},
+                           {QStringLiteral(":u"), qulonglong(18446744073709551615ULL)},
+                           {QStringLiteral(":h"), QVariant::fromValue<short>(-3)},
+                           {QStringLiteral(":t"), QTime(9, 5)},
+                           {QStringLiteral(":w"), QString(QChar(0xD800)) + QStringLiteral("甲")}};
+    const ReadResult driver = readWithDriver(conn(), kinds, values);
+    const ReadResult query = readWithQuery(conn(), kinds, values);
     ASSERT_EQ(query.rows.size(), 1);
     EXPECT_EQ(query.rows, driver.rows);
     EXPECT_EQ(query.types, driver.types);
