@@ -205,8 +205,11 @@ void runJobs()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterations);
     }
+    // Only the jobs run; a filter given picks among them by the start of their name.
+    std::string spec = benchmark::GetBenchmarkFilter();
+    spec = spec.empty() || spec == "." || spec == "all" ? std::string("^Large/") : "^Large/(" + spec + ")";
     BoundReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks(&reporter, spec);
 }
 
 }  // namespace LargeShop

@@ -64,7 +64,8 @@ using JobFn = void (*)(benchmark::State&);
 // Registers a job of the large mode; returns a dummy so it can run at start-up.
 int addJob(const char* name, JobFn fn, Bound bound);
 
-// Runs every job (or those --benchmark_filter selects) and prints the table.
+// Runs every job and prints the table; --benchmark_filter=X runs only the jobs
+// whose name starts with the regular expression X.
 void runJobs();
 
 }  // namespace LargeShop
