@@ -1,6 +1,7 @@
 #include "Db.h"
 
 #include "DateTimeText.h"
+#include "ExactSum.h"
 #include "ValueTypes.h"
 
 #include <QAtomicInt>
@@ -143,6 +144,7 @@ void Connection::open(const QString& path)
     try {
         // Reading the schema proves the file is a database at all.
         scalar(QStringLiteral("select count(*) from sqlite_master"));
+        registerExactSumFunctions(nativeHandle(*this));
         exec(QStringLiteral("pragma journal_mode=wal"));
         exec(QStringLiteral("pragma synchronous=full"));
     } catch (...) {

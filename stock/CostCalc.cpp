@@ -70,23 +70,31 @@ CostCalcOutcome RunCostCalc(Connection& conn, const QDate& sdt, const QDate& edt
             throw Refused(
                 u"%1年%2月不是下一个要计算的月份，请重新打开成本计算"_s.arg(sdt.year()).arg(sdt.month()));
         }
-        const QString method = GetParam(conn, u"CBTYPE"_s);
-        if (method == u"0"_s) {
-            CalcCostWeightedAvg(tx, sdt, edt);
-        } else if (method == u"1"_s) {
-            CalcCostFifo(tx, sdt, edt);
-        } else if (method == u"2"_s) {
-            CalcCostByBatch(tx, sdt, edt);
-        } else {
-            // A month recorded without costs would never be costed again.
-            throw Refused(u"成本计算方法[%1]无效"_s.arg(method));
-        }
+        CalcCostMonth(tx, GetParam(conn, u"CBTYPE"_s), sdt, edt);
         recordMonth(conn, sdt, edt);
         tx.commit();
         return {true, QString()};
     } catch (const std::exception& e) {
         return {false, errorText(e)};
     }
+}
+
+void CalcCostMonth(Transaction& tx, const QString& method, const QDate& sdt, const QDate& edt)
+{
+    if (method == u"0"_s) {
+        CalcCostWeightedAvg(tx, sdt, edt);
+    } else if (method == u"1"_s) {
+        CalcCostFifo(tx, sdt, edt);
+    } else if (method == u"2"_s) {
+        CalcCostByBatch(tx, sdt, edt);
+    } else {
+        // A month recorded without costs would never be costed again.
+        throw Refused(u"成本计算方法[%1]无效"_s.arg(method));
+    }
+    // The next month, and the stock cost report of the months after this one,
+    // start from here.
+    keepPositionAt(tx, DateTimeText::dayStart(edt.addDays(1)));
+    pruneKeptPositions(tx);
 }
 
 void DeleteLatestCostPeriod(Connection& conn, int pid)
@@ -103,16 +111,18 @@ void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
     const Params period = costPeriodParams(sdt, edt);
 
     // Opening balance + earlier movements + the month's receipts per goods item,
-    // summed in one pass and written in one statement.
+    // summed exactly in one pass and written in one statement.
+    const CostOpening opening = costOpening(tx, sdt, edt);
     conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
     conn.exec(
-        u"update goods set cbsl = s.sl, cbje = s.je from (select spno, sum(sl) as sl, sum(je) as je from ("_s +
-            costOpeningRowsSql() +
+        u"update goods set cbsl = s.sl, cbje = s.je from (select spno, exact_sum(sl, ksl) as sl, "
+        "exact_sum(je, kje) as je from ("_s +
+            opening.rowsSql +
             u" union all "
-            "select d.spno, coalesce(d.sl, 0), coalesce(d.je, 0) from djm m join djd d on d.pid = m.pid "
+            "select d.spno, coalesce(d.sl, 0), null, coalesce(d.je, 0), null from djm m join djd d on d.pid = m.pid "
             "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
             ") x group by spno) s where goods.spno = s.spno"_s,
-        period);
+        opening.params);
 
     // Every issue of the month is read before any is written.
     std::vector<LineValue> issues;

@@ -192,12 +192,13 @@ void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
     const Params period = costPeriodParams(sdt, edt);
 
     // Opening position and opening layer of every goods item.
+    const CostOpening opening = costOpening(tx, sdt, edt);
     conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
     conn.exec(
         u"update goods set cbsl = s.sl, cbje = s.je, qcsl = s.sl, qcje = s.je from ("
-        "select spno, sum(sl) as sl, sum(je) as je from ("_s +
-            costOpeningRowsSql() + u") x group by spno) s where goods.spno = s.spno"_s,
-        period);
+        "select spno, exact_sum(sl, ksl) as sl, exact_sum(je, kje) as je from ("_s +
+            opening.rowsSql + u") x group by spno) s where goods.spno = s.spno"_s,
+        opening.params);
     // Every line of the month starts uncosted and unconsumed.
     conn.exec(
         u"update djd set outsl = 0, cbje = 0 "

@@ -4,6 +4,7 @@
 
 #include "core/DateTimeText.h"
 #include "core/Db.h"
+#include "KeptPosition.h"
 
 #include <QDate>
 #include <QString>
@@ -18,20 +19,39 @@ inline Params costPeriodParams(const QDate& sdt, const QDate& edt)
             {QStringLiteral(":edt"), DateTimeText::dayEnd(edt)}};
 }
 
-// Rows (spno, sl, je) whose sums per goods item are its position when the month
-// starts: the stock balance's opening, every earlier receipt ("101", "102",
-// "501") at its amount and every earlier issue ("201", "202", "203") at its
-// cost. "301" and "302" lines do not count. Needs :sdt.
-inline QString costOpeningRowsSql()
+// Where a month's opening comes from: rows (spno, sl, ksl, je, kje) whose exact
+// sums per goods item (sl and je line values, ksl and kje kept sums) are its
+// position when the month starts: the stock balance's opening, every earlier
+// receipt ("101", "102", "501") at its amount and every earlier issue ("201",
+// "202", "203") at its cost; "301" and "302" lines do not count. The rows
+// start from the position kept at the month's first moment, made when missing.
+// The parameters include the month's :sdt and :edt.
+struct CostOpening {
+    QString rowsSql;
+    Params params;
+};
+
+inline CostOpening costOpening(Transaction& tx, const QDate& sdt, const QDate& edt)
 {
-    return QStringLiteral(
-        "select spno, coalesce(qcsl, 0) as sl, coalesce(qcje, 0) as je from bala "
-        "union all "
-        "select d.spno, "
-        "case when m.djtype in ('101', '102', '501') then coalesce(d.sl, 0) else 0 - coalesce(d.sl, 0) end, "
-        "case when m.djtype in ('101', '102', '501') then coalesce(d.je, 0) else 0 - coalesce(d.cbje, 0) end "
-        "from djm m join djd d on d.pid = m.pid "
-        "where m.djtype in ('101', '102', '501', '201', '202', '203') and m.djdate < :sdt");
+    const QString cutoff = DateTimeText::dayStart(sdt);
+    const KeptPosition from = keepPositionAt(tx, cutoff);
+    CostOpening o;
+    o.rowsSql =
+        QStringLiteral(
+            "select spno, coalesce(qcsl, 0) as sl, null as ksl, coalesce(qcje, 0) as je, null as kje from bala "
+            "union all "
+            "select spno, "
+            "case when djtype in ('101', '102', '501') then coalesce(sl, 0) else 0 - coalesce(sl, 0) end, "
+            "case when djtype in ('101', '102', '501') then ksl else exact_neg(ksl) end, "
+            "case when djtype in ('101', '102', '501') then coalesce(je, 0) else 0 - coalesce(cbje, 0) end, "
+            "case when djtype in ('101', '102', '501') then kje else exact_neg(kcbje) end "
+            "from (") +
+        linesBeforeSql(from) + QStringLiteral(") where djtype in ('101', '102', '501', '201', '202', '203')");
+    o.params = costPeriodParams(sdt, edt);
+    for (auto& v : linesBeforeParams(from, cutoff)) {
+        o.params.push_back(std::move(v));
+    }
+    return o;
 }
 
 // A value for one document line, and writing a column of such values with one
