@@ -116,6 +116,9 @@ void fillMonths(Connection& c)
                       {.spno = u"A"_s, .sl = -0.2, .je = -3.3},
                       {.spno = u"C"_s, .sl = 1, .je = QVariant()}});
         }
+        // At a cutoff's very moment, and at the last second before the next.
+        docs.doc(u"101"_s, month + u"01"_s, {{.spno = u"A"_s, .sl = 0.9, .je = 11.11, .inprice = 12.34}});
+        docs.doc(u"203"_s, month + u"28 23:59:59"_s, {{.spno = u"A"_s, .sl = 0.4, .je = 5.55}});
         docs.doc(u"201"_s, month + u"20"_s, {{.spno = u"B"_s, .sl = 0.2, .je = 1.1}});
         docs.doc(u"501"_s, month + u"21"_s, {{.spno = u"A"_s, .sl = 0.5, .je = 6.17}});
         docs.doc(u"302"_s, month + u"22"_s, {{.spno = u"A"_s, .sl = -0.1, .je = -1.23}});
