@@ -37,6 +37,7 @@ struct MonthLine {
     QString djtype;
     QString djdate;
     QString spno;
+    bool noCode = false;  // a Null code: it matches no goods row and no other line
     double sl = 0;
     double je = 0;
     double inprice = 0;
@@ -65,6 +66,7 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const Params& period)
         l.djtype = q.str(u"djtype"_s);
         l.djdate = q.str(u"djdate"_s);
         l.spno = q.str(u"spno"_s);
+        l.noCode = q.value(u"spno"_s).isNull();
         l.sl = q.num(u"sl"_s);
         l.je = q.num(u"je"_s);
         l.inprice = q.num(u"inprice"_s);
@@ -223,7 +225,7 @@ void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
         q.close();
     }
     for (MonthLine& l : lines) {
-        if (!isReceiptType(l.djtype)) {
+        if (!isReceiptType(l.djtype) || l.noCode) {
             continue;
         }
         FifoItem& it = items[foldCode(l.spno)];
@@ -234,21 +236,23 @@ void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
     }
 
     // Issues first, all of them in order; then the returns, which consume nothing.
+    // A line without a code has nothing to take from: no layer, no receipt.
+    FifoItem none;
     for (MonthLine& l : lines) {
         if (isIssueType(l.djtype) && l.sl > 0.001) {
-            costIssue(items[foldCode(l.spno)], l);
+            costIssue(l.noCode ? none : items[foldCode(l.spno)], l);
         }
     }
     for (MonthLine& l : lines) {
         if (isIssueType(l.djtype) && l.sl < -0.001) {
-            costReturn(items[foldCode(l.spno)], l);
+            costReturn(l.noCode ? none : items[foldCode(l.spno)], l);
         }
     }
 
     // Closing position: opening + receipts + "501" at their amounts - issues at cost.
     for (const MonthLine& l : lines) {
         FifoItem* it = nullptr;
-        if (isReceiptType(l.djtype) || l.djtype == u"501"_s || isIssueType(l.djtype)) {
+        if (!l.noCode && (isReceiptType(l.djtype) || l.djtype == u"501"_s || isIssueType(l.djtype))) {
             it = &items[foldCode(l.spno)];
         }
         if (it == nullptr) {
