@@ -53,7 +53,7 @@ public:
                 continue;
             }
             const double n = static_cast<double>(r.iterations);
-            m_measured[r.benchmark_name()] = {r.real_accumulated_time / n, r.cpu_accumulated_time / n,
+            m_measured[r.run_name.function_name] = {r.real_accumulated_time / n, r.cpu_accumulated_time / n,
                                               r.error_occurred, loadAverage().toStdString()};
         }
     }

@@ -78,15 +78,16 @@ QString monthEndShop()
     return path;
 }
 
-template <void (*Method)(Transaction&, const QDate&, const QDate&)>
-void costMonth(benchmark::State& state)
+// The month's whole calculation by a method (CBTYPE), as the month-end runs it
+// before recording the month and committing.
+void costMonth(benchmark::State& state, const QString& method)
 {
     Connection conn;
     conn.open(monthEndShop());
     const CostPeriod p = measuredMonth();
     for (auto _ : state) {
         Transaction tx(conn);
-        Method(tx, p.sdt, p.edt);
+        CalcCostMonth(tx, method, p.sdt, p.edt);
         state.PauseTiming();
         tx.rollback();
         state.ResumeTiming();
@@ -95,7 +96,7 @@ void costMonth(benchmark::State& state)
 
 void BM_CostMonth_WeightedAvg(benchmark::State& state)
 {
-    costMonth<CalcCostWeightedAvg>(state);
+    costMonth(state, u"0"_s);
 }
 LARGE_JOB(CostMonth_WeightedAvg, (LargeShop::Bound{.seconds = 2, .relativeTo = "CostMonth_MonthOnly", .ratio = 2}));
 
@@ -134,13 +135,13 @@ LARGE_JOB(CostMonth_MonthOnly, LargeShop::kReference);
 
 void BM_CostMonth_Fifo(benchmark::State& state)
 {
-    costMonth<CalcCostFifo>(state);
+    costMonth(state, u"1"_s);
 }
 LARGE_JOB(CostMonth_Fifo, (LargeShop::Bound{.seconds = 3}));
 
 void BM_CostMonth_ByBatch(benchmark::State& state)
 {
-    costMonth<CalcCostByBatch>(state);
+    costMonth(state, u"2"_s);
 }
 LARGE_JOB(CostMonth_ByBatch, (LargeShop::Bound{.seconds = 2}));
 
