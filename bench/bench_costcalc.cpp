@@ -154,8 +154,7 @@ void BM_StockTidyUp(benchmark::State& state)
     conn.open(Generator::ensureDatabase());
     for (auto _ : state) {
         Transaction tx(conn);
-        EnsureBalaRows(tx);
-        RebuildBalaMovements(tx);
+        TidyStockBalance(tx);
         tx.rollback();
     }
 }

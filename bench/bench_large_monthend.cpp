@@ -203,8 +203,7 @@ void BM_StockTidyUp(benchmark::State& state)
     conn.open(monthEndShop());
     for (auto _ : state) {
         Transaction tx(conn);
-        EnsureBalaRows(tx);
-        RebuildBalaMovements(tx);
+        TidyStockBalance(tx);
         state.PauseTiming();
         tx.rollback();
         state.ResumeTiming();
@@ -212,8 +211,12 @@ void BM_StockTidyUp(benchmark::State& state)
 }
 LARGE_JOB(StockTidyUp, (LargeShop::Bound{.seconds = 15, .relativeTo = "StockTidyUp_BestSetBased", .ratio = 1.2}));
 
-// The sums per goods and type of every current line, inserted into an empty
-// table with bala's key and movement columns.
+// The best set-based form of the tidy-up's sums: the quantities of every current
+// line summed per code and type into an empty table with bala's key and
+// movement columns, the lines read in table order with their document by id
+// and grouped through a sort. Reading the lines through an index on the code
+// (covering or not) to save the sort is slower: each line then looks up its
+// document out of order.
 void BM_StockTidyUp_BestSetBased(benchmark::State& state)
 {
     Connection conn;
@@ -224,14 +227,14 @@ void BM_StockTidyUp_BestSetBased(benchmark::State& state)
             u"create table bala_sums (spno text not null collate nocase primary key, grsl real, fgsl real, "
             "xssl real, fxsl real, lssl real, pdsl real)"_s);
         conn.exec(
-            u"insert into bala_sums select d.spno, "
+            u"insert into bala_sums select +d.spno, "
             "sum(case when m.djtype = '101' then d.sl else 0 end), "
             "sum(case when m.djtype = '102' then d.sl else 0 end), "
             "sum(case when m.djtype = '201' then d.sl else 0 end), "
             "sum(case when m.djtype = '202' then d.sl else 0 end), "
             "sum(case when m.djtype = '203' then d.sl else 0 end), "
             "sum(case when m.djtype = '302' then d.sl else 0 end) "
-            "from djm m join djd d on d.pid = m.pid group by d.spno"_s);
+            "from djd d cross join djm m on m.pid = d.pid where d.spno is not null group by +d.spno"_s);
         state.PauseTiming();
         tx.rollback();
         state.ResumeTiming();

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 QString readResource(const QString& name)
 {
@@ -60,9 +62,9 @@ void runScript(Connection& conn, const QString& script)
 
 QStringList schemaAdditions()
 {
-    return {QStringLiteral("kjqyem"),       QStringLiteral("kjqyed"),       QStringLiteral("ix_kjqyed_kid"),
-            QStringLiteral("kjqye_djm_bi"), QStringLiteral("kjqye_djm_bu"), QStringLiteral("kjqye_djm_bd"),
-            QStringLiteral("kjqye_djd_bi"), QStringLiteral("kjqye_djd_bu"), QStringLiteral("kjqye_djd_bd")};
+    return {QStringLiteral("kjqyem"),       QStringLiteral("kjqyed"),       QStringLiteral("kjqye_djm_bi"),
+            QStringLiteral("kjqye_djm_bu"), QStringLiteral("kjqye_djm_bd"), QStringLiteral("kjqye_djd_bi"),
+            QStringLiteral("kjqye_djd_bu"), QStringLiteral("kjqye_djd_bd")};
 }
 
 namespace {
@@ -139,6 +141,27 @@ void makeAdditions(Connection& conn)
 }
 
 }  // namespace
+
+void dropSchemaAdditions(Connection& conn)
+{
+    const auto drop = [&conn] {
+        // Triggers first, then the tables they write; names from the fixed list.
+        QList<Addition> all = additions();
+        std::stable_sort(all.begin(), all.end(), [](const Addition& a, const Addition& b) {
+            return a.type == QStringLiteral("trigger") && b.type != QStringLiteral("trigger");
+        });
+        for (const Addition& a : all) {
+            conn.exec(QStringLiteral("drop %1 if exists %2").arg(a.type, a.name));
+        }
+    };
+    if (conn.inTransaction()) {
+        drop();
+        return;
+    }
+    Transaction tx(conn);
+    drop();
+    tx.commit();
+}
 
 bool hasSchemaAdditions(Connection& conn)
 {

@@ -19,13 +19,17 @@ QStringList statementsOf(const QString& script);
 void runScript(Connection& conn, const QString& script);
 
 // The objects of the schema that databases delivered before lack: the kept
-// positions of the month-end (tables kjqyem and kjqyed, index ix_kjqyed_kid)
-// and the triggers kjqye_djm_bi/bu/bd and kjqye_djd_bi/bu/bd that keep them
-// current.
+// positions of the month-end (tables kjqyem and kjqyed) and the triggers
+// kjqye_djm_bi/bu/bd and kjqye_djd_bi/bu/bd that keep them current.
 QStringList schemaAdditions();
 
 // Whether every addition is in the database exactly as the schema makes it.
 bool hasSchemaAdditions(Connection& conn);
+
+// Drops every addition there is (in the caller's transaction, when one is
+// open): for deleting all documents at once, which the triggers would turn
+// into a row-by-row delete. ensureSchemaAdditions makes them again, empty.
+void dropSchemaAdditions(Connection& conn);
 
 // Makes every addition that is missing or differs from the schema, from the
 // statements of the schema script, in one transaction (the caller's, when one

@@ -1,7 +1,5 @@
 #include "ExactSum.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -258,6 +256,38 @@ QByteArray ExactSum::toBlob() const
     return out;
 }
 
+bool ExactSum::addBlob(const char* data, int size, bool negated)
+{
+    if (data == nullptr || size < kBlobHeader) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const int lo = p[2];
+    const int n = p[3];
+    const unsigned char flags = p[1];
+    if (p[0] != kBlobVersion || size != kBlobHeader + 4 * n || lo + n > kDigits || (flags & ~kAllFlags) != 0) {
+        return false;
+    }
+    const bool negative = ((flags & Negative) != 0) != negated;
+    for (int i = 0; i < n; ++i) {
+        quint32 v = 0;
+        for (int k = 0; k < 4; ++k) {
+            v |= static_cast<quint32>(p[kBlobHeader + 4 * i + k]) << (8 * k);
+        }
+        m_d[lo + i] += negative ? -static_cast<qint64>(v) : static_cast<qint64>(v);
+    }
+    if (++m_pending >= kNormalizeEvery) {
+        normalize();
+    }
+    m_hasValue = m_hasValue || (flags & HasValue) != 0;
+    m_fraction = m_fraction || (flags & Fraction) != 0;
+    const bool pos = (flags & PosInf) != 0;
+    const bool neg = (flags & NegInf) != 0;
+    m_posInf = m_posInf || (negated ? neg : pos);
+    m_negInf = m_negInf || (negated ? pos : neg);
+    return true;
+}
+
 std::optional<ExactSum> ExactSum::fromBlob(const char* data, int size)
 {
     if (data == nullptr || size < kBlobHeader) {
@@ -285,127 +315,4 @@ std::optional<ExactSum> ExactSum::fromBlob(const char* data, int size)
     }
     s.m_pending = 1;
     return s;
-}
-
-// ---------------------------------------------------------------- SQL functions
-
-namespace {
-
-// SQLite hands an aggregate zeroed memory; the sum is made in it on first use
-// (ExactSum needs no destruction).
-struct AggregateState {
-    bool made;
-    alignas(ExactSum) unsigned char storage[sizeof(ExactSum)];
-};
-
-ExactSum* stateOf(sqlite3_context* ctx, bool create)
-{
-    auto* a = static_cast<AggregateState*>(sqlite3_aggregate_context(ctx, create ? sizeof(AggregateState) : 0));
-    if (a == nullptr) {
-        return nullptr;
-    }
-    if (!a->made) {
-        new (a->storage) ExactSum();
-        a->made = true;
-    }
-    return std::launder(reinterpret_cast<ExactSum*>(a->storage));
-}
-
-// A value as sum() takes it: whole numbers exactly, anything else as a double.
-void addValue(ExactSum& s, sqlite3_value* v)
-{
-    switch (sqlite3_value_numeric_type(v)) {
-    case SQLITE_NULL:
-        return;
-    case SQLITE_INTEGER:
-        s.addInteger(sqlite3_value_int64(v));
-        return;
-    default:
-        s.add(sqlite3_value_double(v));
-    }
-}
-
-bool addKept(sqlite3_context* ctx, ExactSum& s, sqlite3_value* v)
-{
-    const int type = sqlite3_value_type(v);
-    if (type == SQLITE_NULL) {
-        return true;
-    }
-    const std::optional<ExactSum> kept =
-        type == SQLITE_BLOB
-            ? ExactSum::fromBlob(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v))
-            : std::nullopt;
-    if (!kept) {
-        sqlite3_result_error(ctx, "exact sum: not a kept sum", -1);
-        return false;
-    }
-    s.add(*kept);
-    return true;
-}
-
-void step(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    ExactSum* s = stateOf(ctx, true);
-    if (s == nullptr) {
-        sqlite3_result_error_nomem(ctx);
-        return;
-    }
-    addValue(*s, argv[0]);
-    if (argc > 1) {
-        addKept(ctx, *s, argv[1]);
-    }
-}
-
-void resultOf(sqlite3_context* ctx, const ExactSum& s)
-{
-    if (!s.hasValue()) {
-        sqlite3_result_null(ctx);
-    } else if (const std::optional<qint64> whole = s.wholeNumber()) {
-        sqlite3_result_int64(ctx, *whole);
-    } else {
-        sqlite3_result_double(ctx, s.value());  // not a number gives null
-    }
-}
-
-void blobOf(sqlite3_context* ctx, const ExactSum& s)
-{
-    const QByteArray b = s.toBlob();
-    sqlite3_result_blob(ctx, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-}
-
-void finalSum(sqlite3_context* ctx)
-{
-    const ExactSum* s = stateOf(ctx, false);
-    resultOf(ctx, s != nullptr ? *s : ExactSum());
-}
-
-void finalAcc(sqlite3_context* ctx)
-{
-    const ExactSum* s = stateOf(ctx, false);
-    blobOf(ctx, s != nullptr ? *s : ExactSum());
-}
-
-void negated(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    ExactSum s;
-    if (addKept(ctx, s, argv[0])) {
-        s.negate();
-        blobOf(ctx, s);
-    }
-}
-
-}  // namespace
-
-void registerExactSumFunctions(sqlite3* db)
-{
-    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    for (int args = 1; args <= 2; ++args) {
-        sqlite3_create_function_v2(db, "exact_sum", args, flags, nullptr, nullptr, step, finalSum, nullptr);
-        sqlite3_create_function_v2(db, "exact_acc", args, flags, nullptr, nullptr, step, finalAcc, nullptr);
-    }
-    sqlite3_create_function_v2(db, "exact_neg", 1, flags, nullptr, negated, nullptr, nullptr, nullptr);
 }

@@ -11,13 +11,14 @@
 // each other and negated without losing anything, so a total built from kept
 // parts equals the total summed from all the numbers at once, to the bit.
 //
-// The SQL functions registered on every connection (registerExactSumFunctions)
+// The SQL functions registered on every connection (registerSqlFunctions)
 // use it:
-//   exact_sum(v [, acc])  aggregate, as sum(): null without any non-null value,
-//                         a whole number when every value was one, else the
-//                         correctly rounded exact sum; acc adds kept partial
-//                         sums (blobs made by exact_acc)
-//   exact_acc(v [, acc])  aggregate, the same sum kept as a blob
+//   exact_sum(v [, acc [, neg]])  aggregate, as sum(): null without any non-null
+//                         value, a whole number when every value was one, else
+//                         the correctly rounded exact sum; acc adds kept partial
+//                         sums (blobs made by exact_acc), taken away instead
+//                         while neg is true
+//   exact_acc(v [, acc [, neg]])  aggregate, the same sum kept as a blob
 //   exact_neg(acc)        the kept sum with its sign turned
 // Values are read as sum() reads them (texts as numbers); +/-infinity add as
 // in floating point, and both together give null, as sum() gives.
@@ -27,13 +28,30 @@
 
 #include <optional>
 
-struct sqlite3;
+// A value as sum() reads it: none (null), a whole number or a double.
+struct SumInput {
+    enum Kind : char { None, Whole, Real };
+    Kind kind = None;
+    qint64 whole = 0;
+    double real = 0;
+};
 
 class ExactSum {
 public:
+    void add(const SumInput& v)
+    {
+        if (v.kind == SumInput::Whole) {
+            addInteger(v.whole);
+        } else if (v.kind == SumInput::Real) {
+            add(v.real);
+        }
+    }
     void add(double v);
     void addInteger(qint64 v);
     void add(const ExactSum& other);
+    // Adds a kept sum straight from its blob (negated when asked); false,
+    // with nothing added, when the blob is not one.
+    bool addBlob(const char* data, int size, bool negated = false);
     void negate();
 
     bool hasValue() const { return m_hasValue; }
@@ -59,6 +77,3 @@ private:
     bool m_posInf = false;
     bool m_negInf = false;
 };
-
-// Registers exact_sum, exact_acc and exact_neg on a connection's handle.
-void registerExactSumFunctions(sqlite3* db);

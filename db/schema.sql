@@ -504,16 +504,18 @@ create table kjqyem (
     keepdate text not null unique
 );
 
+-- Rows of one cutoff lie together (kid, then their number n), so a cutoff is read and dropped as
+-- one stretch of the table.
 create table kjqyed (
     kid    integer not null,
+    n      integer not null,
     spno   text collate nocase,
     djtype text collate nocase,
     sl     blob,
     je     blob,
-    cbje   blob
-);
-
-create index ix_kjqyed_kid on kjqyed (kid);
+    cbje   blob,
+    primary key (kid, n)
+) without rowid;
 
 create trigger kjqye_djm_bi before insert on djm begin
     delete from kjqyem where keepdate > new.djdate or keepdate > (select djdate from djm where pid = new.pid); end;

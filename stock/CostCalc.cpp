@@ -1,6 +1,7 @@
 #include "CostCalc.h"
 
 #include "CostSql.h"
+#include "RawStatement.h"
 
 #include "core/Clock.h"
 #include "core/DateTimeText.h"
@@ -87,10 +88,11 @@ CostCalcOutcome RunCostCalc(Connection& conn, const QDate& sdt, const QDate& edt
 
 void CalcCostMonth(Transaction& tx, const QString& method, const QDate& sdt, const QDate& edt)
 {
+    KeptMonth month(tx, sdt, edt);
     if (method == u"0"_s) {
-        CalcCostWeightedAvg(tx, sdt, edt);
+        calcWeightedAvg(tx, month, sdt, edt);
     } else if (method == u"1"_s) {
-        CalcCostFifo(tx, sdt, edt);
+        calcFifo(tx, month, sdt, edt);
     } else if (method == u"2"_s) {
         CalcCostByBatch(tx, sdt, edt);
     } else {
@@ -99,7 +101,7 @@ void CalcCostMonth(Transaction& tx, const QString& method, const QDate& sdt, con
     }
     // The next month, and the stock cost report of the months after this one,
     // start from here.
-    keepPositionAt(tx, DateTimeText::dayStart(edt.addDays(1)));
+    month.keepNext();
     pruneKeptPositions(tx);
 }
 
@@ -110,44 +112,45 @@ void DeleteLatestCostPeriod(Connection& conn, int pid)
 
 // ---------------------------------------------------------------- weighted average
 
-void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
+void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt)
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
     const Params period = costPeriodParams(sdt, edt);
 
     // Opening balance + earlier movements + the month's receipts per goods item,
-    // summed exactly in one pass and written in one statement.
-    const CostOpening opening = costOpening(tx, sdt, edt);
+    // summed exactly.
     conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
-    conn.exec(
-        u"update goods set cbsl = s.sl, cbje = s.je from (select spno, exact_sum(sl, ksl) as sl, "
-        "exact_sum(je, kje) as je from ("_s +
-            opening.rowsSql +
-            u" union all "
-            "select d.spno, coalesce(d.sl, 0), null, coalesce(d.je, 0), null from djm m join djd d on d.pid = m.pid "
-            "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
-            ") x group by spno) s where goods.spno = s.spno"_s,
-        opening.params);
-
-    // Every issue of the month is read before any is written.
-    std::vector<LineValue> issues;
-    {
-        Query q(conn);
-        q.exec(
-            u"select d.pid, d.xh, d.sl, g.cbsl, g.cbje "
-            "from djm m join djd d on d.pid = m.pid join goods g on g.spno = d.spno "
-            "where m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
-            period);
-        while (q.next()) {
-            const double cbsl = q.num(u"cbsl"_s);
-            const double cost =
-                qAbs(cbsl) < 0.00001 ? 0.0 : RoundFloat(q.num(u"sl"_s) * q.num(u"cbje"_s) / cbsl, 2);
-            issues.push_back({q.integer(u"pid"_s), q.integer(u"xh"_s), cost});
-        }
-        q.close();
+    std::vector<GoodsPosition> opening;
+    if (month.goodsOpening(true, opening)) {
+        writeGoodsPositions(conn, opening, false);
+    } else {
+        const CostOpening o = costOpening(tx, sdt, edt);
+        conn.exec(
+            u"update goods set cbsl = s.sl, cbje = s.je from (select spno, exact_sum(sl, ksl, neg) as sl, "
+            "exact_sum(je, kje, neg) as je from ("_s +
+                o.rowsSql +
+                u" union all "
+                "select d.spno, coalesce(d.sl, 0), null, coalesce(d.je, 0), null, 0 from djm m join djd d "
+                "on d.pid = m.pid where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
+                ") x group by spno) s where goods.spno = s.spno"_s,
+            o.params);
     }
-    writeLineValues(conn, kLineCost, issues);
+
+    // Every issue of the month at the unit cost of its goods, in one statement
+    // (goods are not written meanwhile).
+    conn.exec(
+        u"update djd set cbje = case when abs(g.cbsl) < 0.00001 then 0 "
+        "else roundfloat(coalesce(djd.sl, 0) * g.cbje / g.cbsl, 2) end "
+        "from djm m, goods g where m.pid = djd.pid and g.spno = djd.spno "
+        "and m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
+        period);
+}
+
+void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
+{
+    KeptMonth month(tx, sdt, edt);
+    calcWeightedAvg(tx, month, sdt, edt);
 }
 
 // ---------------------------------------------------------------- stock balance rebuild
@@ -222,20 +225,13 @@ int postingOf(const char* djtype, int n)
 // for sorting them by code first.
 std::vector<CodeSums> sumLinesByCode(Connection& conn)
 {
-    const QString sql =
-        u"select d.spno, m.djtype, d.sl from djd d cross join djm m on m.pid = d.pid order by d.rowid"_s;
-    conn.runExecHook(sql);
-    sqlite3* db = nativeHandle(conn);
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &st, nullptr) != SQLITE_OK) {
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), sql);
-    }
+    RawStatement q(conn, u"select d.spno, m.djtype, d.sl from djd d cross join djm m on m.pid = d.pid "
+                         "order by d.rowid"_s);
     std::vector<CodeSums> codes;
     std::unordered_map<std::string, size_t> index;
     std::string key;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (q.next()) {
+        sqlite3_stmt* st = q.handle();
         if (sqlite3_column_type(st, 0) == SQLITE_NULL) {
             continue;  // a Null code matches no stock balance row
         }
@@ -256,11 +252,6 @@ std::vector<CodeSums> sumLinesByCode(Connection& conn)
         if (t >= 0) {
             codes[it->second].sums[static_cast<size_t>(t)].add(sqlite3_column_value(st, 2));
         }
-    }
-    const QString error = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        throw DbError(error, sql);
     }
     return codes;
 }
@@ -319,11 +310,16 @@ void RebuildBalaMovements(Transaction& tx)
     rebuildFromLines(tx, false);
 }
 
+void TidyStockBalance(Transaction& tx)
+{
+    // The rows a code lacks (as EnsureBalaRows adds them) and the movement
+    // columns, from one pass over the lines.
+    rebuildFromLines(tx, true);
+}
+
 void TidyStockBalance(Connection& conn)
 {
-    // The rows a code lacks (EnsureBalaRows) and the movement columns, from one
-    // pass over the lines.
     Transaction tx(conn);
-    rebuildFromLines(tx, true);
+    TidyStockBalance(tx);
     tx.commit();
 }

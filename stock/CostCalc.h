@@ -83,6 +83,8 @@ void RebuildBalaMovements(Transaction& tx);
 // The stock tidy-up: adds the missing bala rows and rebuilds the movement
 // columns, in one transaction of its own. Throws on failure, nothing changed.
 void TidyStockBalance(Connection& conn);
+// The same inside the caller's transaction.
+void TidyStockBalance(Transaction& tx);
 
 // Deletes the kjq record of the latest month, when pid still is the latest.
 // The costs written for that month stay until it is calculated again.

@@ -15,7 +15,11 @@
 
 #include "core/Db.h"
 
+#include <QDate>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 // A cutoff and its rows in kjqyed; kid 0 is the empty position before the
 // first line.
@@ -47,3 +51,43 @@ Params linesBeforeParams(const KeptPosition& from, const QString& cutoff);
 
 // Throws the cutoffs beyond the newest few away, and rows no cutoff owns.
 void pruneKeptPositions(Transaction& tx);
+
+// A goods code's position as the month-end needs it.
+struct GoodsPosition {
+    QString spno;
+    double sl = 0;
+    double je = 0;
+};
+
+// The kept positions of one month's calculation: the month's opening read from
+// the position kept at its first moment, and the position kept at the next
+// month's first moment made from the same rows, which are read once. Inside
+// the caller's transaction.
+class KeptMonth {
+public:
+    KeptMonth(Transaction& tx, const QDate& sdt, const QDate& edt);
+    ~KeptMonth();
+    KeptMonth(const KeptMonth&) = delete;
+    KeptMonth& operator=(const KeptMonth&) = delete;
+
+    // The position of every goods code (codes of goods rows can only be
+    // texts, so no other) when the month starts, with the month's own
+    // receipts ("101", "102") added when asked: the exact sums, each rounded
+    // once, of the stock balance's opening (Null as 0), every earlier receipt
+    // ("101", "102", "501") at its amount and every earlier issue ("201",
+    // "202", "203") at its cost, Null as 0; in code order. False, with
+    // nothing read, when no position can be kept; the caller then sums with
+    // the statements (costOpening), which give the same.
+    bool goodsOpening(bool withMonthReceipts, std::vector<GoodsPosition>& out);
+
+    // The position at the next month's first moment, kept; call once the
+    // month's costs are written.
+    void keepNext();
+
+private:
+    struct Rows;
+    Transaction& m_tx;
+    QDate m_sdt;
+    QDate m_edt;
+    std::unique_ptr<Rows> m_rows;  // the position at the month's first moment, once read
+};
