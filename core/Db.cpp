@@ -588,6 +588,17 @@ QVariant RowReader::value(int i) const
     }
 }
 
+QByteArrayView RowReader::utf8(int i) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
+    return data == nullptr ? QByteArrayView() : QByteArrayView(data, sqlite3_column_bytes(m_st, i));
+}
+
+bool RowReader::isNull(int i) const
+{
+    return sqlite3_column_type(m_st, i) == SQLITE_NULL;
+}
+
 // ---------------------------------------------------------------- ReadSnapshot
 
 ReadSnapshot::ReadSnapshot(Connection& conn)

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -121,6 +122,11 @@ public:
     QMetaType::Type columnType(int i) const { return m_types.value(i, QMetaType::UnknownType); }
     bool next();
     QVariant value(int i) const;
+    // The column as SQLite holds it, for loops over many rows that need no Qt
+    // value: its text's UTF-8 bytes (empty for null; valid until next()), and
+    // whether it is null.
+    QByteArrayView utf8(int i) const;
+    bool isNull(int i) const;
 
 private:
     [[noreturn]] void fail(int rc) const;

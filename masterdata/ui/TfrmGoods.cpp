@@ -51,7 +51,7 @@ protected:
             return;
         }
         if (last < 0) {
-            last = rs->recordCount() - 1;
+            last = rs->loadedCount() - 1;
         }
         QPainter p(viewport());
         for (int row = first; row <= last; ++row) {
