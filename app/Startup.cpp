@@ -1,8 +1,11 @@
 #include "Startup.h"
 
 #include "core/MainDM.h"
+#include "system/BackupRestore.h"
 #include "system/ui/TfrmLogin.h"
 #include "widgets/Prompter.h"
+
+#include <QFileInfo>
 
 QLocale ProgramLocale(const QLocale& system)
 {
@@ -18,6 +21,8 @@ bool DataModuleCreate(TdmMain& dm)
     if (!dm.ConnectDatabase()) {
         return false;
     }
+    // What a backup or restore killed part-way left beside the database.
+    RemoveAbandonedArchiveWork(QFileInfo(dm.conn.path()).absolutePath());
     TfrmLogin login;
     return login.exec() == QDialog::Accepted;
 }

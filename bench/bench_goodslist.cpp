@@ -44,7 +44,7 @@ void BM_GoodsList_SelectFlagsCurrent(benchmark::State& state)
     list.open(kCategory);  // brings the stored flags up to date
     for (auto _ : state) {
         list.open(kCategory);
-        benchmark::DoNotOptimize(list.qry.recordCount());
+        benchmark::DoNotOptimize(list.qry.loadedCount());
     }
     state.counters["rows"] = list.qry.recordCount();
 }
@@ -60,11 +60,33 @@ void BM_GoodsList_SelectEveryFlagWritten(benchmark::State& state)
         conn.exec(u"update goods set fontflag = null, lineflag = null where typeno = :t"_s, {{u":t"_s, kCategory}});
         state.ResumeTiming();
         list.open(kCategory);
-        benchmark::DoNotOptimize(list.qry.recordCount());
+        benchmark::DoNotOptimize(list.qry.loadedCount());
     }
     state.counters["rows"] = list.qry.recordCount();
 }
 BENCHMARK(BM_GoodsList_SelectEveryFlagWritten)->Unit(benchmark::kMillisecond);
+
+// The root of the tree: every goods item (200,000), flags current, to the
+// cells of the first screen.
+void BM_GoodsList_AllGoodsFirstScreen(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(spreadCopy());
+    GoodsList list(conn);
+    list.open(QString());  // brings the stored flags up to date
+    const QStringList shown = {u"spno"_s, u"spname"_s, u"spmodal"_s, u"_colorname"_s, u"_sizename"_s,
+                               u"_typename"_s, u"lsprice"_s, u"fontflag"_s, u"lineflag"_s};
+    for (auto _ : state) {
+        list.open(QString());
+        for (int row = 0; row < 30; ++row) {
+            for (const QString& field : shown) {
+                benchmark::DoNotOptimize(list.qry.valueAt(row, field));
+            }
+        }
+    }
+    state.counters["rows"] = list.qry.recordCount();
+}
+BENCHMARK(BM_GoodsList_AllGoodsFirstScreen)->Unit(benchmark::kMillisecond);
 
 void BM_GoodsList_OpenStatementAlone(benchmark::State& state)
 {

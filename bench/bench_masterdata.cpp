@@ -84,7 +84,9 @@ void BM_SizePage_Open(benchmark::State& state)
     dm.ConnectDatabase(sizesDatabase());
     for (auto _ : state) {
         auto f = std::make_unique<TfrmSize>();
-        benchmark::DoNotOptimize(f->tmp->recordCount());
+        // The rows the page has read by the time it shows (a list read on demand
+        // reads the rest as its grid scrolls).
+        benchmark::DoNotOptimize(f->tmp->loadedCount());
         // Closing is not opening: the rows kept for the grids are freed untimed
         // (BM_SizePage_OpenAndClose counts them).
         state.PauseTiming();
@@ -100,7 +102,7 @@ void BM_SizePage_OpenAndClose(benchmark::State& state)
     dm.ConnectDatabase(sizesDatabase());
     for (auto _ : state) {
         TfrmSize f;
-        benchmark::DoNotOptimize(f.tmp->recordCount());
+        benchmark::DoNotOptimize(f.tmp->loadedCount());
     }
 }
 BENCHMARK(BM_SizePage_OpenAndClose)->Unit(benchmark::kMillisecond);

@@ -76,4 +76,26 @@ void BM_GoodsPicker_AllCategories(benchmark::State& state)
 }
 BENCHMARK(BM_GoodsPicker_AllCategories)->Unit(benchmark::kMillisecond);
 
+// The same list as the picker reads it, on demand, to its first screen: the
+// first page of rows and the cells of the rows a screen shows.
+void BM_GoodsPicker_AllCategoriesFirstScreen(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(Generator::ensureDatabase());
+    RecordSet rs(&conn);
+    rs.setFetchOnDemand(100);
+    const QStringList shown = {QStringLiteral("spno"), QStringLiteral("spname"), QStringLiteral("spmodal"),
+                               QStringLiteral("colorname"), QStringLiteral("sizename"), QStringLiteral("lsprice")};
+    for (auto _ : state) {
+        openList(rs, PickerQueries::goodsByType(QString()));
+        for (int row = 0; row < 30; ++row) {
+            for (const QString& field : shown) {
+                benchmark::DoNotOptimize(rs.valueAt(row, field));
+            }
+        }
+    }
+    state.counters["rows"] = rs.loadedCount();
+}
+BENCHMARK(BM_GoodsPicker_AllCategoriesFirstScreen)->Unit(benchmark::kMillisecond);
+
 }  // namespace

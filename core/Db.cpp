@@ -40,16 +40,22 @@ QVariant toBindValue(const QVariant& v)
     }
 }
 
-namespace {
-// What the user is told when the file or the disk fails, or a row breaks a
-// rule of the schema, in place of the engine's English text. Other errors keep
-// the engine's text. code is the engine's result code, -1 when there is none.
-QString engineErrorText(int code, const QString& databaseText, const QString& otherText)
+QString engineCodeText(int code)
 {
     switch (code < 0 ? -1 : code & 0xff) {  // primary code of an extended one
+    case 2:
+        return QStringLiteral("数据库内部错误");
+    case 3:
+    case 23:
+        return QStringLiteral("没有访问数据库文件的权限");
+    case 4:
+    case 9:
+        return QStringLiteral("数据库操作被中止");
     case 5:   // busy
     case 6:   // locked
         return QStringLiteral("数据库正忙（其他电脑正在保存），请稍后再试");
+    case 7:
+        return QStringLiteral("内存不足");
     case 8:
         return QStringLiteral("数据库文件只读，不能写入");
     case 10:
@@ -61,6 +67,35 @@ QString engineErrorText(int code, const QString& databaseText, const QString& ot
         return QStringLiteral("磁盘空间已满");
     case 14:
         return QStringLiteral("无法打开数据库文件");
+    case 17:
+        return QStringLiteral("数据库结构已改变，请再试一次");
+    case 18:
+        return QStringLiteral("数据太大");
+    case 19:
+        return QStringLiteral("数据不符合数据库的规则");
+    case 22:
+        return QStringLiteral("系统不支持这样大的文件");
+    default:
+        return QStringLiteral("数据库出错（错误码 %1）").arg(code);
+    }
+}
+
+namespace {
+// What the user is told when the file or the disk fails, or a row breaks a
+// rule of the schema, in place of the engine's English text. Other errors keep
+// the engine's text. code is the engine's result code, -1 when there is none.
+QString engineErrorText(int code, const QString& databaseText, const QString& otherText)
+{
+    switch (code < 0 ? -1 : code & 0xff) {  // primary code of an extended one
+    case 5:
+    case 6:
+    case 8:
+    case 10:
+    case 11:
+    case 26:
+    case 13:
+    case 14:
+        return engineCodeText(code);
     case 19: {  // a constraint of the schema refused the row
         static const QRegularExpression width(QStringLiteral("length\\(\\w+\\) <= (\\d+)"));
         const QRegularExpressionMatch m = width.match(databaseText);
@@ -558,6 +593,17 @@ QVariant RowReader::value(int i) const
         return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(m_st, i)));
     }
     }
+}
+
+QByteArrayView RowReader::utf8(int i) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
+    return data == nullptr ? QByteArrayView() : QByteArrayView(data, sqlite3_column_bytes(m_st, i));
+}
+
+bool RowReader::isNull(int i) const
+{
+    return sqlite3_column_type(m_st, i) == SQLITE_NULL;
 }
 
 // ---------------------------------------------------------------- ReadSnapshot

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -121,6 +122,11 @@ public:
     QMetaType::Type columnType(int i) const { return m_types.value(i, QMetaType::UnknownType); }
     bool next();
     QVariant value(int i) const;
+    // The column as SQLite holds it, for loops over many rows that need no Qt
+    // value: its text's UTF-8 bytes (empty for null; valid until next()), and
+    // whether it is null.
+    QByteArrayView utf8(int i) const;
+    bool isNull(int i) const;
 
 private:
     [[noreturn]] void fail(int rc) const;
@@ -133,6 +139,11 @@ private:
     QList<QMetaType::Type> m_types;
     bool m_done = false;
 };
+
+// The Chinese text of an SQLite result code (an extended code reads as its
+// primary one): what the user is told when the engine fails, in the data layer
+// and wherever else the program works on a database file (backup, restore).
+QString engineCodeText(int code);
 
 // The connection's SQLite handle; throws DbError when it is not open.
 sqlite3* nativeHandle(Connection& conn);

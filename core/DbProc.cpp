@@ -266,6 +266,29 @@ bool HasMenuRight(Connection& conn, int menuid)
                   {{QStringLiteral(":menuid"), menuid}, {QStringLiteral(":operno"), text(OperNo)}});
 }
 
+bool HasFormRight(Connection& conn, const QString& className)
+{
+    if (OperNo == QLatin1String("001")) {
+        return true;
+    }
+    Query q(conn);
+    q.exec(QStringLiteral("select m.classname, r.menuid as granted from menus m left join rolelist r "
+                          "on r.menuid=m.menuid and r.operno=:operno where m.classname=:classname"),
+           {{QStringLiteral(":operno"), text(OperNo)}, {QStringLiteral(":classname"), text(className)}});
+    // Class names are matched exactly, as the navigation opens them.
+    bool named = false;
+    while (q.next()) {
+        if (q.str(QStringLiteral("classname")) != className) {
+            continue;
+        }
+        named = true;
+        if (!q.value(QStringLiteral("granted")).isNull()) {
+            return true;
+        }
+    }
+    return !named;
+}
+
 bool HasDocuments(Connection& conn)
 {
     return anyRow(conn, QStringLiteral("select 1 from djm limit 1"), {});

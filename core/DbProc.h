@@ -51,6 +51,11 @@ QString GetModuleName(Connection& conn, int moduleid);
 int GetTypeGroupId(Connection& conn, const QString& typeno);
 // Whether the logged-in operator (OperNo) has the navigation item.
 bool HasMenuRight(Connection& conn, int menuid);
+// Whether the logged-in operator may open the registered form from a button of
+// another form: "001" always; otherwise the right to a navigation item that
+// names the class (hidden items included). A class that no navigation item
+// names asks for no right.
+bool HasFormRight(Connection& conn, const QString& className);
 // Whether any document exists.
 bool HasDocuments(Connection& conn);
 

@@ -2,7 +2,11 @@
 
 #include "DbError.h"
 
+#include <QVariant>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kMaxMoney = 9999999.99;
@@ -18,19 +22,37 @@ NumberLimit numberLimit(NumberKind kind)
         return {kMaxMoney, 2};
     case NumberKind::Quantity:
         return {kMaxQuantity, 4};
+    case NumberKind::UnitPrice:
+    case NumberKind::Points:
+        return {kMaxMoney, 4};
     }
     return {0, 0};
 }
 
 QString numberLimitError(NumberKind kind, double value, const QString& what)
 {
-    const QString name =
-        what.isEmpty() ? (kind == NumberKind::Money ? QStringLiteral("金额") : QStringLiteral("数量")) : what;
+    QString name = what;
+    if (name.isEmpty()) {
+        switch (kind) {
+        case NumberKind::Money:
+            name = QStringLiteral("金额");
+            break;
+        case NumberKind::Quantity:
+            name = QStringLiteral("数量");
+            break;
+        case NumberKind::UnitPrice:
+            name = QStringLiteral("单价");
+            break;
+        case NumberKind::Points:
+            name = QStringLiteral("积分");
+            break;
+        }
+    }
     if (!std::isfinite(value)) {
         return name + QStringLiteral("不是有效的数值");
     }
     const NumberLimit lim = numberLimit(kind);
-    const QString maxText = kind == NumberKind::Money ? QStringLiteral("9999999.99") : QStringLiteral("99999");
+    const QString maxText = kind == NumberKind::Quantity ? QStringLiteral("99999") : QStringLiteral("9999999.99");
     // A hair of tolerance so that a value read from a double text sits on the bound.
     if (std::fabs(value) > lim.maxAbs + 1e-9) {
         return name + QStringLiteral("超出范围，必须在-") + maxText + QStringLiteral("到") + maxText +
@@ -38,7 +60,10 @@ QString numberLimitError(NumberKind kind, double value, const QString& what)
     }
     const double scale = std::pow(10.0, lim.decimals);
     const double scaled = value * scale;
-    if (std::fabs(scaled - std::round(scaled)) > 1e-6) {
+    // The tolerance grows with the value: 9999999.1234 is 99999991234.000015
+    // once scaled, the double's own step at that size, not a fifth decimal.
+    const double tolerance = std::max(1e-6, std::fabs(scaled) * 1e-14);
+    if (std::fabs(scaled - std::round(scaled)) > tolerance) {
         return name + QStringLiteral("最多只能有%1位小数").arg(lim.decimals);
     }
     return QString();
@@ -52,7 +77,42 @@ void requireNumberLimits(NumberKind kind, double value, const QString& what)
     }
 }
 
+QString numberDisplayFormat(NumberKind kind)
+{
+    switch (kind) {
+        case NumberKind::Money:
+            return QStringLiteral("0.00");
+        case NumberKind::UnitPrice:
+            return QStringLiteral("0.00##");
+        case NumberKind::Quantity:
+        case NumberKind::Points:
+            break;
+    }
+    return QString();
+}
+
 QString numberInputPattern(NumberKind kind)
 {
     return QStringLiteral(R"(-?\d{0,%1}(\.\d{0,%2})?)").arg(kInputDigits).arg(numberLimit(kind).decimals);
+}
+
+double requireNumberValue(NumberKind kind, const QVariant& value, const QString& what)
+{
+    double number = 0;
+    if (!value.isNull()) {
+        bool ok = false;
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            number = text.isEmpty() ? 0.0 : text.toDouble(&ok);
+            ok = ok || text.isEmpty();
+        } else {
+            number = value.toDouble(&ok);
+        }
+        if (!ok) {
+            // The message of a value that is not finite: no number at all.
+            number = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    requireNumberLimits(kind, number, what);
+    return number;
 }

@@ -1,10 +1,12 @@
 #include "RecordSet.h"
 
+#include "TextLimits.h"
 #include "ValueTypes.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <cmath>
@@ -16,6 +18,21 @@ bool sameValue(const QVariant& a, const QVariant& b)
         return a.isNull() == b.isNull();
     }
     return a == b;
+}
+
+// The list statement with the window of rows to read; a bound limit of one
+// more row than wanted tells whether more rows follow.
+QString pagedSql(const QString& sql)
+{
+    return sql + QStringLiteral(" limit :fetch_limit offset :fetch_offset");
+}
+
+Params pagedParams(Params params, int offset, int count)
+{
+    params.emplace_back(QStringLiteral(":fetch_limit"),
+                        count < 0 ? std::numeric_limits<int>::max() : count + 1);
+    params.emplace_back(QStringLiteral(":fetch_offset"), offset);
+    return params;
 }
 }  // namespace
 
@@ -46,6 +63,7 @@ void RecordSet::setUpdateTable(const QString& table, const QStringList& keyField
     m_table = table;
     m_keys = keyFields;
     m_tableColumnsCache.clear();
+    m_numericColumnsCache.clear();
 }
 
 void RecordSet::addField(const QString& name, QMetaType::Type type)
@@ -74,7 +92,8 @@ void RecordSet::open()
     if (m_conn == nullptr) {
         throw DbError(QStringLiteral("Record set has no connection"), m_sql);
     }
-    RowReader q(*m_conn, m_sql, m_params);
+    const bool paged = m_pageRows > 0;
+    RowReader q(*m_conn, paged ? pagedSql(m_sql) : m_sql, paged ? pagedParams(m_params, 0, m_pageRows) : m_params);
     const int sqlCount = q.columnCount();
     bool more = q.next();  // the first step settles the columns' types
     QStringList fields;
@@ -97,16 +116,10 @@ void RecordSet::open()
     const int fieldCount = static_cast<int>(fields.size());
     // Each row is built whole in one pass: its stored values share the current ones.
     QVector<Row> rows;
-    for (; more; more = q.next()) {
-        Row r;
-        r.cur.reserve(fieldCount);
-        for (int i = 0; i < sqlCount; ++i) {
-            r.cur.append(q.value(i));
-        }
-        r.cur.resize(fieldCount);
-        r.old = r.cur;
-        rows.append(std::move(r));
+    for (; more && (!paged || rows.size() < m_pageRows); more = q.next()) {
+        rows.append(readRow(q, sqlCount, fieldCount));
     }
+    m_more = paged && more;
 
     m_fields = std::move(fields);
     m_types = std::move(types);
@@ -126,8 +139,53 @@ void RecordSet::open()
     }
 }
 
+RecordSet::Row RecordSet::readRow(const RowReader& q, int sqlCount, int fieldCount)
+{
+    Row r;
+    r.cur.reserve(fieldCount);
+    for (int i = 0; i < sqlCount; ++i) {
+        r.cur.append(q.value(i));
+    }
+    r.cur.resize(fieldCount);
+    r.old = r.cur;
+    return r;
+}
+
+void RecordSet::readRows(int offset, int count) const
+{
+    RowReader q(*m_conn, pagedSql(m_sql), pagedParams(m_params, offset, count));
+    const int sqlCount = qMin(q.columnCount(), static_cast<int>(m_fields.size()));
+    const int fieldCount = static_cast<int>(m_fields.size());
+    const int first = static_cast<int>(m_rows.size());
+    bool more = q.next();
+    int read = 0;
+    for (; more && (count < 0 || read < count); more = q.next()) {
+        m_rows.append(readRow(q, sqlCount, fieldCount));
+        ++read;
+    }
+    m_more = count >= 0 && more;
+    if (read > 0) {
+        Q_EMIT const_cast<RecordSet*>(this)->rowsFetched(first, first + read - 1);
+    }
+}
+
+void RecordSet::fetchMore(int rows)
+{
+    if (m_more && isActive() && rows > 0) {
+        readRows(static_cast<int>(m_rows.size()), rows);
+    }
+}
+
+void RecordSet::fetchAll() const
+{
+    if (m_more && isActive()) {
+        readRows(static_cast<int>(m_rows.size()), -1);
+    }
+}
+
 void RecordSet::openEmpty()
 {
+    m_more = false;
     m_fields.clear();
     m_types.clear();
     m_index.clear();
@@ -166,6 +224,7 @@ void RecordSet::openRows(QVector<QVector<QVariant>> rows)
 
 void RecordSet::browseNoRows()
 {
+    m_more = false;
     m_rows.clear();
     m_deleted.clear();
     m_state = State::Browse;
@@ -179,6 +238,7 @@ void RecordSet::browseNoRows()
 
 void RecordSet::close()
 {
+    m_more = false;
     m_rows.clear();
     m_deleted.clear();
     m_state = State::Inactive;
@@ -272,6 +332,7 @@ void RecordSet::first()
 void RecordSet::last()
 {
     checkBrowse("last");
+    fetchAll();
     m_eof = true;
     m_bof = m_rows.isEmpty();
     setCurrent(static_cast<int>(m_rows.size()) - 1);
@@ -280,6 +341,9 @@ void RecordSet::last()
 void RecordSet::next()
 {
     checkBrowse("next");
+    if (m_cur + 1 >= m_rows.size()) {
+        fetchMore(m_pageRows);
+    }
     if (m_cur + 1 < m_rows.size()) {
         m_bof = false;
         m_eof = false;
@@ -307,6 +371,9 @@ void RecordSet::moveTo(int row)
     if (dropped >= 0 && dropped < row) {
         --row;  // the rows after the dropped one moved up
     }
+    if (row >= m_rows.size()) {
+        fetchAll();
+    }
     if (m_rows.isEmpty()) {
         return;
     }
@@ -318,6 +385,7 @@ void RecordSet::moveTo(int row)
 
 void RecordSet::forEachRow(const std::function<void(int row)>& fn) const
 {
+    fetchAll();
     for (int i = 0; i < m_rows.size(); ++i) {
         fn(i);
     }
@@ -326,6 +394,7 @@ void RecordSet::forEachRow(const std::function<void(int row)>& fn) const
 bool RecordSet::locate(const QString& field, const QVariant& value)
 {
     const int f = requireField(field);
+    fetchAll();
     for (int i = 0; i < m_rows.size(); ++i) {
         const QVariant& v = m_rows[i].cur[f];
         bool eq = false;
@@ -345,6 +414,7 @@ bool RecordSet::locate(const QString& field, const QVariant& value)
 void RecordSet::sortRows(const QString& field, bool descending)
 {
     checkBrowse("sortRows");
+    fetchAll();
     const bool calc = calcIndex(field) >= 0;
     const int f = calc ? -1 : requireField(field);
     const int n = static_cast<int>(m_rows.size());
@@ -389,6 +459,9 @@ void RecordSet::sortRows(const QString& field, bool descending)
 
 QVariant RecordSet::valueAt(int row, const QString& field) const
 {
+    if (row >= m_rows.size()) {
+        fetchAll();
+    }
     const int ci = calcIndex(field);
     if (ci >= 0) {
         if (row < 0 || row >= m_rows.size()) {
@@ -410,6 +483,9 @@ void RecordSet::setStoredValue(int row, const QString& field, const QVariant& va
 
 void RecordSet::setStoredValue(int row, int f, const QVariant& value)
 {
+    if (row >= m_rows.size()) {
+        fetchAll();
+    }
     if (row < 0 || row >= m_rows.size() || f < 0 || f >= m_fields.size()) {
         throw DbError(QStringLiteral("Row %1 out of range").arg(row), m_sql);
     }
@@ -482,7 +558,15 @@ void RecordSet::setValue(const QString& field, const QVariant& value)
         throw DbError(QStringLiteral("Dataset not in edit or insert mode"), m_sql);
     }
     const int f = requireField(field);
-    m_rows[m_cur].cur[f] = value;
+    // No field of the program takes control characters: they are dropped as the
+    // value arrives, so every check of the row sees the text that will be stored.
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        const QString clean = withoutControlCharacters(text);
+        m_rows[m_cur].cur[f] = clean.size() == text.size() ? value : QVariant(clean);
+    } else {
+        m_rows[m_cur].cur[f] = value;
+    }
     m_modified = true;
     Q_EMIT rowChanged(m_cur);
     if (onFieldChange) {
@@ -504,6 +588,7 @@ RecordSet::Row RecordSet::newRow() const
 void RecordSet::edit()
 {
     requireActive();
+    fetchAll();  // a list being changed holds every row
     if (m_state == State::Edit || m_state == State::Insert) {
         return;
     }
@@ -520,6 +605,7 @@ void RecordSet::edit()
 void RecordSet::append()
 {
     checkBrowse("append");
+    fetchAll();
     m_rows.append(newRow());
     m_insertedAt = static_cast<int>(m_rows.size()) - 1;
     m_state = State::Insert;
@@ -537,6 +623,7 @@ void RecordSet::append()
 void RecordSet::insert()
 {
     checkBrowse("insert");
+    fetchAll();
     const int at = m_cur < 0 ? 0 : m_cur;
     m_rows.insert(at, newRow());
     m_insertedAt = at;
@@ -622,6 +709,7 @@ void RecordSet::cancel()
 void RecordSet::remove()
 {
     requireActive();
+    fetchAll();
     if (m_state == State::Insert) {
         cancel();
         return;
@@ -684,9 +772,11 @@ QStringList RecordSet::tableColumns() const
         Query q(*m_conn);
         // The table name comes from the form's own code, never from input; it is
         // checked against the schema before use.
-        q.exec(QStringLiteral("select name from pragma_table_info(:t)"), {{QStringLiteral(":t"), m_table}});
+        q.exec(QStringLiteral("select name, lower(type) from pragma_table_info(:t)"), {{QStringLiteral(":t"), m_table}});
         while (q.next()) {
             m_tableColumnsCache << q.value(0).toString();
+            const QString type = q.value(1).toString();
+            m_numericColumnsCache << (type == QLatin1String("real") || type == QLatin1String("integer"));
         }
         if (m_tableColumnsCache.isEmpty()) {
             throw DbError(QStringLiteral("Table '%1' not found").arg(m_table));
@@ -703,11 +793,13 @@ struct RecordSet::Writer {
             throw DbError(QStringLiteral("Record set has no update table"), rs.m_sql);
         }
         // Columns written: fields of the row set that are columns of the table.
-        for (const QString& tc : rs.tableColumns()) {
-            const int f = rs.fieldIndex(tc);
+        const QStringList columns = rs.tableColumns();
+        for (int i = 0; i < columns.size(); ++i) {
+            const int f = rs.fieldIndex(columns[i]);
             if (f >= 0) {
-                cols << tc;
+                cols << columns[i];
                 colIdx << f;
+                numeric << rs.m_numericColumnsCache.value(i);
             }
         }
         for (const QString& k : rs.m_keys) {
@@ -742,9 +834,9 @@ struct RecordSet::Writer {
     static void mustHitOne(Query& q)
     {
         if (q.rowsAffected() != 1) {
-            throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                         "changed since it was last read."),
-                          q.sql());
+            // Deleted, voided or its key changed at another workstation since
+            // it was read.
+            throw DbError(QStringLiteral("数据已被其他电脑修改或删除，请重新打开后再试"), q.sql());
         }
     }
 
@@ -764,7 +856,7 @@ struct RecordSet::Writer {
             for (int i = 0; i < cols.size(); ++i) {
                 names << QStringLiteral("\"%1\"").arg(cols[i]);
                 phs << QStringLiteral(":v%1").arg(i);
-                p.emplace_back(phs.last(), r.cur[colIdx[i]]);
+                p.emplace_back(phs.last(), stored(i, r.cur[colIdx[i]]));
             }
             const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
                                     .arg(rs.m_table, names.join(QLatin1Char(',')), phs.join(QLatin1Char(',')));
@@ -776,7 +868,7 @@ struct RecordSet::Writer {
                 if (!sameValue(r.cur[colIdx[i]], r.old.value(colIdx[i]))) {
                     const QString ph = QStringLiteral(":v%1").arg(i);
                     sets << QStringLiteral("\"%1\" = %2").arg(cols[i], ph);
-                    p.emplace_back(ph, r.cur[colIdx[i]]);
+                    p.emplace_back(ph, stored(i, r.cur[colIdx[i]]));
                 }
             }
             if (sets.isEmpty()) {
@@ -788,9 +880,35 @@ struct RecordSet::Writer {
         }
     }
 
+    // The value as column i stores it. Whatever filled the row, a number column
+    // gets a finite number (or nothing) and a text column no control characters:
+    // the forms' editors allow neither, and nothing else may write them.
+    QVariant stored(int i, const QVariant& v) const
+    {
+        if (v.isNull()) {
+            return v;
+        }
+        if (numeric.value(i)) {
+            bool ok = false;
+            const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+            if (!ok || !std::isfinite(d)) {
+                if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) {
+                    return QVariant();
+                }
+                throw Refused(QStringLiteral("要保存的数据中有无效的数值，未保存"));
+            }
+            return v.typeId() == QMetaType::QString ? QVariant(d) : v;
+        }
+        if (v.typeId() == QMetaType::QString) {
+            return withoutControlCharacters(v.toString());
+        }
+        return v;
+    }
+
     RecordSet& rs;
     QStringList cols;
     QVector<int> colIdx;
+    QVector<bool> numeric;
     QVector<int> keyIdx;
     QHash<QString, std::shared_ptr<Query>> prepared;
 };

@@ -46,7 +46,7 @@ public:
     void addCalcField(const QString& name, CalcFn fn);
 
     // ---- opening
-    void open();    // runs the SQL with the parameters and reads every row
+    void open();    // runs the SQL with the parameters and reads every row (see setFetchOnDemand)
     void openEmpty();  // makes the record set active with its defined fields and no rows
     // Makes the record set active with its defined fields and these rows, each
     // holding one value per field in the order the fields were added; nothing is
@@ -57,6 +57,24 @@ public:
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
+    // A long read-only list may read its rows as they are needed: open() then
+    // reads the first `pageRows` rows, the grid asks for more as it scrolls
+    // (fetchMore), and whatever needs every row (recordCount, last, moving or
+    // reading past the rows read, walking, locating, sorting, any edit) reads
+    // the rest first, so it sees exactly the rows a whole read gives. Every read
+    // is a statement of its own (the SQL with a limit and an offset appended;
+    // it must end in an order by that fixes the order, and carry no limit), so
+    // nothing stays open on the connection. 0 (default): open() reads every row.
+    void setFetchOnDemand(int pageRows) { m_pageRows = qMax(0, pageRows); }
+    int fetchOnDemand() const { return m_pageRows; }
+    // Rows read so far; all of them once nothing is left to read.
+    int loadedCount() const { return static_cast<int>(m_rows.size()); }
+    bool allFetched() const { return !m_more; }
+    // Reads up to `rows` more rows (emits rowsFetched).
+    void fetchMore(int rows);
+    // Reads every row not read yet.
+    void fetchAll() const;
+
     // ---- fields
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString& name) const;  // -1 when missing (case-insensitive)
@@ -65,7 +83,11 @@ public:
     QMetaType::Type fieldType(const QString& name) const;
 
     // ---- navigation
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    int recordCount() const
+    {
+        fetchAll();
+        return static_cast<int>(m_rows.size());
+    }
     bool isEmpty() const { return m_rows.isEmpty(); }
     int recNo() const { return m_cur; }  // -1 when empty
     bool eof() const { return m_eof; }
@@ -92,7 +114,7 @@ public:
     bool isNull(const QString& field) const { return value(field).isNull(); }
     // The value as read from the database (or last applied); null for an inserted row.
     QVariant oldValue(const QString& field) const;
-    // Requires Edit or Insert state.
+    // Requires Edit or Insert state. A text loses its control characters.
     void setValue(const QString& field, const QVariant& value);
     // Values of any row.
     QVariant valueAt(int row, const QString& field) const;
@@ -151,6 +173,7 @@ Q_SIGNALS:
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    void rowsFetched(int first, int last);  // read on demand, appended at the end
     void currentRowChanged(int row);
     void stateChanged();
 
@@ -188,7 +211,13 @@ private:
     QStringList m_fields;
     QVector<QMetaType::Type> m_types;
     QVector<CalcField> m_calc;
-    QVector<Row> m_rows;
+    // Rows read on demand are added to a list the caller may see as constant.
+    mutable QVector<Row> m_rows;
+    int m_pageRows = 0;
+    mutable bool m_more = false;
+    void readRows(int offset, int count) const;
+    // The reader's row, stored and current values alike.
+    static Row readRow(const RowReader& q, int sqlCount, int fieldCount);
     QVector<Row> m_deleted;
     State m_state = State::Inactive;
     int m_cur = -1;
@@ -203,4 +232,6 @@ private:
     QVector<QPair<QString, QMetaType::Type>> m_extraFields;
     QHash<QString, int> m_index;  // lower-case name -> field position
     mutable QStringList m_tableColumnsCache;
+    // Per column of the update table: whether it is declared a number column.
+    mutable QVector<bool> m_numericColumnsCache;
 };

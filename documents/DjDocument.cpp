@@ -9,6 +9,7 @@
 #include "core/MainDM.h"
 #include "core/MyFun.h"
 #include "core/NumberLimits.h"
+#include "core/TextLimits.h"
 
 #include <utility>
 
@@ -19,61 +20,28 @@ const QString F_PCCODE = QStringLiteral("pccode");
 const QString F_SELLERNO = QStringLiteral("sellerno");
 const QString F_PSN_DJ = QStringLiteral("psn_dj");
 const QString F_HJJE = QStringLiteral("hjje");
-
-// What a line shows of its goods, with the stock on hand, for the goods the
-// where clause picks: one statement for a whole document.
-QString goodsViewSql(const QString& where)
-{
-    return QStringLiteral(
-               "select g.spno, g.spname, g.spmodal, g.spdw, g.inprice, c.colorname, s.sizename, ") +
-           StockQtySql(QStringLiteral("b")) +
-           QStringLiteral(
-               " as kc from goods g left join colors c on g.colorno = c.colorno "
-               "left join sizes s on g.sizeno = s.sizeno left join bala b on b.spno = g.spno "
-               "where ") +
-           where;
-}
-
-DjGoodsView readGoodsView(const Query& q)
-{
-    DjGoodsView g;
-    g.found = true;
-    g.spname = q.str(QStringLiteral("spname"));
-    g.spmodal = q.str(QStringLiteral("spmodal"));
-    g.spdw = q.str(QStringLiteral("spdw"));
-    g.colorname = q.str(QStringLiteral("colorname"));
-    g.sizename = q.str(QStringLiteral("sizename"));
-    g.inprice = q.num(QStringLiteral("inprice"));
-    g.kc = q.num(QStringLiteral("kc"));
-    return g;
-}
-
-QString key(const QString& spno)
-{
-    return spno.toLower();
-}
+const QString F_MM = QStringLiteral("mm");
 
 bool sameText(const QVariant& a, const QVariant& b)
 {
     return VarToStrDef(a) == VarToStrDef(b);
 }
-}  // namespace
 
-QString StockQtySql(const QString& alias)
+// Empty when the line's quantity, price and amount are numbers within their
+// limits; otherwise the message. The grid holds its editors to the same limits;
+// whoever else fills a line is held to them here.
+QString lineNumbersError(const RecordSet& rs, int row)
 {
-    const QString a = alias + QLatin1Char('.');
-    QString sql;
-    for (const char* col : {"qcsl", "grsl", "fgsl", "pdsl", "xssl", "fxsl", "lssl"}) {
-        const QString c = QString::fromLatin1(col);
-        const bool out =
-            c == QLatin1String("xssl") || c == QLatin1String("fxsl") || c == QLatin1String("lssl");
-        if (!sql.isEmpty()) {
-            sql += out ? QStringLiteral(" - ") : QStringLiteral(" + ");
-        }
-        sql += QStringLiteral("coalesce(") + a + c + QStringLiteral(", 0)");
+    try {
+        requireNumberValue(NumberKind::Quantity, rs.valueAt(row, F_SL), QStringLiteral("数量"));
+        requireNumberValue(NumberKind::UnitPrice, rs.valueAt(row, F_PRICE), QStringLiteral("单价"));
+        requireNumberValue(NumberKind::Money, rs.valueAt(row, F_JE), QStringLiteral("金额"));
+    } catch (const Refused& e) {
+        return e.text();
     }
-    return QLatin1Char('(') + sql + QLatin1Char(')');
+    return QString();
 }
+}  // namespace
 
 DjDocument::DjDocument(Connection& conn, Config config, QObject* parent)
     : QObject(parent),
@@ -81,7 +49,8 @@ DjDocument::DjDocument(Connection& conn, Config config, QObject* parent)
       qryD(&conn),
       FDjType(config.djtype),
       m_conn(&conn),
-      m_cfg(std::move(config))
+      m_cfg(std::move(config)),
+      m_reader(conn)
 {
     qryM.setSql(QStringLiteral("select * from djm where pid = :pid"));
     qryM.setUpdateTable(QStringLiteral("djm"), {F_PID});
@@ -97,7 +66,7 @@ void DjDocument::defineLines()
     qryD.setUpdateTable(QStringLiteral("djd"), {F_PID, F_XH});
     qryD.setDropUntouchedInsert(true);
 
-    auto view = [this](QString DjGoodsView::*member) {
+    auto view = [this](QString LineGoods::*member) {
         return [this, member](const RecordSet& rs, int row) -> QVariant {
             const QString spno = rs.valueAt(row, F_SPNO).toString();
             if (spno.isEmpty()) {
@@ -106,11 +75,11 @@ void DjDocument::defineLines()
             return goodsOf(spno).*member;
         };
     };
-    qryD.addCalcField(QStringLiteral("_spname"), view(&DjGoodsView::spname));
-    qryD.addCalcField(QStringLiteral("_spmodal"), view(&DjGoodsView::spmodal));
-    qryD.addCalcField(QStringLiteral("_spdw"), view(&DjGoodsView::spdw));
-    qryD.addCalcField(QStringLiteral("_colorname"), view(&DjGoodsView::colorname));
-    qryD.addCalcField(QStringLiteral("_sizename"), view(&DjGoodsView::sizename));
+    qryD.addCalcField(QStringLiteral("_spname"), view(&LineGoods::spname));
+    qryD.addCalcField(QStringLiteral("_spmodal"), view(&LineGoods::spmodal));
+    qryD.addCalcField(QStringLiteral("_spdw"), view(&LineGoods::spdw));
+    qryD.addCalcField(QStringLiteral("_colorname"), view(&LineGoods::colorname));
+    qryD.addCalcField(QStringLiteral("_sizename"), view(&LineGoods::sizename));
     qryD.addCalcField(QStringLiteral("_kc"), [this](const RecordSet& rs, int row) -> QVariant {
         const QString spno = rs.valueAt(row, F_SPNO).toString();
         if (spno.isEmpty()) {
@@ -131,9 +100,11 @@ void DjDocument::defineLines()
             return;
         }
         if (field == F_SPNO) {
+            // The purchase price and the stock as they stand now, not as they
+            // stood when the code first came into the document.
             const QString spno = rs.asString(F_SPNO);
             if (!spno.isEmpty()) {
-                const DjGoodsView& g = loadGoods(spno);
+                const LineGoods& g = m_reader.readInto(m_goods, spno);
                 if (g.found) {
                     rs.setValue(F_PRICE, g.inprice);
                 }
@@ -160,13 +131,12 @@ void DjDocument::lineBeforePost(RecordSet& rs)
         say({true, DjText::kCaptionError, QStringLiteral("请选择商品")});
         throw Aborted();
     }
-    if (!loadGoods(spno).found && !RecordExists(*m_conn, QStringLiteral("goods"), F_SPNO, spno)) {
+    // Asked each time: the goods item may have been deleted since the line took it.
+    if (!m_reader.exists(spno)) {
         say({true, DjText::kCaptionHint, QStringLiteral("商品不存在")});
         throw Aborted();
     }
-    // A line's amount is money like any other (quantity and price are held to
-    // their own limits where they are typed).
-    if (const QString error = numberLimitError(NumberKind::Money, rs.asFloat(F_JE)); !error.isEmpty()) {
+    if (const QString error = lineNumbersError(rs, rs.recNo()); !error.isEmpty()) {
         say({true, DjText::kCaptionHint, error});
         throw Aborted();
     }
@@ -187,40 +157,17 @@ void DjDocument::linesChanged()
     Q_EMIT masterUpdated();
 }
 
-const DjGoodsView& DjDocument::goodsOf(const QString& spno) const
+const LineGoods& DjDocument::goodsOf(const QString& spno) const
 {
-    static const DjGoodsView none;
-    auto it = m_goods.constFind(key(spno));
-    return it == m_goods.constEnd() ? none : *it;
-}
-
-const DjGoodsView& DjDocument::loadGoods(const QString& spno)
-{
-    auto it = m_goods.find(key(spno));
-    if (it != m_goods.end()) {
-        return *it;
-    }
-    // Prepared once: a scanner adds lines one after the other.
-    if (!m_goodsQuery) {
-        m_goodsQuery = std::make_unique<Query>(*m_conn);
-        m_goodsQuery->prepare(goodsViewSql(QStringLiteral("g.spno = :spno")));
-    }
-    Query& q = *m_goodsQuery;
-    q.bind(QStringLiteral(":spno"), spno);
-    q.exec();
-    DjGoodsView g;
-    if (q.next()) {
-        g = readGoodsView(q);
-    }
-    q.close();
-    return *m_goods.insert(key(spno), g);
+    return shownGoodsOf(m_goods, spno);
 }
 
 void DjDocument::reloadGoods(const QStringList& spnos)
 {
     for (const QString& spno : spnos) {
-        if (m_goods.remove(key(spno)) > 0) {
-            loadGoods(spno);
+        // Texts and all: the goods were changed on purpose.
+        if (m_goods.contains(shownGoodsKey(spno))) {
+            m_goods.insert(shownGoodsKey(spno), m_reader.read(spno));
         }
     }
 }
@@ -229,10 +176,10 @@ void DjDocument::loadGoodsOf(int pid)
 {
     m_goods.clear();
     Query q(*m_conn);
-    q.exec(goodsViewSql(QStringLiteral("g.spno in (select spno from djd where pid = :pid)")),
+    q.exec(lineGoodsSql(QStringLiteral("g.spno in (select spno from djd where pid = :pid)")),
            {{QStringLiteral(":pid"), pid}});
     while (q.next()) {
-        m_goods.insert(key(q.str(F_SPNO)), readGoodsView(q));
+        m_goods.insert(shownGoodsKey(q.str(QStringLiteral("goodsno"))), lineGoodsOf(q));
     }
     q.close();
 }
@@ -376,7 +323,7 @@ void DjDocument::openMaster(int id, bool appendNew)
 
 void DjDocument::refreshStock(int pid)
 {
-    for (DjGoodsView& g : m_goods) {
+    for (LineGoods& g : m_goods) {
         g.kc = 0;
     }
     Query q(*m_conn);
@@ -384,7 +331,7 @@ void DjDocument::refreshStock(int pid)
                QStringLiteral(" as kc from bala b where b.spno in (select spno from djd where pid = :pid)"),
            {{QStringLiteral(":pid"), pid}});
     while (q.next()) {
-        auto it = m_goods.find(key(q.str(F_SPNO)));
+        auto it = m_goods.find(shownGoodsKey(q.str(F_SPNO)));
         if (it != m_goods.end()) {
             it->kc = q.num(QStringLiteral("kc"));
         }
@@ -611,6 +558,24 @@ bool DjDocument::Save()
         say({true, DjText::kCaptionHint, QStringLiteral("请输入分录")});
         return false;
     }
+    // Every line and the note are checked before anything is written: a line
+    // filled without being posted through the checks, or a note from elsewhere.
+    QString refusal;
+    qryD.forEachRow([&](int row) {
+        if (refusal.isEmpty()) {
+            refusal = lineNumbersError(qryD, row);
+        }
+    });
+    if (refusal.isEmpty()) {
+        refusal = textLimitError(qryM.asString(F_MM), TextLimit::kNote, QStringLiteral("摘要"));
+    }
+    if (!refusal.isEmpty()) {
+        say({true, DjText::kCaptionHint, refusal});
+        return false;
+    }
+    if (const QString mm = qryM.asString(F_MM); mm != withoutControlCharacters(mm)) {
+        setMaster(F_MM, withoutControlCharacters(mm));
+    }
     const bool isNew = FDjMode == 1;
     // Batch codes stamped by an attempt that then failed carry a number that may
     // not be the one the next attempt draws.
@@ -638,6 +603,15 @@ bool DjDocument::Save()
             setMaster(F_PID, pid);
             setMaster(QStringLiteral("djno"), djno);
         }
+        // A goods item deleted after its line was posted is not written: one
+        // key look-up per line, inside the transaction that writes them.
+        qryD.forEachRow([&](int row) {
+            const QString spno = VarToStrDef(qryD.valueAt(row, F_SPNO));
+            if (!m_reader.exists(spno)) {
+                refuse(
+                    {true, DjText::kCaptionHint, QStringLiteral("商品") + spno + QStringLiteral("不存在")});
+            }
+        });
         if (m_cfg.stockCheck) {
             m_cfg.stockCheck(*this, tx);
         }

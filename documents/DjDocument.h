@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/RecordSet.h"
+#include "documents/LineGoods.h"
 
 #include <QHash>
 #include <QList>
@@ -14,29 +15,12 @@
 class Connection;
 class Transaction;
 
-// The stock on hand of a bala row under the alias, as an SQL expression (empty
-// columns and a missing row count 0).
-QString StockQtySql(const QString& alias);
-
 // A message the document shows the user (the page turns it into a message box).
 struct DjNotice {
     bool error = true;  // error icon, otherwise the information icon
     QString caption;
     QString text;
     bool operator==(const DjNotice&) const = default;
-};
-
-// What a line shows of its goods item, read once per goods code: nothing is
-// queried again when the grid repaints.
-struct DjGoodsView {
-    bool found = false;
-    QString spname;
-    QString spmodal;
-    QString spdw;
-    QString colorname;
-    QString sizename;
-    double inprice = 0;
-    double kc = 0;  // stock on hand, this document included as stored
 };
 
 // A stock document being edited: a purchase receipt or a stock count. The master
@@ -128,7 +112,10 @@ public:
     // handed on). An appended line nobody typed in is dropped.
     bool PostLine();
 
-    const DjGoodsView& goodsOf(const QString& spno) const;
+    // What the lines show of a goods item (the stock on hand includes this
+    // document as stored): kept per goods code, so nothing is queried when the
+    // grid repaints, and read again whenever a line takes the code.
+    const LineGoods& goodsOf(const QString& spno) const;
     // Reads again what the lines show of these goods items (the ones read
     // before), after they were changed elsewhere.
     void reloadGoods(const QStringList& spnos);
@@ -154,7 +141,6 @@ private:
     void openLines(int id, bool goodsKnown = false);
     void loadGoodsOf(int pid);
     void refreshStock(int pid);
-    const DjGoodsView& loadGoods(const QString& spno);
     void lineBeforePost(RecordSet& rs);
     void linesChanged();
     void stampLines(int pid, const QString& djno);
@@ -167,8 +153,8 @@ private:
     QList<DjNotice> m_kept;
     bool m_keeping = false;
     bool m_linesTouched = false;
-    mutable QHash<QString, DjGoodsView> m_goods;  // key: lower-case code
-    std::unique_ptr<Query> m_goodsQuery;
+    ShownGoods m_goods;
+    LineGoodsReader m_reader;
 };
 
 // The two stock documents: the purchase receipt ("101", with a supplier) and the

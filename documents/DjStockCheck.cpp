@@ -9,14 +9,12 @@
 #include <QHash>
 #include <QStringList>
 
-#include <cmath>
 
 namespace {
-// Whole numbers, an exact half to the even neighbour.
-double wholeEven(double v)
-{
-    return std::nearbyint(v);
-}
+// Stock counts as gone below zero only past this: far below the smallest step a
+// quantity takes (four decimals), far above what summing such quantities in
+// doubles can be off by.
+constexpr double kBelowZero = -0.00001;
 
 struct CodeChange {
     QString spno;  // as its first line spells it
@@ -51,7 +49,7 @@ void CheckCountStock(DjDocument& dj, Transaction& tx)
     d.forEachRow([&](int row) {
         const QString spno = d.valueAt(row, F_SPNO).toString();
         if (!spno.isEmpty()) {
-            entry(spno).newQty += wholeEven(d.valueAt(row, F_SL).toDouble());
+            entry(spno).newQty += d.valueAt(row, F_SL).toDouble();
         }
     });
     if (dj.FDjMode == 2) {
@@ -91,8 +89,10 @@ void CheckCountStock(DjDocument& dj, Transaction& tx)
     q.close();
 
     for (const CodeChange& c : changes) {
-        const double change = wholeEven(c.newQty - c.storedQty);
-        if (change + c.stock < -0.00001) {
+        // The change as it will be posted, not rounded: a fraction below zero
+        // is stock that is not there.
+        const double change = c.newQty - c.storedQty;
+        if (change + c.stock < kBelowZero) {
             dj.say(
                 {true, DjText::kCaptionHint, QStringLiteral("商品") + c.spno + QStringLiteral("库存不足")});
             if (kc == 2) {

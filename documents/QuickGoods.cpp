@@ -5,6 +5,7 @@
 #include "core/DbProc.h"
 #include "core/MyFun.h"
 #include "core/NumberLimits.h"
+#include "core/TextLimits.h"
 
 #include <QHash>
 #include <QSet>
@@ -43,20 +44,6 @@ QString spnoTaken(const QString& code)
 QString barcodeTaken(const QString& code)
 {
     return QStringLiteral("商品条码：") + code + QStringLiteral("已存在,保存失败");
-}
-
-void requireHeaderLimits(const GoodsStyleHeader& h)
-{
-    const struct {
-        double value;
-        const char16_t* what;
-    } numbers[] = {
-        {h.markprice, u"吊牌价"},  {h.inprice, u"进货单价"}, {h.lsprice, u"零售单价"},
-        {h.vipprice, u"会员单价"}, {h.score, u"单品积分"},
-    };
-    for (const auto& n : numbers) {
-        requireNumberLimits(NumberKind::Money, n.value, QString::fromUtf16(n.what));
-    }
 }
 
 // A line of qty at the header's purchase price must be a line the receipt takes.
@@ -325,10 +312,10 @@ void QuickGoods::requireEditing(const DjDocument& dj) const
     }
 }
 
-int QuickGoods::AddFromMatrix(DjDocument& dj, const GoodsStyleHeader& h)
+int QuickGoods::AddFromMatrix(DjDocument& dj, const GoodsStyleHeader& typed)
 {
     requireEditing(dj);
-    requireHeaderLimits(h);
+    const GoodsStyleHeader h = checkedStyleHeader(typed);
     RecordSet& t = tmp();
     if (t.state() != RecordSet::State::Browse) {
         t.post();
@@ -525,13 +512,19 @@ QuickCheck QuickGoods::ValidateNormal(const DjDocument& dj, const SingleGoods& g
     return passed;
 }
 
-void QuickGoods::SaveGoods2(DjDocument& dj, const SingleGoods& g)
+void QuickGoods::SaveGoods2(DjDocument& dj, const SingleGoods& typed)
 {
     requireEditing(dj);
+    SingleGoods g = typed;
+    g.header = checkedStyleHeader(typed.header);
+    const std::pair<QString*, const char16_t*> codes[] = {
+        {&g.spno, u"商品编码"}, {&g.barcode, u"商品条码"}, {&g.colorno, u"颜色编码"}, {&g.sizeno, u"尺码编码"}};
+    for (const auto& [code, what] : codes) {
+        *code = requireText(*code, TextLimit::kCode, QString::fromUtf16(what));
+    }
     if (g.spno.isEmpty()) {
         throw Refused(QuickText::kNoSpno);
     }
-    requireHeaderLimits(g.header);
     const qint64 qty = WholeQuantity(g.sl);
     requireLineLimits(static_cast<double>(qty), g.header.inprice);
 

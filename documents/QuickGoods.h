@@ -35,9 +35,9 @@ struct QuickCheck {
 
 namespace QuickText {
 inline const QString kNotEditing = QStringLiteral("单据未处于编辑状态，不允许操作");
-inline const QString kNoModal = QStringLiteral("款号不能为空");
-inline const QString kNoName = QStringLiteral("商品名称不能为空");
-inline const QString kNoType = QStringLiteral("商品类别不能为空");
+inline const QString kNoModal = StyleText::kNoModal;
+inline const QString kNoName = StyleText::kNoName;
+inline const QString kNoType = StyleText::kNoType;
 inline const QString kNoGoods = QStringLiteral("未录入商品");
 inline const QString kNoSpno = QStringLiteral("商品编码不能为空");
 inline const QString kNoSl = QStringLiteral("请输入进货数量");

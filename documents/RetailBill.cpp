@@ -22,12 +22,28 @@ bool isZero(double v)
     return std::abs(v) <= 0.00001;
 }
 
-// A discount rate the bill takes: a number from 0 to 1 (NaN is none).
+// A discount rate typed for the bill: a number from 0 to 1 (NaN is none).
 void requireRate(double v)
 {
     if (!(v >= 0 && v <= 1)) {
         throw Refused(QStringLiteral("折扣值必须在0-1之间"));
     }
+}
+
+// What a line comes to at a rate: a line repriced above its list price has a
+// rate above 1, legitimately, so the rate itself is not held to 0-1; it must be
+// a number, and the price and amount it gives must be money the bill can hold.
+void requireLineAtRate(const RecordSet& d, double zkd, bool priced)
+{
+    if (!std::isfinite(zkd)) {
+        throw Refused(QStringLiteral("折扣值不是有效的数值"));
+    }
+    if (!priced) {
+        return;
+    }
+    const double price = r2(d.asFloat(F_PRICE1) * zkd);
+    requireNumberLimits(NumberKind::Money, price, QStringLiteral("单价"));
+    requireNumberLimits(NumberKind::Money, r2(d.asFloat(F_SL) * price));
 }
 
 // The quantity of a return line: never positive, and a plain 0 rather than -0
@@ -39,7 +55,7 @@ double returnQty(double sl)
 }  // namespace
 
 RetailBill::RetailBill(Connection& conn, QObject* parent)
-    : QObject(parent), qryM(&conn), qryD(&conn), m_conn(&conn)
+    : QObject(parent), qryM(&conn), qryD(&conn), m_conn(&conn), m_reader(conn)
 {
     qryM.setSql(QStringLiteral("select * from djm where 1=0"));
     qryM.setUpdateTable(QStringLiteral("djm"), {QStringLiteral("pid")});
@@ -57,7 +73,7 @@ void RetailBill::defineLines()
             if (spno.isEmpty()) {
                 return QVariant();
             }
-            const GoodsView& g = goodsOf(spno);
+            const LineGoods& g = goodsOf(spno);
             if (field == QLatin1String("spname")) {
                 return g.spname;
             }
@@ -116,36 +132,9 @@ void RetailBill::defineLines()
     };
 }
 
-const GoodsView& RetailBill::goodsOf(const QString& spno) const
+const LineGoods& RetailBill::goodsOf(const QString& spno) const
 {
-    static const GoodsView none;
-    auto it = m_goods.constFind(spno);
-    return it == m_goods.constEnd() ? none : *it;
-}
-
-void RetailBill::loadGoods(const QString& spno)
-{
-    GoodsView g;
-    Query q(*m_conn);
-    q.exec(QStringLiteral("select g.spname, g.spmodal, g.spdw, g.score, g.lsprice, g.vipprice, g.xsprice, "
-                          "c.colorname, s.sizename from goods g "
-                          "left join colors c on g.colorno = c.colorno "
-                          "left join sizes s on g.sizeno = s.sizeno where g.spno = :spno"),
-           {{QStringLiteral(":spno"), spno}});
-    if (q.next()) {
-        g.spname = q.str(QStringLiteral("spname"));
-        g.spmodal = q.str(QStringLiteral("spmodal"));
-        g.spdw = q.str(QStringLiteral("spdw"));
-        g.score = q.num(QStringLiteral("score"));
-        g.lsprice = q.num(QStringLiteral("lsprice"));
-        g.vipprice = q.num(QStringLiteral("vipprice"));
-        g.xsprice = q.num(QStringLiteral("xsprice"));
-        g.colorname = q.str(QStringLiteral("colorname"));
-        g.sizename = q.str(QStringLiteral("sizename"));
-    }
-    q.close();
-    g.kc = GetStockQty(*m_conn, spno);
-    m_goods.insert(spno, g);
+    return shownGoodsOf(m_goods, spno);
 }
 
 // ---------------------------------------------------------------- the bill
@@ -187,9 +176,6 @@ void RetailBill::AddGoods(const QString& spno)
     if (qryD.isEmpty()) {
         setMaster(QStringLiteral("djdate"), Clock::now());
     }
-    if (!m_goods.contains(spno)) {
-        loadGoods(spno);
-    }
     qryD.append();
     qryD.setValue(F_SPNO, spno);
     setLineQty(1);
@@ -203,9 +189,7 @@ void RetailBill::AddLine(const BillLineValues& v)
     if (qryD.isEmpty()) {
         setMaster(QStringLiteral("djdate"), Clock::now());
     }
-    if (!m_goods.contains(v.spno)) {
-        loadGoods(v.spno);
-    }
+    m_reader.readInto(m_goods, v.spno);
     qryD.append();
     qryD.setValue(F_SPNO, v.spno);
     qryD.setValue(F_SL, v.sl);
@@ -243,28 +227,13 @@ void RetailBill::setLinePrice(double price)
 
 // ---------------------------------------------------------------- member and prices
 
-void RetailBill::readPrices(const QString& spno)
-{
-    // Another workstation may have changed the prices since the item's first
-    // line: each new line and each repricing reads them afresh by the key.
-    Query q(*m_conn);
-    q.exec(QStringLiteral("select lsprice, vipprice, xsprice, score from goods where spno = :spno"),
-           {{QStringLiteral(":spno"), spno}});
-    if (!q.next()) {
-        return;  // gone meanwhile: the line keeps what it was entered with
-    }
-    GoodsView& g = m_goods[spno];
-    g.lsprice = q.num(QStringLiteral("lsprice"));
-    g.vipprice = q.num(QStringLiteral("vipprice"));
-    g.xsprice = q.num(QStringLiteral("xsprice"));
-    g.score = q.num(QStringLiteral("score"));
-}
-
 void RetailBill::SetItemPrice()
 {
     const QString spno = qryD.asString(F_SPNO);
-    readPrices(spno);
-    const GoodsView& g = goodsOf(spno);
+    // Another workstation may have changed the prices since the item's first
+    // line: each new line and each repricing reads them afresh by the key (a
+    // goods item gone meanwhile keeps what its lines were entered with).
+    const LineGoods& g = m_reader.readInto(m_goods, spno);
     double price1 = g.lsprice;
     double zkd = 1;
     double price = g.lsprice;
@@ -292,7 +261,9 @@ void RetailBill::LoadMemberType(const QString& typeno)
            {{QStringLiteral(":t"), typeno}});
     if (q.next()) {
         FZkType = q.str(QStringLiteral("zktype"));
-        FZkd = q.num(QStringLiteral("zkd"));
+        // A type stored without a rate gives no discount: its lines are never sold at 0.
+        const QVariant zkd = q.value(QStringLiteral("zkd"));
+        FZkd = zkd.isNull() || zkd.toString().trimmed().isEmpty() ? 1.0 : zkd.toDouble();
         FJfType = q.str(QStringLiteral("jftype"));
         FJfRate = q.num(QStringLiteral("jfrate"));
     }
@@ -335,12 +306,22 @@ void RetailBill::forAllLines(const std::function<void()>& fn)
         return;
     }
     const int keep = qryD.recNo();
+    // A refusal on some line leaves the current line where it was.
+    struct BackToCurrent {
+        RecordSet& d;
+        int row;
+        ~BackToCurrent()
+        {
+            if (d.state() == RecordSet::State::Browse) {
+                d.moveTo(row);
+            }
+        }
+    } back{qryD, keep};
     qryD.first();
     for (int row = 0; row < qryD.recordCount(); ++row) {
         qryD.moveTo(row);
         fn();
     }
-    qryD.moveTo(keep);
 }
 
 void RetailBill::RepriceAll()
@@ -356,8 +337,7 @@ void RetailBill::ResetLinesToRetail()
 {
     forAllLines([this] {
         const QString spno = qryD.asString(F_SPNO);
-        readPrices(spno);
-        const GoodsView& g = goodsOf(spno);
+        const LineGoods& g = m_reader.readInto(m_goods, spno);
         qryD.edit();
         qryD.setValue(F_PRICE1, g.lsprice);
         qryD.setValue(F_ZKD, 1.0);
@@ -373,13 +353,19 @@ void RetailBill::SetDiscount(int kind, double v)
     if (qryD.isEmpty()) {
         return;
     }
-    // Every new rate is checked before any line changes, so a refused value
-    // leaves the bill as it was.
+    // Only the typed value is held to 0-1. What every line comes to is checked
+    // before any line changes, so a refused value leaves the bill as it was.
     requireRate(v);
-    if (kind == 3) {
-        requireRate(r2(qryD.asFloat(F_ZKD) * v));
-    } else if (kind == 4) {
-        forAllLines([&] { requireRate(r2(qryD.asFloat(F_ZKD) * v)); });
+    if (kind == 1) {
+        requireLineAtRate(qryD, v, true);
+    } else if (kind == 3) {
+        requireLineAtRate(qryD, r2(qryD.asFloat(F_ZKD) * v), true);
+    } else if (kind == 2 || kind == 4) {
+        // A gift keeps its price of 0 whatever its rate.
+        forAllLines([&] {
+            requireLineAtRate(qryD, kind == 2 ? v : r2(qryD.asFloat(F_ZKD) * v),
+                              qryD.asString(F_OPERTYPE) != kGift);
+        });
     }
     auto apply = [this](double zkd, bool keepGiftFree) {
         qryD.edit();

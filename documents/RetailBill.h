@@ -1,27 +1,13 @@
 #pragma once
 
 #include "core/RecordSet.h"
+#include "documents/LineGoods.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 
 class Connection;
-
-// What a sale line shows of its goods item, read once when the line is entered:
-// nothing is queried again when the grid repaints.
-struct GoodsView {
-    QString spname;
-    QString spmodal;
-    QString spdw;
-    QString colorname;
-    QString sizename;
-    double score = 0;
-    double lsprice = 0;
-    double vipprice = 0;
-    double xsprice = 0;
-    double kc = 0;  // stock on hand when the line was entered (not reduced by the open bill)
-};
 
 // The member chosen for a bill, as the screen shows it.
 struct BillMember {
@@ -112,8 +98,10 @@ public:
     // Sets a field of the master row (kept editable until the save).
     void setMaster(const QString& field, const QVariant& value);
 
-    // Goods shown by a line (cached at entry).
-    const GoodsView& goodsOf(const QString& spno) const;
+    // What the lines show of a goods item (the stock on hand is not reduced by
+    // the open bill): kept per goods code, and read again whenever a line takes
+    // the code or is repriced (see LineGoodsReader::readInto).
+    const LineGoods& goodsOf(const QString& spno) const;
     // Setting a line's quantity or unit price recomputes its amount.
     void setLineQty(double sl);
     void setLinePrice(double price);
@@ -125,12 +113,10 @@ Q_SIGNALS:
 
 private:
     void defineLines();
-    void loadGoods(const QString& spno);
-    // The three prices and the points of the goods item, read now into its cache entry.
-    void readPrices(const QString& spno);
     // Runs fn on every line (from the first), then returns to the line that was current.
     void forAllLines(const std::function<void()>& fn);
 
     Connection* m_conn;
-    QHash<QString, GoodsView> m_goods;  // key: spno as stored in the line
+    ShownGoods m_goods;
+    LineGoodsReader m_reader;
 };

@@ -1,6 +1,7 @@
 #include "CategoryTypes.h"
 
 #include "core/DbProc.h"
+#include "core/TextLimits.h"
 
 namespace {
 
@@ -34,6 +35,21 @@ bool categoryExistsExactly(Connection& conn, CategoryKind kind, const QString& t
     return false;
 }
 
+// The code and the name as they may be stored: without control characters,
+// within their lengths, neither empty (the editor's own messages).
+std::pair<QString, QString> checkedCategory(const QString& typeno, const QString& typename_)
+{
+    const QString code = requireText(typeno, TextLimit::kCode, QStringLiteral("编码"));
+    const QString name = requireText(typename_, kCategoryNameLength, QStringLiteral("名称"));
+    if (code.isEmpty()) {
+        throw Refused(QStringLiteral("编码不能为空"));
+    }
+    if (name.isEmpty()) {
+        throw Refused(QStringLiteral("名称不能为空"));
+    }
+    return {code, name};
+}
+
 }  // namespace
 
 QString ValidateNewTypeCode(Connection& conn, CategoryKind kind, const CodeLevels& levels, const QString& code)
@@ -62,9 +78,10 @@ bool CategoryHoldsMembers(Connection& conn, CategoryKind kind, const QString& ty
     return RecordExists2(conn, membersOf(kind), QStringLiteral("typeno"), typeno);
 }
 
-void InsertCategory(Connection& conn, CategoryKind kind, const QString& typeno, const QString& typename_,
+void InsertCategory(Connection& conn, CategoryKind kind, const QString& typedNo, const QString& typedName,
                     int groupid)
 {
+    const auto [typeno, typename_] = checkedCategory(typedNo, typedName);
     if (kind == CategoryKind::Goods) {
         conn.exec(QStringLiteral("insert into goodstype(typeno,typename,groupid) values(:typeno,:typename,:groupid)"),
                   {{QStringLiteral(":typeno"), text(typeno)},
@@ -76,9 +93,10 @@ void InsertCategory(Connection& conn, CategoryKind kind, const QString& typeno, 
     }
 }
 
-void UpdateCategory(Connection& conn, CategoryKind kind, const QString& typeno, const QString& typename_,
+void UpdateCategory(Connection& conn, CategoryKind kind, const QString& typedNo, const QString& typedName,
                     int groupid)
 {
+    const auto [typeno, typename_] = checkedCategory(typedNo, typedName);
     if (kind == CategoryKind::Goods) {
         conn.exec(QStringLiteral("update goodstype set typename=:typename,groupid=:groupid where typeno=:typeno"),
                   {{QStringLiteral(":typename"), text(typename_)},

@@ -18,7 +18,12 @@ QString ValidateNewTypeCode(Connection& conn, CategoryKind kind, const CodeLevel
 // Whether goods (suppliers) are filed under exactly this category code.
 bool CategoryHoldsMembers(Connection& conn, CategoryKind kind, const QString& typeno);
 
-// groupid is written for goods categories only.
+// The longest name of a category.
+inline constexpr int kCategoryNameLength = 50;
+
+// groupid is written for goods categories only. The code and the name lose
+// their control characters; refused (Refused) when either is then empty or
+// longer than its column takes.
 void InsertCategory(Connection& conn, CategoryKind kind, const QString& typeno, const QString& typename_,
                     int groupid);
 void UpdateCategory(Connection& conn, CategoryKind kind, const QString& typeno, const QString& typename_,

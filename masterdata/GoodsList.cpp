@@ -1,6 +1,7 @@
 #include "GoodsList.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -59,6 +60,9 @@ StyleFlags ComputeStyleFlags(const RecordSet& rows)
 
 GoodsList::GoodsList(Connection& conn) : qry(&conn), m_conn(conn)
 {
+    // A category may hold every goods item: the list is read a page at a time
+    // as the grid shows it.
+    qry.setFetchOnDemand(100);
     const struct {
         const char* name;
         const char* field;
@@ -88,7 +92,11 @@ int GoodsList::open(const QString& typeno)
         m_sizes = readNames(m_conn, QStringLiteral("select sizeno, sizename from sizes"));
         m_colorsRead = true;
     }
+    // The flags are brought up to date in the database first, so the rows read
+    // afterwards, a page at a time, carry them.
+    qry.close();
     m_typeno = typeno;
+    const int written = UpdateStyleFlags();
     const ListQuery q = goodsOfCategory(typeno);
     qry.setSql(q.sql);
     qry.clearParams();
@@ -96,7 +104,6 @@ int GoodsList::open(const QString& typeno)
         qry.setParam(name, value);
     }
     qry.open();
-    const int written = UpdateStyleFlags();
     qry.first();
     return written;
 }
@@ -108,49 +115,96 @@ void GoodsList::close()
 
 int GoodsList::UpdateStyleFlags()
 {
-    const StyleFlags flags = ComputeStyleFlags(qry);
-    const int font = qry.fieldIndex(QStringLiteral("fontflag"));
-    const int line = qry.fieldIndex(QStringLiteral("lineflag"));
-    const int code = qry.fieldIndex(QStringLiteral("spno"));
-    // A stored Null is no flag value: it is written too.
-    auto differs = [](const QVariant& stored, int flag) { return stored.isNull() || stored.toInt() != flag; };
+    // The codes, styles and stored flags of the list's rows in its order, read
+    // as SQLite holds them: each row's flags follow from the styles before and
+    // after it (exact texts; a missing style is the empty text), and only rows
+    // whose stored flags differ (Null differs from 0) are kept to be written.
+    struct Change {
+        QString spno;
+        int fontflag;
+        int lineflag;
+    };
+    QVector<Change> changed;
     // Inside a style of several rows most rows get both flags. Those are written
     // by one statement over the list's own condition (the few rows that get
     // other flags left out by their codes); every other changed row by its code,
     // a window of rows at a time in list order.
-    QVector<int> changed;
-    QVector<int> middles;
-    QVector<int> byCode;
-    QVector<int> notMiddle;
-    for (int i = 0; i < qry.recordCount(); ++i) {
-        const bool middle = flags.fontflag[i] == 1 && flags.lineflag[i] == 1;
-        if (!middle) {
-            notMiddle.push_back(i);
+    constexpr int kSetBasedFrom = 1000;
+    constexpr int kMostLeftOut = 5000;
+    int middles = 0;
+    QStringList notMiddle;
+    bool tooManyLeftOut = false;
+    {
+        const ListQuery where = categoryCondition(m_typeno);
+        RowReader q(m_conn,
+                    QStringLiteral("select spno, spmodal, fontflag, lineflag from goods where ") + where.sql +
+                        QStringLiteral(" order by spmodal,spno"),
+                    where.params);
+        // Two rows are held at a time, their buffers reused from row to row.
+        struct Held {
+            std::string spno;
+            std::string style;
+            int font = -1;  // stored flags, -1 for Null
+            int line = -1;
+            int fontflag = 0;
+        };
+        Held rows[2];
+        Held* prev = nullptr;
+        auto settle = [&](const Held& row, int lineflag) {
+            const bool middle = row.fontflag == 1 && lineflag == 1;
+            if (!middle) {
+                if (notMiddle.size() < kMostLeftOut) {
+                    notMiddle << QString::fromStdString(row.spno);
+                } else {
+                    tooManyLeftOut = true;
+                }
+            }
+            if (row.font != row.fontflag || row.line != lineflag) {
+                changed.push_back({QString::fromStdString(row.spno), row.fontflag, lineflag});
+                middles += middle ? 1 : 0;
+            }
+        };
+        auto flag = [&q](int i) { return q.isNull(i) ? -1 : q.value(i).toInt(); };
+        for (int n = 0; q.next(); ++n) {
+            Held& row = rows[n % 2];
+            const QByteArrayView spno = q.utf8(0);
+            const QByteArrayView style = q.utf8(1);
+            row.spno.assign(spno.data(), static_cast<size_t>(spno.size()));
+            row.style.assign(style.data(), static_cast<size_t>(style.size()));
+            row.font = flag(2);
+            row.line = flag(3);
+            const bool sameAsPrev = prev != nullptr && prev->style == row.style;
+            row.fontflag = sameAsPrev ? 1 : 0;
+            if (prev != nullptr) {
+                settle(*prev, sameAsPrev ? 1 : 0);
+            }
+            prev = &row;
         }
-        if (differs(qry.valueAt(i, font), flags.fontflag[i]) || differs(qry.valueAt(i, line), flags.lineflag[i])) {
-            changed.push_back(i);
-            (middle ? middles : byCode).push_back(i);
+        if (prev != nullptr) {
+            settle(*prev, 0);
         }
     }
     if (changed.isEmpty()) {
         return 0;
     }
-    constexpr int kSetBasedFrom = 1000;
-    constexpr int kMostLeftOut = 5000;
-    const bool setBased = middles.size() >= kSetBasedFrom && notMiddle.size() <= kMostLeftOut;
-    if (!setBased) {
-        byCode = changed;
-    }
+    const bool setBased = middles >= kSetBasedFrom && !tooManyLeftOut;
     Transaction tx(m_conn);
+    QVector<const Change*> byCode;
+    for (const Change& c : changed) {
+        if (!setBased || c.fontflag != 1 || c.lineflag != 1) {
+            byCode.push_back(&c);
+        }
+    }
     if (setBased) {
         ListQuery where = categoryCondition(m_typeno);
         QStringList holders;
-        for (int row : notMiddle) {
+        for (const QString& code : notMiddle) {
             holders << QStringLiteral(":x%1").arg(holders.size());
-            where.params.push_back({holders.last(), qry.valueAt(row, code)});
+            where.params.push_back({holders.last(), code});
         }
-        QString sql = QStringLiteral("update goods set fontflag=1, lineflag=1 where ") + where.sql +
-                      QStringLiteral(" and (fontflag is null or lineflag is null or fontflag<>1 or lineflag<>1)");
+        QString sql =
+            QStringLiteral("update goods set fontflag=1, lineflag=1 where ") + where.sql +
+            QStringLiteral(" and (fontflag is null or lineflag is null or fontflag<>1 or lineflag<>1)");
         if (!holders.isEmpty()) {
             sql += QStringLiteral(" and spno not in (%1)").arg(holders.join(QLatin1Char(',')));
         }
@@ -163,27 +217,36 @@ int GoodsList::UpdateStyleFlags()
             QStringList holders;
             Params params{{QStringLiteral(":fontflag"), pair / 2}, {QStringLiteral(":lineflag"), pair % 2}};
             for (int k = from; k < to; ++k) {
-                const int row = byCode[k];
-                if (flags.fontflag[row] * 2 + flags.lineflag[row] == pair) {
+                const Change& c = *byCode[k];
+                if (c.fontflag * 2 + c.lineflag == pair) {
                     holders << QStringLiteral(":c%1").arg(holders.size());
-                    params.push_back({holders.last(), qry.valueAt(row, code)});
+                    params.push_back({holders.last(), c.spno});
                 }
             }
             if (!holders.isEmpty()) {
-                m_conn.exec(
-                    QStringLiteral("update goods set lineflag=:lineflag, fontflag=:fontflag where spno in (%1)")
-                        .arg(holders.join(QLatin1Char(','))),
-                    params);
+                m_conn.exec(QStringLiteral(
+                                "update goods set lineflag=:lineflag, fontflag=:fontflag where spno in (%1)")
+                                .arg(holders.join(QLatin1Char(','))),
+                            params);
             }
         }
     }
     tx.commit();
-    for (int row : changed) {
-        qry.setStoredValue(row, line, qlonglong{flags.lineflag[row]});
-        qry.setStoredValue(row, font, qlonglong{flags.fontflag[row]});
+    // Rows already read take what was stored (a list being changed holds all).
+    if (qry.isActive()) {
+        const StyleFlags flags = ComputeStyleFlags(qry);
+        const int font = qry.fieldIndex(QStringLiteral("fontflag"));
+        const int line = qry.fieldIndex(QStringLiteral("lineflag"));
+        for (int row = 0; row < qry.recordCount(); ++row) {
+            if (qry.valueAt(row, font) != QVariant(qlonglong{flags.fontflag[row]})) {
+                qry.setStoredValue(row, font, qlonglong{flags.fontflag[row]});
+            }
+            if (qry.valueAt(row, line) != QVariant(qlonglong{flags.lineflag[row]})) {
+                qry.setStoredValue(row, line, qlonglong{flags.lineflag[row]});
+            }
+        }
     }
-    const int count = static_cast<int>(changed.size());
-    return count;
+    return static_cast<int>(changed.size());
 }
 
 void GoodsList::returnTo(const QString& spno, const QString& spmodal, int position)

@@ -1,6 +1,8 @@
 #include "GoodsStyle.h"
 
 #include "core/MyFun.h"
+#include "core/NumberLimits.h"
+#include "core/TextLimits.h"
 
 namespace {
 
@@ -32,6 +34,46 @@ QVariant text(const QString& s)
 }
 
 }  // namespace
+
+const std::pair<const char16_t*, const char16_t*> kCodeFields[] = {
+    {u"spno", u"商品编码"}, {u"barcode", u"商品条码"}, {u"colorno", u"颜色编码"}, {u"sizeno", u"尺码编码"}};
+
+GoodsStyleHeader checkedStyleHeader(const GoodsStyleHeader& header)
+{
+    GoodsStyleHeader h = header;
+    const struct {
+        QString* text;
+        int width;
+        const char16_t* what;
+    } texts[] = {
+        {&h.spmodal, 60, u"款号"},     {&h.spname, 60, u"商品名称"},         {&h.spdw, 10, u"单位"},
+        {&h.hlpcode, 20, u"助记码"},   {&h.typeno, TextLimit::kCode, u"类别"}, {&h.brandno, TextLimit::kCode, u"品牌"},
+        {&h.season, 10, u"季节"},
+    };
+    for (const auto& t : texts) {
+        *t.text = requireText(*t.text, t.width, QString::fromUtf16(t.what));
+    }
+    for (const auto& [text, refusal] : {std::pair{&h.spmodal, &StyleText::kNoModal},
+                                        std::pair{&h.spname, &StyleText::kNoName},
+                                        std::pair{&h.typeno, &StyleText::kNoType}}) {
+        if (text->isEmpty()) {
+            throw Refused(*refusal);
+        }
+    }
+    const struct {
+        NumberKind kind;
+        double value;
+        const char16_t* what;
+    } numbers[] = {
+        {NumberKind::Money, h.markprice, u"吊牌价"},   {NumberKind::UnitPrice, h.inprice, u"进货单价"},
+        {NumberKind::Money, h.lsprice, u"零售单价"},   {NumberKind::Money, h.vipprice, u"会员单价"},
+        {NumberKind::Points, h.score, u"单品积分"},
+    };
+    for (const auto& n : numbers) {
+        requireNumberLimits(n.kind, n.value, QString::fromUtf16(n.what));
+    }
+    return h;
+}
 
 QString GoodsCodeRule::compose(const QString& spmodal, const QString& colorno, const QString& sizeno) const
 {
@@ -206,8 +248,26 @@ struct GoodsStyle::Statements {
     Query update;
 };
 
-void GoodsStyle::SaveStyle(const GoodsStyleHeader& header)
+void GoodsStyle::SaveStyle(const GoodsStyleHeader& typed)
 {
+    const GoodsStyleHeader header = checkedStyleHeader(typed);
+    // The codes of the records, as they will be written.
+    if (tmp.state() != RecordSet::State::Browse) {
+        tmp.post();
+    }
+    for (int row = 0; row < tmp.recordCount(); ++row) {
+        for (const auto& [f, what] : kCodeFields) {
+            const QString field = QString::fromUtf16(f);
+            const QString code = tmp.valueAt(row, field).toString();
+            const QString clean = requireText(code, TextLimit::kCode, QString::fromUtf16(what));
+            if (clean != code) {
+                tmp.moveTo(row);
+                tmp.edit();
+                tmp.setValue(field, clean);
+                tmp.post();
+            }
+        }
+    }
     Transaction tx(m_conn);
     AutoCodeNumbers numbers(m_conn, rules);
     Statements statements(m_conn);

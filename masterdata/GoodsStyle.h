@@ -90,6 +90,20 @@ struct GoodsStyleHeader {
     double score = 0;
 };
 
+namespace StyleText {
+inline const QString kNoModal = QStringLiteral("款号不能为空");
+inline const QString kNoName = QStringLiteral("商品名称不能为空");
+inline const QString kNoType = QStringLiteral("商品类别不能为空");
+}  // namespace StyleText
+
+// The header as it may be written: its texts without control characters, each
+// within its column's length, the style number, name and category not empty,
+// the purchase price a unit price, the other prices money and the points
+// points within their limits. Throws Refused
+// with the first failure. Every writer of a style
+// (the style dialog, the receipt's quick entry) writes only what this returns.
+GoodsStyleHeader checkedStyleHeader(const GoodsStyleHeader& header);
+
 // The rows of one style in the memory record set tmp: spno, barcode, colorno,
 // sizeno, colorname, sizename, and spno2 / barcode2, the codes as stored (empty
 // for a row not stored yet).
@@ -118,9 +132,10 @@ public:
     bool spnoMissing() const;
 
     // Writes every record in one transaction: automatic codes, the checks, then
-    // the row by its stored code. Throws Refused (or DbError) with the text of
-    // the first failure; nothing is then written and the records keep the codes
-    // they were given.
+    // the row by its stored code. The header and the codes of the records are
+    // checked as checkedStyleHeader does, before anything is written. Throws
+    // Refused (or DbError) with the text of the first failure; nothing is then
+    // written and the records keep the codes they were given.
     void SaveStyle(const GoodsStyleHeader& header);
 
 private:

@@ -44,6 +44,14 @@ RowCheck askWhen(std::function<bool(Connection&, const RecordSet&)> applies, con
     return c;
 }
 
+RowCheck refuseWithMessage(std::function<QString(Connection&, const RecordSet&)> message, NoticeIcon icon)
+{
+    RowCheck c;
+    c.message = std::move(message);
+    c.icon = icon;
+    return c;
+}
+
 }  // namespace RowChecks
 
 ListEdit::ListEdit(Connection& conn, RecordSet& rs, Notify notify, Ask ask)
@@ -57,15 +65,21 @@ ListEdit::ListEdit(Connection& conn, RecordSet& rs, Notify notify, Ask ask)
 void ListEdit::runChecks(const std::vector<RowCheck>& checks) const
 {
     for (const RowCheck& c : checks) {
-        if (!c.applies(*m_conn, *m_rs)) {
+        QString text = c.text;
+        if (c.message) {
+            text = c.message(*m_conn, *m_rs);
+            if (text.isEmpty()) {
+                continue;
+            }
+        } else if (!c.applies(*m_conn, *m_rs)) {
             continue;
         }
         if (c.kind == RowCheck::Kind::Ask) {
-            if (!m_ask(c.caption, c.text)) {
+            if (!m_ask(c.caption, text)) {
                 throw Aborted();
             }
         } else {
-            m_notify(c.icon, c.caption, c.text);
+            m_notify(c.icon, c.caption, text);
             throw Aborted();
         }
     }

@@ -26,6 +26,9 @@ struct RowCheck {
     // True when the row is refused (or the question must be asked).
     std::function<bool(Connection&, const RecordSet&)> applies;
     QString text;
+    // In place of applies and text: a refusal whose words depend on the row,
+    // refused when the message is not empty.
+    std::function<QString(Connection&, const RecordSet&)> message;
     NoticeIcon icon = NoticeIcon::Error;
     QString caption = QStringLiteral("提示");
 };
@@ -40,6 +43,9 @@ RowCheck refuseWhen(std::function<bool(Connection&, const RecordSet&)> applies, 
                     NoticeIcon icon = NoticeIcon::Error);
 // Asked under "询问"; No stops.
 RowCheck askWhen(std::function<bool(Connection&, const RecordSet&)> applies, const QString& text);
+// Refused with the message when it is not empty.
+RowCheck refuseWithMessage(std::function<QString(Connection&, const RecordSet&)> message,
+                           NoticeIcon icon = NoticeIcon::Error);
 }  // namespace RowChecks
 
 class ListEdit {

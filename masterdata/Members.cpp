@@ -4,7 +4,9 @@
 #include "core/DateTimeText.h"
 #include "core/DbProc.h"
 #include "core/MainDM.h"
+#include "core/NumberLimits.h"
 #include "core/RecordSet.h"
+#include "core/TextLimits.h"
 
 #include <cmath>
 
@@ -69,8 +71,10 @@ bool AdjustmentIsZero(double score)
     return std::abs(score) < 0.00001;
 }
 
-void AdjustPoints(Connection& conn, const QString& membercode, const QString& note, double score)
+void AdjustPoints(Connection& conn, const QString& membercode, const QString& typedNote, double score)
 {
+    requireNumberLimits(NumberKind::Points, score, QStringLiteral("调整积分"));
+    const QString note = requireText(typedNote, TextLimit::kNote, QStringLiteral("调整备注"));
     Transaction tx(conn);
     conn.exec(QStringLiteral("insert into memberadjust (addate, ad_psn, membercode, adscore, admm) "
                              "values (:addate, :ad_psn, :membercode, :adscore, :admm)"),
@@ -86,6 +90,13 @@ void AdjustPoints(Connection& conn, const QString& membercode, const QString& no
         // Deleted at another workstation since the list was read.
         throw Refused(QStringLiteral("会员不存在"));
     }
+    // The points the member then has stay points: an adjustment is refused
+    // rather than carry them past the limits.
+    requireNumberLimits(NumberKind::Points,
+                        conn.scalar(QStringLiteral("select hjscore from member where membercode = :membercode"),
+                                    {{QStringLiteral(":membercode"), membercode}})
+                            .toDouble(),
+                        QStringLiteral("调整后的积分"));
     tx.commit();
 }
 
@@ -95,6 +106,22 @@ void MemberTypeNewRecord(RecordSet& rs)
     rs.setValue(QStringLiteral("jfrate"), 1.0);
     rs.setValue(QStringLiteral("zktype"), QStringLiteral("ZK"));
     rs.setValue(QStringLiteral("jftype"), QStringLiteral("NOT"));
+}
+
+RowCheck MemberTypeRateCheck()
+{
+    return RowChecks::refuseWithMessage([](Connection&, const RecordSet& rs) {
+        const QVariant zkd = rs.value(QStringLiteral("zkd"));
+        if (zkd.isNull() || zkd.toString().trimmed().isEmpty()) {
+            return QStringLiteral("商品折扣不能为空");
+        }
+        const double v = rs.asFloat(QStringLiteral("zkd"));
+        // NaN is no rate either.
+        if (!(v >= 0 && v <= 1)) {
+            return QStringLiteral("商品折扣必须在0-1之间");
+        }
+        return QString();
+    });
 }
 
 QStringList zkTypeCodes()

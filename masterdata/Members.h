@@ -4,6 +4,7 @@
 // booking an adjustment, and the values a new member type starts with.
 
 #include "core/Db.h"
+#include "masterdata/ListEdit.h"
 #include "masterdata/PickerQueries.h"
 
 #include <QDateTime>
@@ -29,8 +30,10 @@ ListQuery memberAdjustsQuery(const QString& membercode, const Period& period);
 
 // Books an adjustment in one transaction: a memberadjust row (now, OperName,
 // the note) and the member's hjscore raised by score (a missing value counts
-// 0). A member that is gone fails the booking ("会员不存在"); nothing is stored
-// then, nor on any other failure (the error goes on).
+// 0). A member that is gone fails the booking ("会员不存在"); a score outside
+// the limits of points, a note too long (its control characters are dropped) or
+// points that would end outside the limits are refused before anything stays
+// stored; nothing is stored on any other failure either (the error goes on).
 void AdjustPoints(Connection& conn, const QString& membercode, const QString& note, double score);
 
 // Whether an adjustment is too small to book (|score| < 0.00001).
@@ -38,6 +41,10 @@ bool AdjustmentIsZero(double score);
 
 // A new member type: discount 1.0, one point per 1.0, price rule "ZK", no points.
 void MemberTypeNewRecord(RecordSet& rs);
+
+// A member type's discount rate is required and from 0 to 1: the sale screen
+// prices its members' lines with it.
+RowCheck MemberTypeRateCheck();
 
 // Price rules and points rules: the stored codes and what the user sees.
 QStringList zkTypeCodes();

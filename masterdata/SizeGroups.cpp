@@ -31,6 +31,8 @@ QString sizeGroupTooLargeText()
 SizeGroupCopy::SizeGroupCopy(RecordSet& rs) : m_rs(&rs)
 {
     rs.setSql(QStringLiteral("select * from sizegroup order by pid"));
+    // The groups are only shown: they are read two screens' worth at a time.
+    rs.setFetchOnDemand(40);
     for (int i = 1; i <= SizeGroupPositions; ++i) {
         const QString field = position(i);
         rs.addCalcField(QStringLiteral("n%1").arg(i), [this, field](const RecordSet& r, int row) {
@@ -47,23 +49,9 @@ SizeGroupCopy::SizeGroupCopy(RecordSet& rs) : m_rs(&rs)
 void SizeGroupCopy::refresh(Connection& conn)
 {
     QHash<QString, QString> names;
-    Query q(conn);
-    q.exec(QStringLiteral("select sizeno, sizename from sizes"));
+    RowReader q(conn, QStringLiteral("select sizeno, sizename from sizes"));
     while (q.next()) {
         names.insert(q.value(0).toString(), q.value(1).toString());
-    }
-    q.close();
-    openGroups(conn, std::move(names));
-}
-
-void SizeGroupCopy::refresh(Connection& conn, const RecordSet& sizes)
-{
-    const int no = sizes.fieldIndex(QStringLiteral("sizeno"));
-    const int name = sizes.fieldIndex(QStringLiteral("sizename"));
-    QHash<QString, QString> names;
-    names.reserve(sizes.recordCount());
-    for (int row = 0; row < sizes.recordCount(); ++row) {
-        names.insert(sizes.valueAt(row, no).toString(), sizes.valueAt(row, name).toString());
     }
     openGroups(conn, std::move(names));
 }

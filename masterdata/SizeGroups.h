@@ -24,9 +24,6 @@ public:
     explicit SizeGroupCopy(RecordSet& rs);
     // Reads the size names and the groups.
     void refresh(Connection& conn);
-    // Reads the groups only, naming their sizes from a size list just read from
-    // the database (sizeno and sizename of every row, nothing edited yet).
-    void refresh(Connection& conn, const RecordSet& sizes);
 
 private:
     void openGroups(Connection& conn, QHash<QString, QString> names);

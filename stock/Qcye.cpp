@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/DbProc.h"
+#include "core/NumberLimits.h"
 
 namespace {
 const QString F_SPNO = QStringLiteral("spno");
@@ -105,6 +106,16 @@ void QcyeBook::checkAndWrite()
     const QString spno = qry.asString(F_SPNO);
     const bool inserting = qry.state() == RecordSet::State::Insert;
     const QString stored = inserting ? QString() : qry.oldValue(F_SPNO).toString();
+    // The grid holds its editors to these limits; whoever else sets the row is
+    // held to them here, before anything is written.
+    double qcsl = 0;
+    double qcje = 0;
+    try {
+        qcsl = requireNumberValue(NumberKind::Quantity, qry.value(F_QCSL), QStringLiteral("期初数量"));
+        qcje = requireNumberValue(NumberKind::Money, qry.value(F_QCJE), QStringLiteral("期初金额"));
+    } catch (const Refused& e) {
+        throw QcyeRefused(e.text(), true);
+    }
     // The checks and the write share one short transaction, so a document saved
     // on another workstation meanwhile is seen.
     Transaction tx(*m_conn);
@@ -123,8 +134,8 @@ void QcyeBook::checkAndWrite()
         throw QcyeRefused(QStringLiteral("商品已存在"), false);
     }
     const Params values{{QStringLiteral(":spno"), spno},
-                        {QStringLiteral(":qcsl"), qry.value(F_QCSL)},
-                        {QStringLiteral(":qcje"), qry.value(F_QCJE)},
+                        {QStringLiteral(":qcsl"), qcsl},
+                        {QStringLiteral(":qcje"), qcje},
                         {QStringLiteral(":pccode"), openingBatch(spno)},
                         {QStringLiteral(":old"), stored}};
     if (inserting) {

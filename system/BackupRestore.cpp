@@ -1,19 +1,26 @@
 #include "BackupRestore.h"
 
 #include "core/Db.h"
-#include "core/DbSetup.h"
+#include "core/SchemaCheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QTemporaryFile>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <exception>
+#include <limits>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,10 +32,189 @@ constexpr int kKeepEnd = 70;
 constexpr int kPagesPerStep = 512;
 constexpr zip_uint32_t kDeflateLevel = 1;
 
+// Names of the work folders, each followed by "_" and six characters.
+const QString kBackupWork = QStringLiteral("tarvex_backup");
+const QString kSnapshotWork = QStringLiteral("tarvex_snapshot");
+const QString kRestoreWork = QStringLiteral("tarvex_restore");
+const QString kLockName = QStringLiteral("lock");
+// What the lock file of a work folder says, so that nothing else of that name
+// is taken for one.
+const QByteArray kLockMark("tarvex archive work\n");
+
 void report(const ArchiveProgress& progress, int percent)
 {
     if (progress) {
         progress(percent);
+    }
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// ---- what the system, libzip and SQLite report, in Chinese
+
+QString systemErrorText(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间已满");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有访问权限");
+    case ENOENT:
+        return QStringLiteral("文件或目录不存在");
+    case EROFS:
+        return QStringLiteral("磁盘只读");
+    case EIO:
+        return QStringLiteral("读写磁盘出错");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
+    case EISDIR:
+    case ENOTDIR:
+        return QStringLiteral("路径不正确");
+    default:
+        return QStringLiteral("系统错误（错误码 %1）").arg(code);
+    }
+}
+
+QString zipCodeText(int code)
+{
+    switch (code) {
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("不支持分卷的压缩文件");
+    case ZIP_ER_RENAME:
+        return QStringLiteral("临时文件改名失败");
+    case ZIP_ER_CLOSE:
+        return QStringLiteral("关闭压缩文件失败");
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return QStringLiteral("文件定位出错");
+    case ZIP_ER_READ:
+        return QStringLiteral("读文件出错");
+    case ZIP_ER_WRITE:
+        return QStringLiteral("写文件出错");
+    case ZIP_ER_CRC:
+        return QStringLiteral("校验码不符，文件已损坏");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("文件不存在");
+    case ZIP_ER_EXISTS:
+        return QStringLiteral("压缩文件中有两个同名的文件");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("无法打开文件");
+    case ZIP_ER_TMPOPEN:
+        return QStringLiteral("无法建立临时文件");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("压缩数据已损坏");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("内存不足");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("不支持这种压缩方式");
+    case ZIP_ER_EOF:
+        return QStringLiteral("文件不完整");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("不是zip压缩文件");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("压缩文件的结构不一致，文件已损坏");
+    case ZIP_ER_REMOVE:
+        return QStringLiteral("无法删除文件");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("不支持加密的压缩文件");
+    case ZIP_ER_RDONLY:
+        return QStringLiteral("压缩文件只读");
+    case ZIP_ER_CANCELLED:
+        return QStringLiteral("操作已取消");
+    default:
+        return QStringLiteral("压缩文件出错（错误码 %1）").arg(code);
+    }
+}
+
+// libzip's error with the system's reason where there is one.
+QString zipErrorText(zip_error_t* e)
+{
+    QString text = zipCodeText(zip_error_code_zip(e));
+    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0) {
+        text += QStringLiteral("（") + systemErrorText(zip_error_code_system(e)) + QStringLiteral("）");
+    }
+    return text;
+}
+
+QString zipErrorText(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = zipErrorText(&e);
+    zip_error_fini(&e);
+    return text;
+}
+
+QString sqliteFailure(const QString& what, int rc)
+{
+    return what + QStringLiteral("：") + engineCodeText(rc);
+}
+
+// ---- work folders
+
+// A folder of one backup or restore for its temporary files, held by a lock on
+// a file inside it for as long as the work runs. The lock goes with the process,
+// so a folder whose lock can be taken belongs to work that was killed.
+class WorkFolder {
+public:
+    WorkFolder(const QString& parent, const QString& stem) : m_dir(parent + QLatin1Char('/') + stem + QStringLiteral("_XXXXXX"))
+    {
+        if (!m_dir.isValid()) {
+            throw ArchiveError(QStringLiteral("无法在 %1 中建立临时文件夹：%2")
+                                   .arg(native(parent), systemErrorText(errno)));
+        }
+        const QByteArray lock = QFile::encodeName(filePath(kLockName));
+        m_lock = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_lock < 0) {
+            throw ArchiveError(QStringLiteral("无法在 %1 中建立临时文件：%2").arg(native(parent), systemErrorText(errno)));
+        }
+        // Where the file system takes no locks, nothing can tell this folder
+        // from an abandoned one, and nothing removes it but this work.
+        ::flock(m_lock, LOCK_EX | LOCK_NB);
+        if (::write(m_lock, kLockMark.constData(), static_cast<size_t>(kLockMark.size())) != kLockMark.size()) {
+            throw ArchiveError(QStringLiteral("无法在 %1 中建立临时文件：%2").arg(native(parent), systemErrorText(errno)));
+        }
+    }
+    ~WorkFolder()
+    {
+        m_dir.remove();
+        ::close(m_lock);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    int m_lock = -1;
+};
+
+void removeAbandoned(const QString& folder, const QString& stem)
+{
+    const QDir dir(folder);
+    const QStringList found =
+        dir.entryList({stem + QStringLiteral("_??????")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : found) {
+        const QByteArray lock = QFile::encodeName(dir.filePath(name) + QLatin1Char('/') + kLockName);
+        const int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            continue;  // not a work folder, or one being made this moment
+        }
+        QByteArray mark(kLockMark.size(), '\0');
+        const bool ours = ::read(fd, mark.data(), static_cast<size_t>(mark.size())) == mark.size() && mark == kLockMark;
+        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QDir(dir.filePath(name)).removeRecursively();
+        }
+        ::close(fd);
     }
 }
 
@@ -40,21 +226,22 @@ QString dataFolder(const Connection& conn)
     return QFileInfo(conn.path()).absolutePath();
 }
 
-// An empty file of a new name in the folder, removed again when it goes.
-std::unique_ptr<QTemporaryFile> emptyTempFile(const QString& folder, const QString& stem)
+// Replaces `to` by the complete file `from` in one step, once its bytes are on
+// the disk.
+void moveInPlace(const QString& from, const QString& to)
 {
-    auto f = std::make_unique<QTemporaryFile>(folder + QLatin1Char('/') + stem + QStringLiteral("_XXXXXX.tmp"));
-    if (!f->open()) {
-        throw ArchiveError(QStringLiteral("无法在 %1 中建立临时文件").arg(QDir::toNativeSeparators(folder)));
+    const QByteArray src = QFile::encodeName(from);
+    const int fd = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int err = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        throw ArchiveError(QStringLiteral("无法写入文件 %1：%2").arg(native(to), systemErrorText(err)));
     }
-    f->close();
-    return f;
-}
-
-void removeSideFiles(const QString& path)
-{
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        QFile::remove(path + QLatin1String(suffix));
+    ::close(fd);
+    if (std::rename(src.constData(), QFile::encodeName(to).constData()) != 0) {
+        throw ArchiveError(QStringLiteral("无法写入文件 %1：%2").arg(native(to), systemErrorText(errno)));
     }
 }
 
@@ -87,15 +274,6 @@ int onZipCancel(zip_t*, void* ud)
     return static_cast<ZipWriteState*>(ud)->error ? 1 : 0;
 }
 
-QString zipErrorText(int code)
-{
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    const QString text = QString::fromUtf8(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return text;
-}
-
 // ---- sqlite handles
 
 struct SqliteHandle {
@@ -107,11 +285,6 @@ struct SqliteHandle {
         }
     }
 };
-
-QString sqliteError(sqlite3* db)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
 
 sqlite3* liveHandle(Connection& conn)
 {
@@ -132,104 +305,77 @@ void snapshotInto(Connection& conn, const QString& path, bool durable)
     }
     sqlite3* live = liveHandle(conn);
     SqliteHandle dest;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &dest.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-        throw ArchiveError(sqliteError(dest.db));
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &dest.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        throw ArchiveError(sqliteFailure(QStringLiteral("无法建立文件 %1").arg(native(path)), rc));
     }
     if (!durable) {
         sqlite3_exec(dest.db, "pragma synchronous=off", nullptr, nullptr, nullptr);
     }
     sqlite3_backup* bk = sqlite3_backup_init(dest.db, "main", live, "main");
     if (bk == nullptr) {
-        throw ArchiveError(sqliteError(dest.db));
+        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), sqlite3_errcode(dest.db)));
     }
     // All pages in one step: the source stays in one read transaction.
-    const int rc = sqlite3_backup_step(bk, -1);
+    rc = sqlite3_backup_step(bk, -1);
     const int finished = sqlite3_backup_finish(bk);
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-        throw ArchiveError(QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : finished)));
+        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), rc != SQLITE_DONE ? rc : finished));
     }
 }
 
-// The text columns of a statement's rows, the first column of each.
-QStringList column(sqlite3* db, const char* sql, const QString& bound = QString())
+// The first column of every row of a statement on the archive's database.
+QStringList column(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        throw ArchiveError(sqliteError(db));
-    }
-    const QByteArray arg = bound.toUtf8();
-    if (!bound.isNull()) {
-        sqlite3_bind_text(st, 1, arg.constData(), static_cast<int>(arg.size()), SQLITE_STATIC);
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
     }
     QStringList out;
-    int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        throw ArchiveError(sqliteError(db));
+        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
     }
     return out;
 }
 
-// Tables of a database, its full-text index included but not the index's own
-// storage tables nor SQLite's.
-QStringList tables(sqlite3* db)
-{
-    return column(db, "select name from sqlite_master where type='table' "
-                      "and name not like 'sqlite\\_%' escape '\\' "
-                      "and name not like 'goods\\_fts\\_%' escape '\\' order by name");
-}
-
-QStringList columnsOf(sqlite3* db, const QString& table)
-{
-    QStringList cols = column(db, "select name from pragma_table_info(?1) order by cid", table);
-    for (QString& c : cols) {
-        c = c.toLower();
-    }
-    return cols;
-}
-
-// The database in the file is intact and has every table and column of the
-// program's schema; ArchiveError says what is wrong.
+// The database in the file is intact and its schema the program's, or an
+// earlier release's, which is brought up to date; ArchiveError says what is
+// wrong. Nothing of the file runs before its schema was found to be the
+// program's: no trigger, view or function of its own.
 void checkRestorable(sqlite3* db)
 {
+    const QString damaged = QStringLiteral("备份文件中的数据库已损坏");
     QStringList result;
     try {
         result = column(db, "pragma integrity_check");
-    } catch (const ArchiveError& e) {
-        throw ArchiveError(QStringLiteral("备份文件中的数据库已损坏：") + e.reason());
+    } catch (const ArchiveError&) {
+        throw ArchiveError(damaged);
     }
     if (result != QStringList{QStringLiteral("ok")}) {
-        throw ArchiveError(QStringLiteral("备份文件中的数据库已损坏：") + result.value(0));
+        throw ArchiveError(damaged);
     }
-    SqliteHandle schema;
-    if (sqlite3_open_v2(":memory:", &schema.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        throw ArchiveError(QStringLiteral("内存不足"));
-    }
-    const QByteArray script = DbSetup::schemaScript().toUtf8();
-    char* err = nullptr;
-    if (sqlite3_exec(schema.db, script.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(err);
-        sqlite3_free(err);
-        throw ArchiveError(text);
-    }
-    const QStringList have = tables(db);
-    for (const QString& t : tables(schema.db)) {
-        if (!have.contains(t, Qt::CaseInsensitive)) {
-            throw ArchiveError(QStringLiteral("备份文件中的数据库缺少表 %1").arg(t));
+    try {
+        if (SchemaCheck::compare(db).verdict == SchemaCheck::Verdict::Foreign) {
+            throw ArchiveError(ArchiveText::kNotOurs);
         }
-        if (columnsOf(db, t) != columnsOf(schema.db, t)) {
-            throw ArchiveError(QStringLiteral("备份文件中的数据库表 %1 的字段与本系统不符").arg(t));
-        }
+        SchemaCheck::bringUpToDate(db);
+    } catch (const DbError& e) {
+        throw ArchiveError(e.message());
     }
 }
 
 // Extracts the archive's one entry "tarvex.mdb" into the file; refuses any other
-// archive. The entry's name is only compared, never used as a path.
-void extractEntry(const QString& archivePath, const QString& target, const ArchiveProgress& progress)
+// archive. The entry's name is only compared, never used as a path. An entry
+// larger than the limit, or than the data folder can take, is refused before
+// anything is written; one that gives more than it declared, or is no SQLite
+// database, as soon as that shows.
+void extractEntry(const QString& archivePath, const QString& target, qint64 liveSize, const ArchiveProgress& progress)
 {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -247,36 +393,66 @@ void extractEntry(const QString& archivePath, const QString& target, const Archi
         QString::fromUtf8(st.name) != kArchiveEntry) {
         throw ArchiveError(wrongContent);
     }
-    const double total = (st.valid & ZIP_STAT_SIZE) != 0 && st.size > 0 ? static_cast<double>(st.size) : 1.0;
+    if ((st.valid & ZIP_STAT_SIZE) == 0) {
+        throw ArchiveError(QStringLiteral("备份文件已损坏：") + zipCodeText(ZIP_ER_INCONS));
+    }
+    const auto declared = static_cast<qint64>(qMin<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max()));
+    constexpr qint64 kMB = 1024 * 1024;
+    if (declared > RestoreSizeLimit(liveSize)) {
+        throw ArchiveError(QStringLiteral("备份文件中的数据库过大（%1 MB），不是本系统的备份文件").arg(declared / kMB));
+    }
+    // The extracted file, the copy of the current data kept, and the database
+    // grown to the archive's size.
+    const qint64 needed = declared + liveSize + qMax<qint64>(0, declared - liveSize);
+    const qint64 free = QStorageInfo(QFileInfo(target).absolutePath()).bytesAvailable();
+    if (free >= 0 && needed > free) {
+        throw ArchiveError(QStringLiteral("磁盘空间不足：恢复需要 %1 MB，数据文件夹所在的磁盘只有 %2 MB")
+                               .arg((needed + kMB - 1) / kMB)
+                               .arg(free / kMB));
+    }
+    const double total = declared > 0 ? static_cast<double>(declared) : 1.0;
 
     zip_file_t* zf = zip_fopen_index(za, 0, 0);
     if (zf == nullptr) {
-        throw ArchiveError(QStringLiteral("备份文件已损坏：") + QString::fromUtf8(zip_strerror(za)));
+        throw ArchiveError(QStringLiteral("备份文件已损坏：") + zipErrorText(zip_get_error(za)));
     }
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zf, zip_fclose);
     QFile out(target);
+    const auto cannotWrite = [&out, &target]() {
+        return ArchiveError(QStringLiteral("无法写入临时文件 %1：%2").arg(native(target), out.errorString()));
+    };
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw ArchiveError(QStringLiteral("无法写入临时文件 %1").arg(QDir::toNativeSeparators(target)));
+        throw cannotWrite();
     }
+    static const QByteArray kSqliteMagic("SQLite format 3\0", 16);
     QByteArray buf(1 << 20, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(zf, buf.data(), static_cast<zip_uint64_t>(buf.size()));
         if (n < 0) {
             // A bad checksum shows only here, once the whole entry was read.
-            throw ArchiveError(QStringLiteral("备份文件已损坏：") + QString::fromUtf8(zip_file_strerror(zf)));
+            throw ArchiveError(QStringLiteral("备份文件已损坏：") + zipErrorText(zip_file_get_error(zf)));
         }
         if (n == 0) {
             break;
         }
-        if (out.write(buf.constData(), n) != n) {
-            throw ArchiveError(QStringLiteral("无法写入临时文件 %1").arg(QDir::toNativeSeparators(target)));
+        if (done == 0 && (n < kSqliteMagic.size() || !buf.startsWith(kSqliteMagic))) {
+            throw ArchiveError(ArchiveText::kNotOurs);
         }
         done += n;
+        if (done > declared) {
+            throw ArchiveError(QStringLiteral("备份文件已损坏：其中的数据比记录的大小多"));
+        }
+        if (out.write(buf.constData(), n) != n) {
+            throw cannotWrite();
+        }
         report(progress, static_cast<int>(kExtractEnd * qMin(1.0, static_cast<double>(done) / total)));
     }
+    if (done != declared) {
+        throw ArchiveError(QStringLiteral("备份文件已损坏：") + zipCodeText(ZIP_ER_EOF));
+    }
     if (!out.flush()) {
-        throw ArchiveError(QStringLiteral("无法写入临时文件 %1").arg(QDir::toNativeSeparators(target)));
+        throw cannotWrite();
     }
     out.close();
     const int closed = zip_fclose(file.release());
@@ -291,7 +467,7 @@ void copyInto(sqlite3* live, sqlite3* source, const ArchiveProgress& progress)
 {
     sqlite3_backup* bk = sqlite3_backup_init(live, "main", source, "main");
     if (bk == nullptr) {
-        throw ArchiveError(QStringLiteral("复制数据失败：") + sqliteError(live));
+        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), sqlite3_errcode(live)));
     }
     std::unique_ptr<sqlite3_backup, int (*)(sqlite3_backup*)> guard(bk, sqlite3_backup_finish);
     int rc;
@@ -303,16 +479,45 @@ void copyInto(sqlite3* live, sqlite3* source, const ArchiveProgress& progress)
         }
     }
     if (rc != SQLITE_DONE) {
-        const QString why = QString::fromUtf8(sqlite3_errstr(rc));
-        throw ArchiveError(QStringLiteral("复制数据失败：") + why);
+        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), rc));
     }
     const int finished = sqlite3_backup_finish(guard.release());
     if (finished != SQLITE_OK) {
-        throw ArchiveError(QStringLiteral("复制数据失败：") + QString::fromUtf8(sqlite3_errstr(finished)));
+        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), finished));
+    }
+}
+
+// Waits as long as any save does for the other workstations to finish writing;
+// a database that stays busy is refused before the long work starts.
+void requireWritable(sqlite3* live)
+{
+    int rc = sqlite3_exec(live, "begin immediate", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(live, "commit", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        if (sqlite3_get_autocommit(live) == 0) {
+            sqlite3_exec(live, "rollback", nullptr, nullptr, nullptr);
+        }
+        throw ArchiveError(engineCodeText(rc));
     }
 }
 
 }  // namespace
+
+void RemoveAbandonedArchiveWork(const QString& folder)
+{
+    for (const QString& stem : {kBackupWork, kSnapshotWork, kRestoreWork}) {
+        removeAbandoned(folder, stem);
+    }
+}
+
+qint64 RestoreSizeLimit(qint64 liveSize)
+{
+    constexpr qint64 kFloor = 1024LL * 1024 * 1024;
+    constexpr qint64 kGrowth = 16;
+    return qMax(kFloor, liveSize * kGrowth);
+}
 
 QString BackupFileName(const QDateTime& at)
 {
@@ -327,34 +532,47 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
     if (conn.inTransaction()) {
         throw ArchiveError(QStringLiteral("有未完成的事务"));
     }
+    const QFileInfo target(archivePath);
+    if (!target.absoluteDir().exists()) {
+        throw ArchiveError(QStringLiteral("无法写入文件 %1：%2").arg(native(archivePath), systemErrorText(ENOENT)));
+    }
+    removeAbandoned(folder, kSnapshotWork);
+    removeAbandoned(target.absolutePath(), kBackupWork);
+
     // The snapshot: in memory when the database is small enough, else in a
     // temporary file beside it.
     std::unique_ptr<unsigned char, void (*)(void*)> image(nullptr, sqlite3_free);
     sqlite3_int64 imageSize = 0;
-    std::unique_ptr<QTemporaryFile> snapshot;
+    std::unique_ptr<WorkFolder> snapshotWork;
+    QString snapshot;
     const qint64 dbSize = conn.scalar(QStringLiteral("pragma page_count")).toLongLong() *
                           conn.scalar(QStringLiteral("pragma page_size")).toLongLong();
     if (dbSize <= memoryLimit) {
         image.reset(sqlite3_serialize(liveHandle(conn), "main", &imageSize, 0));
     }
     if (!image) {
-        snapshot = emptyTempFile(folder, QStringLiteral("tarvex_snapshot"));
-        snapshotInto(conn, snapshot->fileName(), false);
+        snapshotWork = std::make_unique<WorkFolder>(folder, kSnapshotWork);
+        snapshot = snapshotWork->filePath(kArchiveEntry);
+        snapshotInto(conn, snapshot, false);
     }
     report(progress, 20);
 
+    // The archive is written inside a work folder beside its place (libzip's
+    // own temporary file with it) and moved into place only when complete.
+    const WorkFolder work(target.absolutePath(), kBackupWork);
+    const QString written = work.filePath(target.fileName());
     int code = 0;
-    zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* za = zip_open(QFile::encodeName(written).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (za == nullptr) {
         throw ArchiveError(zipErrorText(code));
     }
     auto fail = [za]() {
-        const QString why = QString::fromUtf8(zip_strerror(za));
+        const QString why = zipErrorText(zip_get_error(za));
         zip_discard(za);
         return ArchiveError(why);
     };
     zip_source_t* src = image ? zip_source_buffer(za, image.get(), static_cast<zip_uint64_t>(imageSize), 0)
-                              : zip_source_file(za, QFile::encodeName(snapshot->fileName()).constData(), 0, -1);
+                              : zip_source_file(za, QFile::encodeName(snapshot).constData(), 0, -1);
     if (src == nullptr) {
         throw fail();
     }
@@ -372,10 +590,8 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
     state.progress = &progress;
     zip_register_progress_callback_with_state(za, 0.01, onZipProgress, nullptr, &state);
     zip_register_cancel_callback_with_state(za, onZipCancel, nullptr, &state);
-    // libzip writes a temporary file beside the archive and renames it only when
-    // complete; a failed close leaves no archive, or the old one.
     if (zip_close(za) != 0) {
-        const QString why = QString::fromUtf8(zip_strerror(za));
+        const QString why = zipErrorText(zip_get_error(za));
         zip_discard(za);
         if (state.error) {
             std::rethrow_exception(state.error);
@@ -385,6 +601,7 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
     if (state.error) {
         std::rethrow_exception(state.error);
     }
+    moveInPlace(written, archivePath);
     report(progress, 100);
 }
 
@@ -396,38 +613,42 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
     if (conn.inTransaction()) {
         throw ArchiveError(QStringLiteral("有未完成的事务"));
     }
-    const auto extracted = emptyTempFile(folder, QStringLiteral("tarvex_restore"));
-    const QString tmp = extracted->fileName();
-    struct SideFiles {
-        QString path;
-        ~SideFiles() { removeSideFiles(path); }
-    } sideFiles{tmp};
-
-    extractEntry(archivePath, tmp, progress);
-
-    SqliteHandle source;
-    if (sqlite3_open_v2(QFile::encodeName(tmp).constData(), &source.db, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        throw ArchiveError(QStringLiteral("备份文件中的数据库已损坏：") + sqliteError(source.db));
-    }
-    checkRestorable(source.db);
-    report(progress, kCheckEnd);
-
+    sqlite3* live = liveHandle(conn);
+    requireWritable(live);
+    removeAbandoned(folder, kRestoreWork);
     const QString kept =
         folder + QStringLiteral("/tarvex_old_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".mdb");
     if (QFileInfo::exists(kept)) {
-        throw ArchiveError(QStringLiteral("无法保留当前数据：%1 已存在").arg(QDir::toNativeSeparators(kept)));
+        throw ArchiveError(QStringLiteral("无法保留当前数据：%1 已存在").arg(native(kept)));
     }
+
+    const WorkFolder work(folder, kRestoreWork);
+    const QString extracted = work.filePath(kArchiveEntry);
+    extractEntry(archivePath, extracted, QFileInfo(conn.path()).size(), progress);
+
+    SqliteHandle source;
+    const int rc = sqlite3_open_v2(QFile::encodeName(extracted).constData(), &source.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
+    }
+    // A file from outside: its schema may not change the program's view of
+    // SQLite's own tables, nor run functions it names.
+    sqlite3_db_config(source.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(source.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    checkRestorable(source.db);
+    report(progress, kCheckEnd);
+
+    // The current data, complete, before it carries its kept name.
+    const QString keeping = work.filePath(QFileInfo(kept).fileName());
     try {
-        snapshotInto(conn, kept, true);
+        snapshotInto(conn, keeping, true);
+        moveInPlace(keeping, kept);
     } catch (const std::exception& e) {
-        QFile::remove(kept);
-        removeSideFiles(kept);
         throw ArchiveError(QStringLiteral("无法保留当前数据：") + errorText(e));
     }
     report(progress, kKeepEnd);
 
-    copyInto(liveHandle(conn), source.db, progress);
+    copyInto(live, source.db, progress);
     report(progress, 100);
     return kept;
 }

@@ -31,13 +31,30 @@ private:
 // The single entry every archive holds.
 inline const QString kArchiveEntry = QStringLiteral("tarvex.mdb");
 
+namespace ArchiveText {
+// A file that is no archive of this program, or of a version it cannot take.
+inline const QString kNotOurs = QStringLiteral("所选文件不是本系统的备份文件，或是其他版本的备份文件");
+}  // namespace ArchiveText
+
+// The temporary files of a backup or restore live in a folder of their own,
+// held for as long as the work runs. Removes the folders in `folder` that a
+// backup or restore killed before it ended left behind, and nothing else: not
+// the work of one still running, here or at another workstation.
+void RemoveAbandonedArchiveWork(const QString& folder);
+
+// The largest database a restore takes from an archive while the live one has
+// liveSize bytes: a shop's data grows, but not by more than this at once. An
+// archive declaring more is refused before anything is extracted.
+qint64 RestoreSizeLimit(qint64 liveSize);
+
 // "jxc_ls_" + yyyyMMdd + "_" + HHmmss + ".bak".
 QString BackupFileName(const QDateTime& at);
 
 // Writes an archive at archivePath holding a snapshot of the database as one
 // deflated entry "tarvex.mdb". The archive appears only once it is complete (an
 // archive of the same name is replaced then); on failure no archive is left
-// and ArchiveError says why. The snapshot is taken in one read transaction, so
+// and ArchiveError says why, in Chinese. What earlier backups killed part-way
+// left in the archive's folder and the data folder is removed first. The snapshot is taken in one read transaction, so
 // work committed meanwhile on other workstations is wholly in it or wholly out.
 // A database up to memoryLimit bytes is snapshot in memory, a larger one in a
 // temporary file beside it.
@@ -46,12 +63,15 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
                     qint64 memoryLimit = kBackupMemoryLimit);
 
 // Replaces the data of the open database with the archive's. Refused with
-// ArchiveError, changing nothing, unless the archive holds exactly one entry
-// "tarvex.mdb" that is an intact database with every table and column of the
-// program's schema. The current data is kept first as
+// ArchiveError (in Chinese), changing nothing, unless the archive holds exactly
+// one entry "tarvex.mdb" of a sane size that is an intact database whose whole
+// schema is the program's (one of an earlier release is brought up to date
+// first, see SchemaCheck). The current data is kept first as
 // data/tarvex_old_yyyyMMdd_HHmmss.mdb (`now` names it; refused when it cannot be
 // kept); its path is returned. The copy is one write transaction on the open
 // database: other connections read the restored data next, and a failure leaves
-// the data as it was.
+// the data as it was. A database busy at another workstation is refused within
+// the connection's usual wait. What earlier restores killed part-way left in
+// the data folder is removed first.
 QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDateTime& now,
                         const ArchiveProgress& progress = {});

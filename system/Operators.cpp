@@ -3,6 +3,18 @@
 #include "core/Db.h"
 #include "core/DbProc.h"
 #include "core/Password.h"
+#include "core/TextLimits.h"
+
+namespace {
+// A password the log-in could not take would lock the operator out. It is
+// stored as a hash and never shown, so its characters stay as typed.
+void requirePassword(const QString& pwd)
+{
+    if (textLength(pwd) > TextLimit::kPassword) {
+        throw Refused(QStringLiteral("密码太长，最多 %1 个字符").arg(TextLimit::kPassword));
+    }
+}
+}  // namespace
 
 OperatorDeleteCheck CheckOperatorDelete(Connection& conn, const QString& opername)
 {
@@ -31,15 +43,18 @@ void ClearOperatorPassword(Connection& conn, const QString& operno)
               {{QStringLiteral(":operno"), operno}});
 }
 
-void AddOperator(Connection& conn, const QString& operno, const QString& opername, const QString& pwd,
+void AddOperator(Connection& conn, const QString& typedNo, const QString& typedName, const QString& pwd,
                  const QString& pwd1)
 {
+    const QString operno = requireText(typedNo, TextLimit::kOperatorCode, QStringLiteral("操作员编码"));
+    const QString opername = requireText(typedName, TextLimit::kOperatorName, QStringLiteral("操作员名称"));
     if (opername.isEmpty()) {
         throw Refused(QStringLiteral("请输入操作员名称"));
     }
     if (pwd != pwd1) {
         throw Refused(OperatorTexts::PwdMismatch);
     }
+    requirePassword(pwd);
     // Hashing is slow on purpose: done before the write lock is taken.
     const QString stored = Password::hash(pwd);
     Transaction tx(conn);
@@ -62,6 +77,7 @@ void ChangeOwnPassword(Connection& conn, const QString& operno, const QString& o
     if (pwd != pwd1) {
         throw Refused(OperatorTexts::PwdMismatch);
     }
+    requirePassword(pwd);
     const Params who{{QStringLiteral(":operno"), operno}};
     const QVariant stored = conn.scalar(QStringLiteral("select coalesce(pwd, '') from operator where operno=:operno"), who);
     if (!stored.isValid()) {

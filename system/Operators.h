@@ -27,13 +27,15 @@ void DeleteOperator(Connection& conn, const QString& operno);
 // The operator then logs in with an empty password.
 void ClearOperatorPassword(Connection& conn, const QString& operno);
 
-// Adds an operator. Refused with the text to show when the name is empty, the
-// passwords differ or the code or the name exists already (letter case ignored).
+// Adds an operator. The code and the name lose their control characters. Refused
+// with the text to show when the code or the name is too long, the name is empty,
+// the passwords differ or are too long, or the code or the name exists already
+// (letter case ignored).
 void AddOperator(Connection& conn, const QString& operno, const QString& opername, const QString& pwd,
                  const QString& pwd1);
 
 // Changes the password of the operator with code operno. Refused with the text
-// to show when the new passwords differ, the operator's row is gone or the old
+// to show when the new passwords differ or are too long, the operator's row is gone or the old
 // password is wrong; nothing is written then.
 void ChangeOwnPassword(Connection& conn, const QString& operno, const QString& oldPwd, const QString& pwd,
                        const QString& pwd1);

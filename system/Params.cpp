@@ -3,6 +3,7 @@
 #include "core/DbError.h"
 #include "core/GbkLines.h"
 #include "core/MyFun.h"
+#include "core/TextLimits.h"
 #include "core/TicketSettings.h"
 
 #include <QFileInfo>
@@ -101,7 +102,8 @@ void SaveParams(Connection& conn, const ParamsData& d)
     if (d.size.isEmpty()) {
         throw Refused(QStringLiteral("字号不能为空"));
     }
-    SetParam(conn, QStringLiteral("DW"), d.dw);
+    // The shop's name goes into the status bar and on every receipt.
+    SetParam(conn, QStringLiteral("DW"), withoutControlCharacters(d.dw));
     WriteIniStr(kPrint, QStringLiteral("Mode"), QString::number(d.mode));
     WriteIniStr(kPrint, QStringLiteral("Size"), d.size);
     WriteIniStr(kPrint, QStringLiteral("Ask"), flag(d.ask));

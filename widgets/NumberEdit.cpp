@@ -6,6 +6,15 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+namespace {
+void showRefusal(QLineEdit* edit, const QString& text)
+{
+    prompter().message(MsgIcon::Information, QStringLiteral("提示"), text);
+    edit->setFocus();
+    edit->selectAll();
+}
+}  // namespace
+
 QLineEdit* newNumberEdit(QWidget* parent, const QString& objectName, NumberKind kind)
 {
     auto* e = new QLineEdit(parent);
@@ -15,10 +24,11 @@ QLineEdit* newNumberEdit(QWidget* parent, const QString& objectName, NumberKind 
     return e;
 }
 
-void setNumberInput(QLineEdit* edit, NumberKind kind)
+void setNumberInput(QLineEdit* edit, NumberKind kind, bool whole)
 {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(numberInputPattern(kind)), edit));
+    // As many digits as are typed: an over-long entry reaches the range check.
+    const QString pattern = whole ? QStringLiteral(R"(-?\d*)") : numberInputPattern(kind);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -32,14 +42,34 @@ std::optional<double> numberInputValue(const QLineEdit* edit)
     return v;
 }
 
+QString numberInputError(const QLineEdit* edit, NumberKind kind, const QString& what)
+{
+    if (edit->text().trimmed().isEmpty()) {
+        return QString();
+    }
+    const std::optional<double> v = numberInputValue(edit);
+    if (!v) {
+        return what + QStringLiteral("不是有效的数值");
+    }
+    return numberLimitError(kind, *v, what);
+}
+
+bool refuseNumberInput(QLineEdit* edit, NumberKind kind, const QString& what)
+{
+    const QString err = numberInputError(edit, kind, what);
+    if (err.isEmpty()) {
+        return false;
+    }
+    showRefusal(edit, err);
+    return true;
+}
+
 bool refuseOutsideLimits(QLineEdit* edit, NumberKind kind, double value, const QString& what)
 {
     const QString err = numberLimitError(kind, value, what);
     if (err.isEmpty()) {
         return false;
     }
-    prompter().message(MsgIcon::Information, QStringLiteral("提示"), err);
-    edit->setFocus();
-    edit->selectAll();
+    showRefusal(edit, err);
     return true;
 }

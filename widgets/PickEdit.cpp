@@ -1,7 +1,5 @@
 #include "PickEdit.h"
 
-#include "core/MyFun.h"
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QStyle>
@@ -39,17 +37,14 @@ void PickEdit::setDirectInput(bool on)
 void PickEdit::setPick(const QString& code, const QString& name)
 {
     m_code = code;
-    if (m_showCode) {
-        setText(QLatin1Char('[') + code + QLatin1Char(']') + name);
-    } else {
-        setText(name);
-    }
+    m_pickedText = m_showCode ? QLatin1Char('[') + code + QLatin1Char(']') + name : name;
+    setText(m_pickedText);
 }
 
 QString PickEdit::code() const
 {
-    if (m_showCode) {
-        return BracketCode(text());
+    if (m_showCode && text() != m_pickedText) {
+        return QString();
     }
     return m_code;
 }
@@ -57,6 +52,7 @@ QString PickEdit::code() const
 void PickEdit::clearPick()
 {
     m_code.clear();
+    m_pickedText.clear();
     clear();
 }
 

@@ -10,8 +10,9 @@ class QToolButton;
 // the button, Alt+Down and (when asked) Enter in the empty field call onPick,
 // which shows the picker and, on OK, hands the result back with setPick().
 //
-// The field either shows the chosen name and keeps the code aside, or, with
-// showCode, shows "[" + code + "]" + name and reads the code back out of its text.
+// The field shows the chosen name, or with showCode "[" + code + "]" + name;
+// either way the code is kept aside as it was picked, never read back out of
+// the text (a code may itself hold "]" or "[").
 class PickEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -39,8 +40,8 @@ public:
 
     // A chosen reference.
     void setPick(const QString& code, const QString& name);
-    // The chosen code: with showCode the code written in the text, otherwise the
-    // code handed to setPick (empty once the field was emptied).
+    // The code handed to setPick. Empty once the field was emptied, and with
+    // showCode also once its text is no longer the one setPick showed.
     QString code() const;
     // Empties the text and the code.
     void clearPick();
@@ -65,6 +66,7 @@ private:
 
     QToolButton* m_button = nullptr;
     QString m_code;
+    QString m_pickedText;  // the text setPick showed
     bool m_directInput = true;
     bool m_clearKeys = false;
     bool m_enterPicks = false;

@@ -43,7 +43,8 @@ public:
         box.exec();
     }
 
-    Answer question(MsgIcon icon, const QString& caption, const QString& text, bool withCancel) override
+    Answer question(MsgIcon icon, const QString& caption, const QString& text, bool withCancel,
+                    Answer preset) override
     {
         QMessageBox box(toIcon(icon), caption, shownText(text), QMessageBox::NoButton, QApplication::activeWindow());
         QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
@@ -52,7 +53,7 @@ public:
         if (withCancel) {
             cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
         }
-        box.setDefaultButton(yes);
+        box.setDefaultButton(preset == Answer::No ? no : yes);
         box.setEscapeButton(withCancel ? cancel : no);
         box.exec();
         if (box.clickedButton() == yes) {

@@ -14,8 +14,10 @@ public:
     virtual ~Prompter() = default;
     // A notice with one OK button.
     virtual void message(MsgIcon icon, const QString& caption, const QString& text) = 0;
-    // A question with Yes and No (and Cancel when withCancel).
-    virtual Answer question(MsgIcon icon, const QString& caption, const QString& text, bool withCancel) = 0;
+    // A question with Yes and No (and Cancel when withCancel); `preset` is the
+    // answer that Enter gives (Yes or No).
+    virtual Answer question(MsgIcon icon, const QString& caption, const QString& text, bool withCancel,
+                            Answer preset = Answer::Yes) = 0;
 };
 
 // The prompter in use (the message-box one unless a test installed its own).
@@ -34,4 +36,9 @@ inline void ShowError(const QString& text, const QString& caption = QStringLiter
 inline bool AskYesNo(const QString& text, const QString& caption = QStringLiteral("询问"))
 {
     return prompter().question(MsgIcon::Question, caption, text, false) == Answer::Yes;
+}
+// As AskYesNo, for a step the operator should think twice about: Enter answers No.
+inline bool AskNoYes(const QString& text, const QString& caption = QStringLiteral("询问"))
+{
+    return prompter().question(MsgIcon::Question, caption, text, false, Answer::No) == Answer::Yes;
 }

@@ -121,6 +121,9 @@ void ReportPage::finishControls(const QString& queryCaption)
     if (!m_section.isEmpty()) {
         LoadGridColumns(m_section, grid);
     }
+    // Figures show whole beside the navigation bar; names and other texts give
+    // way and show the rest in their tooltip.
+    grid->setFiguresWhole(grid->ellipsisWidth());
 }
 
 DbGridColumn& ReportPage::addColumn(const QString& field, const QString& title, int width,
@@ -158,7 +161,8 @@ void ReportPage::btnPrintClick()
 {
     if (edtSDT != nullptr && edtEDT != nullptr) {
         prt->setSubstitute(QStringLiteral("%[v1]"), QStringLiteral("日期：") + shortDateText(edtSDT->date()) +
-                                                       QStringLiteral(" 至 ") + shortDateText(edtEDT->date()));
+                                                        QStringLiteral(" 至 ") +
+                                                        shortDateText(edtEDT->date()));
     }
     prt->preview(this);
 }

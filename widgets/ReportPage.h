@@ -64,7 +64,8 @@ protected:
     ReportPage(QWidget* parent, const QString& section, const QString& listTitle, const QString& pageHeader);
 
     // The period pickers with their labels, as the first controls of gbTop.
-    void addPeriod(const QDate& start, const QDate& end, const QString& startLabel = QStringLiteral("开始日期"),
+    void addPeriod(const QDate& start, const QDate& end,
+                   const QString& startLabel = QStringLiteral("开始日期"),
                    const QString& endLabel = QStringLiteral("终止日期"));
     // A filter control with its label, after the controls added so far.
     void addFilter(const QString& label, QWidget* control);

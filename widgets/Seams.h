@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QFileDialog;
 class QWidget;
 
 // File and folder choice and opening a document with the desktop go through
@@ -24,6 +27,13 @@ public:
 };
 
 FileChooser& fileChooser();
+
+// The file dialog the chooser shows: Qt's own rather than the desktop's, so that
+// it speaks the program's language, with the type of a folder and the dates and
+// sizes of the files as the program's locale writes them (Qt writes them in the
+// system's). Filters, captions and buttons as given and as Qt's translations say.
+std::unique_ptr<QFileDialog> newFileDialog(QWidget* parent, const QString& caption, const QString& dir,
+                                           const QString& filter);
 void setFileChooser(FileChooser* c);  // nullptr restores the dialogs
 
 class DesktopOpener {

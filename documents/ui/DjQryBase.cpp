@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/DateTimeText.h"
 #include "core/DbProc.h"
+#include "core/NumberLimits.h"
 #include "masterdata/ui/TfrmSelSeller.h"
 #include "widgets/DbGrid.h"
 #include "widgets/PeriodEdit.h"
@@ -125,7 +126,8 @@ DjQryBase::DjQryBase(Connection& conn, const Look& look, QWidget* parent)
     gridD->addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 60);
     DbGridColumn& dw = gridD->addColumn(QStringLiteral("spdw"), QStringLiteral("商品单位"), 70);
     DbGridColumn& sl = gridD->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 70);
-    gridD->addColumn(QStringLiteral("price"), QStringLiteral("单价"), 80).setDisplayFormat(kMoney);
+    gridD->addColumn(QStringLiteral("price"), QStringLiteral("单价"), 80)
+        .setDisplayFormat(numberDisplayFormat(NumberKind::UnitPrice));
     DbGridColumn& je = gridD->addColumn(QStringLiteral("je"), QStringLiteral("金额"), 120);
     je.setDisplayFormat(kMoney);
     if (look.lineFooters) {

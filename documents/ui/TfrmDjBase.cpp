@@ -115,7 +115,9 @@ TfrmDjBase::TfrmDjBase(DjDocument::Config config, const Look& look, QWidget* par
     edtDt->setFixedWidth(120);
     headerRow->addWidget(edtDt);
     headerRow->addSpacing(12);
-    headerRow->addWidget(label(QStringLiteral("摘  要"), this));
+    lblMm = label(look.noteCaption, this);
+    lblMm->setObjectName(QStringLiteral("lblMm"));
+    headerRow->addWidget(lblMm);
     edtMm = new QLineEdit(this);
     edtMm->setObjectName(QStringLiteral("edtMm"));
     edtMm->setMaxLength(50);
@@ -181,11 +183,11 @@ void TfrmDjBase::CreateGrid(const Look& look)
     };
     // Widths that fit the page beside the navigation bar on a 1024-pixel screen.
     static const Col cols[] = {
-        {"spno", u"商品编码", 96, "", true},     {"_spname", u"商品名称", 124, "", false},
-        {"_spmodal", u"款号", 72, "", false},    {"_colorname", u"颜色", 48, "", false},
-        {"_sizename", u"尺码", 48, "", false},   {"_spdw", u"商品单位", 62, "", false},
-        {"sl", u"数量", 60, "", true},           {"price", u"进货单价", 86, "0.00", true},
-        {"je", u"金额", 108, "0.00", false},     {"_kc", u"当前库存", 64, "", false},
+        {"spno", u"商品编码", 96, "", true},   {"_spname", u"商品名称", 124, "", false},
+        {"_spmodal", u"款号", 72, "", false},  {"_colorname", u"颜色", 48, "", false},
+        {"_sizename", u"尺码", 48, "", false}, {"_spdw", u"商品单位", 62, "", false},
+        {"sl", u"数量", 60, "", true},         {"price", u"进货单价", 86, "", true},
+        {"je", u"金额", 108, "0.00", false},   {"_kc", u"当前库存", 64, "", false},
     };
     for (const Col& c : cols) {
         DbGridColumn& col =
@@ -216,7 +218,10 @@ void TfrmDjBase::CreateGrid(const Look& look)
     // A quantity being typed is still text in the lines; it stands right like
     // the stored ones.
     grid->columnByField(F_SL)->setAlignment(Qt::AlignRight);
-    grid->columnByField(F_PRICE)->setNumberKind(NumberKind::Money);
+    // A purchase price per piece keeps up to four decimals (a third of a price);
+    // the amount it makes is money again.
+    grid->columnByField(F_PRICE)->setNumberKind(NumberKind::UnitPrice);
+    grid->columnByField(F_PRICE)->setDisplayFormat(numberDisplayFormat(NumberKind::UnitPrice));
     grid->columnByField(F_SL)->setFooter(FooterKind::Sum);
     DbGridColumn* je = grid->columnByField(F_JE);
     je->setFooter(FooterKind::Sum);

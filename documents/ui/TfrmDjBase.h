@@ -39,6 +39,7 @@ public:
     QLabel* pnlTitle = nullptr;
     QLineEdit* edtDjNo = nullptr;
     QDateEdit* edtDt = nullptr;
+    QLabel* lblMm = nullptr;
     QLineEdit* edtMm = nullptr;
     DbGrid* grid = nullptr;
 
@@ -70,6 +71,7 @@ protected:
         int rowHeight = 23;
         bool lineButtonsOnToolBar = false;  // 增行/删行 on the tool bar, else on the input bar
         bool blueEntry = false;             // the typed columns in blue
+        QString noteCaption = QStringLiteral("摘  要");
     };
     TfrmDjBase(DjDocument::Config config, const Look& look, QWidget* parent);
 

@@ -60,6 +60,12 @@ TfrmDjCg::TfrmDjCg(QWidget* parent)
     SetDjState();
 }
 
+TfrmDjCg::~TfrmDjCg()
+{
+    // Focus moves while the editors are taken down; this page no longer hears it.
+    disconnect(m_quickFocusWatch);
+}
+
 DjQryBase* TfrmDjCg::createList()
 {
     return new TfrmDjCgQry(this);

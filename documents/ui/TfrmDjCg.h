@@ -10,12 +10,14 @@ class PickEdit;
 class QComboBox;
 class QLabel;
 class QTabWidget;
+class QToolButton;
 
 // The purchase receipt ("进货单"): goods received from one supplier.
 class TfrmDjCg : public TfrmDjBase {
     Q_OBJECT
 public:
     explicit TfrmDjCg(QWidget* parent = nullptr);
+    ~TfrmDjCg() override;
 
     PickEdit* edtSeller = nullptr;
     QLabel* lblInput = nullptr;
@@ -35,6 +37,8 @@ public:
     // one goods item; both write goods at once and append lines.
     QuickGoods quick;
     QTabWidget* PageControl1 = nullptr;
+    // Folds the quick entry down to its tabs, so the lines get the room.
+    QToolButton* btnQuickFold = nullptr;
     QWidget* tabMatrix = nullptr;
     QWidget* tabNormal = nullptr;
 
@@ -106,6 +110,13 @@ public:
     // The size group of the category on the single-goods tab (0 without one).
     int normalSizeGroup() const;
 
+    // Folding the quick entry: folded it shows only its tabs. Until the operator
+    // folds or opens it, it is open only while the lines keep room for
+    // kQuickRoomLines lines beside it.
+    static constexpr int kQuickRoomLines = 10;
+    bool quickFolded() const { return m_quickFolded; }
+    void setQuickFolded(bool folded);
+
 protected:
     DjQryBase* createList() override;
     QWidget* firstEditor() const override;
@@ -114,6 +125,7 @@ protected:
     bool commitEditors() override;
     bool headerKey(QObject* watched, QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void createQuickTabs();
@@ -129,7 +141,13 @@ private:
     GoodsStyleHeader matrixHeader() const;
     SingleGoods normalGoods() const;
     void focusQuickField(QuickField f, bool matrix);
+    // Opens the quick entry because the operator went into it.
+    void openQuickByOperator();
+    void fitQuickToRoom();
 
+    bool m_quickFolded = false;
+    bool m_quickFoldChosen = false;  // the operator folded or opened it
+    QMetaObject::Connection m_quickFocusWatch;
     bool m_takingSeller = false;
     QString m_shownSeller;
     QString m_shownSellerName;

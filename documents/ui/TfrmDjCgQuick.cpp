@@ -17,6 +17,7 @@
 #include "widgets/Prompter.h"
 #include "widgets/ShopApplication.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -26,8 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -37,6 +40,8 @@ namespace {
 
 const QColor kBlue(0x00, 0x00, 0xFF);
 const QColor kInfoBackground(0xFF, 0xFF, 0xE1);
+// The quick entry open: its tabs with their editors and a few matrix rows.
+constexpr int kQuickHeight = 292;
 
 QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength)
 {
@@ -312,10 +317,30 @@ void TfrmDjCg::createQuickTabs()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     tabMatrix = createMatrixTab();
     tabNormal = createNormalTab();
+    matrixEditors(*this).setNumberInputs();
+    normalEditors(*this).setNumberInputs();
     PageControl1->addTab(tabMatrix, QStringLiteral("网格输入模式"));
     PageControl1->addTab(tabNormal, QStringLiteral("普通输入模式"));
-    PageControl1->setFixedHeight(292);
+    PageControl1->setFixedHeight(kQuickHeight);
     pageLayout->addWidget(PageControl1);
+
+    btnQuickFold = new QToolButton(PageControl1);
+    btnQuickFold->setObjectName(QStringLiteral("btnQuickFold"));
+    btnQuickFold->setFocusPolicy(Qt::NoFocus);
+    btnQuickFold->setAutoRaise(true);
+    PageControl1->setCornerWidget(btnQuickFold, Qt::TopRightCorner);
+    connect(btnQuickFold, &QToolButton::clicked, this, [this] {
+        m_quickFoldChosen = true;
+        setQuickFolded(!m_quickFolded);
+    });
+    // Choosing a tab, or going into a field of the quick entry, opens it.
+    connect(PageControl1, &QTabWidget::tabBarClicked, this, [this] { openQuickByOperator(); });
+    m_quickFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && PageControl1->isAncestorOf(now)) {
+            openQuickByOperator();
+        }
+    });
+    setQuickFolded(false);
 
     for (QWidget* w : tabMatrix->findChildren<QWidget*>()) {
         if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) {
@@ -496,6 +521,45 @@ QWidget* TfrmDjCg::createNormalTab()
     };
     connect(btnAdd2, &QPushButton::clicked, this, &TfrmDjCg::btnAdd2Click);
     return tab;
+}
+
+// ---------------------------------------------------------------- folding
+
+void TfrmDjCg::setQuickFolded(bool folded)
+{
+    m_quickFolded = folded;
+    btnQuickFold->setText(folded ? QStringLiteral("展开") : QStringLiteral("收起"));
+    btnQuickFold->setToolTip(folded ? QStringLiteral("展开快速录入") : QStringLiteral("收起快速录入，多显示几行单据明细"));
+    // Folded, the tabs stay in view; what lies under them is out of sight
+    // until the operator opens them again.
+    PageControl1->setFixedHeight(folded ? PageControl1->tabBar()->sizeHint().height() + 2 : kQuickHeight);
+}
+
+void TfrmDjCg::openQuickByOperator()
+{
+    if (m_quickFolded) {
+        m_quickFoldChosen = true;
+        setQuickFolded(false);
+    }
+}
+
+void TfrmDjCg::resizeEvent(QResizeEvent* e)
+{
+    TfrmDjBase::resizeEvent(e);
+    if (!m_quickFoldChosen) {
+        // The lines have their new height once the layout has run.
+        QTimer::singleShot(0, this, &TfrmDjCg::fitQuickToRoom);
+    }
+}
+
+void TfrmDjCg::fitQuickToRoom()
+{
+    if (m_quickFoldChosen || PageControl1 == nullptr) {
+        return;
+    }
+    // The lines take whatever the quick entry leaves.
+    const int linesOpen = grid->viewport()->height() + PageControl1->height() - kQuickHeight;
+    setQuickFolded(linesOpen < kQuickRoomLines * grid->rowHeight());
 }
 
 // ---------------------------------------------------------------- keys and focus
@@ -937,7 +1001,7 @@ void TfrmDjCg::btnAdd2Click()
         return;
     }
     if (normalEditors(*this).refusedByLimits() ||
-        refuseOutsideLimits(edtSl2, NumberKind::Quantity, numberOf(edtSl2), QStringLiteral("进货数量"))) {
+        refuseNumberInput(edtSl2, NumberKind::Quantity, QStringLiteral("进货数量"))) {
         return;
     }
     if (check.askZeroPrice && !AskYesNo(QuickText::kZeroPrice)) {

@@ -21,7 +21,8 @@ QLineEdit* footerEdit(const QString& name, QWidget* parent)
 }  // namespace
 
 TfrmDjPd::TfrmDjPd(QWidget* parent)
-    : TfrmDjBase(countConfig(), Look{QStringLiteral("盘点单"), QStringLiteral("盘 点 单"), 25, true, false},
+    : TfrmDjBase(countConfig(),
+                 Look{QStringLiteral("盘点单"), QStringLiteral("盘 点 单"), 25, true, false, QStringLiteral("摘要")},
                  parent)
 {
     setObjectName(QStringLiteral("TfrmDjPd"));
@@ -42,6 +43,13 @@ TfrmDjPd::TfrmDjPd(QWidget* parent)
     footer->addStretch(1);
     pageLayout->addLayout(footer);
 
+    // The total follows the lines as they are typed, as the grid's footer does;
+    // the master's own total is set when a line is posted.
+    for (auto signal : {&RecordSet::rowChanged, &RecordSet::rowInserted, &RecordSet::rowRemoved}) {
+        connect(&dj.qryD, signal, this, [this] { showTotal(); });
+    }
+    connect(&dj.qryD, &RecordSet::reset, this, [this] { showTotal(); });
+
     SetDjState();
 }
 
@@ -61,9 +69,21 @@ void TfrmDjPd::showMaster()
     if (edtHjje == nullptr) {
         return;
     }
-    const bool has = dj.hasDj();
-    edtHjje->setText(has ? FloatToFixed(dj.qryM.asFloat(QStringLiteral("hjje")), 2) : QString());
-    edtPsnDj->setText(has ? dj.qryM.asString(QStringLiteral("psn_dj")) : QString());
+    edtPsnDj->setText(dj.hasDj() ? dj.qryM.asString(QStringLiteral("psn_dj")) : QString());
+    showTotal();
+}
+
+void TfrmDjPd::showTotal()
+{
+    if (edtHjje == nullptr) {
+        return;
+    }
+    if (!dj.hasDj()) {
+        edtHjje->clear();
+        return;
+    }
+    const bool editing = dj.FDjMode == 1 || dj.FDjMode == 2;
+    edtHjje->setText(FloatToFixed(editing ? dj.totalAmount() : dj.qryM.asFloat(QStringLiteral("hjje")), 2));
 }
 
 TfrmDjPdQry::TfrmDjPdQry(QWidget* parent)

@@ -21,6 +21,9 @@ protected:
     DjQryBase* createList() override;
     QWidget* firstEditor() const override;
     void showMaster() override;
+
+private:
+    void showTotal();
 };
 
 // The list of stock counts.

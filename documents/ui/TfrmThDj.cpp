@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/MainDM.h"
 #include "documents/HeldBills.h"
+#include "documents/SaleRights.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ShopApplication.h"
 
@@ -43,6 +44,8 @@ TfrmThDj::TfrmThDj(Connection& conn, QWidget* parent) : DjListDialog(conn, OpenS
     btnPrint->setObjectName(QStringLiteral("btnPrint"));
     btnTh = new QPushButton(QStringLiteral("整单退货[F4]"), gbQuery);
     btnTh->setObjectName(QStringLiteral("btnTh"));
+    // A whole-bill return is a return: it asks for the sale screen's return right.
+    btnTh->setEnabled(HasFuncRight(conn, OperNo, kSaleMenuId, QStringLiteral("BACK")));
     btnClose = new QPushButton(QStringLiteral("关闭[ESC]"), gbQuery);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     auto* qLay = new QHBoxLayout(gbQuery);
@@ -124,6 +127,9 @@ void TfrmThDj::btnPrintClick()
 
 void TfrmThDj::btnThClick()
 {
+    if (!btnTh->isEnabled()) {
+        return;
+    }
     chooseCurrent();
 }
 

@@ -8,7 +8,8 @@ class QPushButton;
 
 // The receipt look-up ("查询单据单据"): saved retail bills of a date range with
 // the lines of the current one. Reprints a bill's receipt, or closes with OK and
-// the bill's id in FPid for a whole-bill return.
+// the bill's id in FPid for a whole-bill return, which asks for the sale
+// screen's return right.
 class TfrmThDj : public DjListDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "ListEditUi.h"
 
 #include "core/DbError.h"
+#include "core/TextLimits.h"
 #include "masterdata/CategoryTypes.h"
 #include "widgets/CodeTree.h"
 #include "widgets/FormKeys.h"
@@ -60,10 +61,10 @@ CategoryEditor::CategoryEditor(Connection& conn, CategoryKind kind, const QStrin
     auto* form = new QFormLayout(fields);
     edtNo = new QLineEdit(fields);
     edtNo->setObjectName(QStringLiteral("edtNo"));
-    edtNo->setMaxLength(20);
+    edtNo->setMaxLength(TextLimit::kCode);
     edtName = new QLineEdit(fields);
     edtName->setObjectName(QStringLiteral("edtName"));
-    edtName->setMaxLength(50);
+    edtName->setMaxLength(kCategoryNameLength);
     lblStep = new QLabel(fields);
     lblStep->setObjectName(QStringLiteral("lblStep"));
     form->addRow(QStringLiteral("类别编码"), edtNo);
@@ -221,8 +222,9 @@ void CategoryEditor::btnCancelClick()
 
 void CategoryEditor::btnSaveClick()
 {
-    const QString code = edtNo->text();
-    const QString name = edtName->text();
+    // What will be stored: control characters never are.
+    const QString code = withoutControlCharacters(edtNo->text());
+    const QString name = withoutControlCharacters(edtName->text());
     if (code.isEmpty()) {
         ShowInfo(QStringLiteral("编码不能为空"));
         return;

@@ -5,6 +5,7 @@
 #include "widgets/EnterMovesFocus.h"
 #include "widgets/InBase.h"
 #include "widgets/ModalBase.h"
+#include "widgets/NumberEdit.h"
 #include "widgets/Prompter.h"
 #include "widgets/ShopApplication.h"
 
@@ -20,6 +21,8 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 ListEdit::Notify prompterNotify()
 {
@@ -251,20 +254,43 @@ FieldBinder::FieldBinder(RecordSet& rs, QObject* parent) : QObject(parent), m_rs
     });
 }
 
-void FieldBinder::bind(QLineEdit* edit, const QString& field, bool number)
+void FieldBinder::bind(QLineEdit* edit, const QString& field)
 {
-    m_edits.append({edit, field, number});
-    connect(edit, &QLineEdit::textEdited, this, [this, field, number](const QString& text) {
+    m_edits.append({edit, field, false, false, NumberKind::Money, QString()});
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, field](const QString& text) { userChanged(field, text); });
+}
+
+void FieldBinder::bindNumber(QLineEdit* edit, const QString& field, NumberKind kind, const QString& what,
+                             bool whole)
+{
+    setNumberInput(edit, kind, whole);
+    m_edits.append({edit, field, true, whole, kind, what});
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field, whole](const QString&) {
+        // A text that reads as no number stores nothing; the post is refused
+        // for it (numberChecks), so it is never taken for an empty value.
         QVariant v;
-        if (!number) {
-            v = text;
-        } else if (!text.trimmed().isEmpty()) {
-            bool ok = false;
-            const double d = text.trimmed().toDouble(&ok);
-            v = ok ? QVariant(d) : QVariant();
+        if (const std::optional<double> d = numberInputValue(edit)) {
+            // Beyond any limit it stays a double (refused at the post), never an
+            // integer it cannot be.
+            v = whole && std::fabs(*d) < 1e15 ? QVariant(static_cast<qlonglong>(*d)) : QVariant(*d);
         }
         userChanged(field, v);
     });
+}
+
+std::vector<RowCheck> FieldBinder::numberChecks() const
+{
+    std::vector<RowCheck> checks;
+    for (const Edit& e : m_edits) {
+        if (e.number) {
+            checks.push_back(RowChecks::refuseWithMessage(
+                [edit = e.edit, kind = e.kind, what = e.what](Connection&, const RecordSet&) {
+                    return numberInputError(edit, kind, what);
+                }));
+        }
+    }
+    return checks;
 }
 
 void FieldBinder::bind(QComboBox* combo, const QString& field, const QStringList& keys)

@@ -5,6 +5,7 @@
 // once, and the plain dialog that the grid
 // list forms and the type and payment-kind dialogs are made on.
 
+#include "core/NumberLimits.h"
 #include "masterdata/ListEdit.h"
 
 #include <QDialog>
@@ -119,9 +120,16 @@ class FieldBinder : public QObject {
 public:
     FieldBinder(RecordSet& rs, QObject* parent);
 
-    // number: an empty text stores null, else the number typed.
-    void bind(QLineEdit* edit, const QString& field, bool number = false);
+    void bind(QLineEdit* edit, const QString& field);
     void bind(QComboBox* combo, const QString& field, const QStringList& keys = {});
+    // A number box of that kind (setNumberInput) on a numeric field, named
+    // `what` in its messages: an empty box stores null, a number is stored as
+    // typed. A text that is no number, or a number outside the limits, is not
+    // stored: numberChecks refuses the post naming the box.
+    void bindNumber(QLineEdit* edit, const QString& field, NumberKind kind, const QString& what,
+                    bool whole = false);
+    // One check per number box, in the order they were bound, for postChecks.
+    std::vector<RowCheck> numberChecks() const;
 
     // Runs after the editors were filled from the row.
     std::function<void()> afterLoad;
@@ -136,7 +144,10 @@ private:
     struct Edit {
         QLineEdit* edit;
         QString field;
-        bool number;
+        bool number = false;
+        bool whole = false;
+        NumberKind kind = NumberKind::Money;
+        QString what;
     };
     struct Combo {
         QComboBox* combo;

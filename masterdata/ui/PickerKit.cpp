@@ -21,6 +21,10 @@
 #include <exception>
 #include <type_traits>
 
+namespace {
+constexpr int kPickerPageRows = 100;
+}  // namespace
+
 void openPickerList(RecordSet* list, const ListQuery& query)
 {
     list->close();
@@ -173,6 +177,9 @@ ListPickerBase<Dialog>::ListPickerBase(QWidget* parent, const QString& searchLab
         applyPickerLook(this);
     }
     qry = new RecordSet(&dmMain->conn, this);
+    // A picker lists up to every goods item: it reads a screen's worth at a
+    // time, and the rest when the grid or a search needs them.
+    qry->setFetchOnDemand(kPickerPageRows);
 
     edt = new QLineEdit(this);
     edt->setObjectName(QStringLiteral("edt"));

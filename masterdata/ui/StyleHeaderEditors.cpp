@@ -68,17 +68,28 @@ void StyleHeaderEditors::clear() const
     }
 }
 
+std::vector<StyleHeaderEditors::Number> StyleHeaderEditors::numbers() const
+{
+    return {
+        {markprice, NumberKind::Money, QStringLiteral("吊牌价")},
+        {inprice, NumberKind::UnitPrice, QStringLiteral("进货单价")},
+        {lsprice, NumberKind::Money, lspriceTitle},
+        {vipprice, NumberKind::Money, QStringLiteral("会员单价")},
+        {score, NumberKind::Points, QStringLiteral("单品积分")},
+    };
+}
+
+void StyleHeaderEditors::setNumberInputs() const
+{
+    for (const Number& n : numbers()) {
+        setNumberInput(n.edit, n.kind);
+    }
+}
+
 bool StyleHeaderEditors::refusedByLimits() const
 {
-    const std::pair<QLineEdit*, QString> numbers[] = {
-        {markprice, QStringLiteral("吊牌价")},
-        {inprice, QStringLiteral("进货单价")},
-        {lsprice, lspriceTitle},
-        {vipprice, QStringLiteral("会员单价")},
-        {score, QStringLiteral("单品积分")},
-    };
-    for (const auto& [edit, what] : numbers) {
-        if (refuseOutsideLimits(edit, NumberKind::Money, numberOf(edit), what)) {
+    for (const Number& n : numbers()) {
+        if (refuseNumberInput(n.edit, n.kind, n.what)) {
             return true;
         }
     }

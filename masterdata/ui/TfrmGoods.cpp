@@ -5,6 +5,7 @@
 
 #include "core/DbProc.h"
 #include "core/MainDM.h"
+#include "core/NumberLimits.h"
 #include "masterdata/ListEdit.h"
 #include "widgets/CodeTree.h"
 #include "widgets/DbGrid.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -48,7 +51,7 @@ protected:
             return;
         }
         if (last < 0) {
-            last = rs->recordCount() - 1;
+            last = rs->loadedCount() - 1;
         }
         QPainter p(viewport());
         for (int row = first; row <= last; ++row) {
@@ -134,7 +137,10 @@ TfrmGoods::TfrmGoods(Connection& conn, QWidget* parent) : TfrmInBase(parent), li
         DbGridColumn& col =
             grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
         if (c.price) {
-            col.setDisplayFormat(QStringLiteral("0.00"));
+            // The purchase price is a unit price and keeps its four decimals.
+            col.setDisplayFormat(numberDisplayFormat(QLatin1String(c.field) == QLatin1String("inprice")
+                                                         ? NumberKind::UnitPrice
+                                                         : NumberKind::Money));
         }
     }
     // Only a style's first row shows its number: the others write it in the
@@ -173,18 +179,25 @@ bool TfrmGoods::CanClose()
 void TfrmGoods::showEvent(QShowEvent* e)
 {
     TfrmInBase::showEvent(e);
-    // Once per opening: coming back to the page's tab keeps the category chosen.
-    if (e->spontaneous() || m_shown) {
+    if (e->spontaneous()) {
         return;
     }
-    m_shown = true;
+    // Categories may have been added or deleted meanwhile (another page, another
+    // workstation): the tree is built afresh each time the page's tab is shown,
+    // on the category chosen before while it still exists.
+    const bool again = std::exchange(m_shown, true);
+    const QString previous = again ? selectedCode() : QString();
     Connection& conn = list.connection();
     {
         const QSignalBlocker block(tv);
         tv->buildLevelTree(PickerQueries::categoryRows(conn, CategoryKind::Goods),
                            PickerQueries::categoryLevels(conn, CategoryKind::Goods), QStringLiteral("全部类别"));
         QTreeWidgetItem* root = tv->rootNode();
-        tv->selectNode(root->childCount() > 0 ? root->child(0) : root);
+        QTreeWidgetItem* node = again ? NodeAtIndex(tv, FindNodeByCode(tv, previous)) : nullptr;
+        if (node == nullptr) {
+            node = root->childCount() > 0 ? root->child(0) : root;
+        }
+        tv->selectNode(node);
         root->setExpanded(true);
     }
     tvChange();

@@ -84,6 +84,7 @@ TfrmGoodsMdy::TfrmGoodsMdy(Connection& conn, QWidget* parent) : TfrmModalBase(pa
     edtLsprice = newNumber(gbHead, "edtLsprice");
     edtVipprice = newNumber(gbHead, "edtVipprice");
     edtScore = newNumber(gbHead, "edtScore");
+    editors().setNumberInputs();
 
     auto* head = new QGridLayout(gbHead);
     const struct {

@@ -102,6 +102,8 @@ TfrmMember::TfrmMember(QWidget* parent) : TfrmInBase(parent)
         return b;
     };
     btnType = button(bar, "btnType", QStringLiteral("类别设置"), [this] { btnTypeClick(); });
+    // The types have a navigation item of their own, and its right.
+    btnType->setEnabled(HasFormRight(conn, QStringLiteral("TfrmMemberType")));
     btnAppend = button(bar, "btnAppend", QStringLiteral("添加"), [this] { btnAppendClick(); });
     btnMdy = button(bar, "btnMdy", QStringLiteral("修改"), [this] { btnMdyClick(); });
     btnDel = button(bar, "btnDel", QStringLiteral("删除"), [this] { btnDelClick(); });
@@ -269,6 +271,9 @@ void TfrmMember::QueryAdjusts(bool withDates)
 
 void TfrmMember::btnTypeClick()
 {
+    if (!btnType->isEnabled()) {
+        return;
+    }
     {
         TfrmMemberType dlg(this);
         dlg.exec();

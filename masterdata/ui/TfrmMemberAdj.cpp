@@ -3,6 +3,7 @@
 #include "core/MyFun.h"
 #include "masterdata/Members.h"
 #include "widgets/EnterMovesFocus.h"
+#include "widgets/NumberEdit.h"
 #include "widgets/Prompter.h"
 
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TfrmMemberAdj::TfrmMemberAdj(QWidget* parent) : TfrmModalBase(parent)
@@ -23,9 +23,7 @@ TfrmMemberAdj::TfrmMemberAdj(QWidget* parent) : TfrmModalBase(parent)
     lblScore->setObjectName(QStringLiteral("lblScore"));
     edtInput = new QLineEdit(QStringLiteral("0"), this);
     edtInput->setObjectName(QStringLiteral("edtInput"));
-    edtInput->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtInput->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^-?[0-9]{0,9}(\\.[0-9]{0,4})?$")), edtInput));
+    setNumberInput(edtInput, NumberKind::Points);
     cboMm = new QComboBox(this);
     cboMm->setObjectName(QStringLiteral("cboMm"));
     cboMm->setEditable(true);
@@ -66,13 +64,14 @@ TfrmMemberAdj::TfrmMemberAdj(QWidget* parent) : TfrmModalBase(parent)
 
 void TfrmMemberAdj::btn1Click()
 {
-    const QString t = edtInput->text().trimmed();
-    bool ok = true;
-    const double v = t.isEmpty() || t == QStringLiteral("-") || t == QStringLiteral(".") ? 0.0 : t.toDouble(&ok);
-    AdScore = ok ? v : 0.0;
+    // Empty, a lone sign or point, or less than 0.00001: nothing to adjust.
+    AdScore = numberInputValue(edtInput).value_or(0.0);
     if (AdjustmentIsZero(AdScore)) {
         ShowInfo(QStringLiteral("调整积分不能为0"));
         edtInput->setFocus();
+        return;
+    }
+    if (refuseNumberInput(edtInput, NumberKind::Points, QStringLiteral("调整积分"))) {
         return;
     }
     accept();

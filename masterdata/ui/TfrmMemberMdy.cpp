@@ -6,12 +6,12 @@
 #include "core/DbProc.h"
 #include "core/MainDM.h"
 #include "core/RecordSet.h"
+#include "widgets/NumberEdit.h"
 #include "widgets/PickEdit.h"
 #include "widgets/Prompter.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,8 +41,7 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget* parent) : TfrmMdyBase(parent)
     edtType = makeTypeEdit<TfrmSelMemberType>();
     edtType->setObjectName(QStringLiteral("edtType"));
     edtQcScore = edit("edtQcScore");
-    edtQcScore->setValidator(new QDoubleValidator(edtQcScore));
-    edtQcScore->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setNumberInput(edtQcScore, NumberKind::Points);
     edtPhone = edit("edtPhone");
     edtAddr = edit("edtAddr");
     edtEmail = edit("edtEmail");
@@ -87,6 +86,10 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget* parent) : TfrmMdyBase(parent)
 
 bool TfrmMemberMdy::CheckInput()
 {
+    // Opening points that cannot be read are refused, never stored as 0.
+    if (refuseNumberInput(edtQcScore, NumberKind::Points, QStringLiteral("初始积分"))) {
+        return false;
+    }
     return checkCodeNameType(edtNo, edtName, edtType,
                              {QStringLiteral("会员卡号不能为空"), QStringLiteral("会员名称不能为空"), QStringLiteral("会员类别不能为空"),
                               QStringLiteral("member"), QStringLiteral("membercode"), QStringLiteral("会员编码已存在，不能重复"), &MemberNameExists,
@@ -104,8 +107,7 @@ void TfrmMemberMdy::WriteFields(RecordSet& rs)
     rs.setValue(QStringLiteral("email"), edtEmail->text());
     rs.setValue(QStringLiteral("sfz"), edtSfz->text());
     rs.setValue(QStringLiteral("birthday"), DateTimeText::fromDate(edtBirthday->date()));
-    const QString qc = edtQcScore->text().trimmed();
-    rs.setValue(QStringLiteral("qcscore"), qc.isEmpty() ? 0.0 : qc.toDouble());
+    rs.setValue(QStringLiteral("qcscore"), numberInputValue(edtQcScore).value_or(0.0));
     rs.setValue(QStringLiteral("state"), cboState->currentText());
     rs.setValue(QStringLiteral("mm"), edtMm->text());
 }

@@ -6,7 +6,6 @@
 #include "widgets/EnterMovesFocus.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,9 +46,7 @@ TfrmMemberType::TfrmMemberType(QWidget* parent) : TfrmListEditDialog(parent, QSt
     edtNo = edit("edtNo");
     edtName = edit("edtName");
     edtZkd = edit("edtZkd");
-    edtZkd->setValidator(new QDoubleValidator(edtZkd));
     edtJfrate = edit("edtJfrate");
-    edtJfrate->setValidator(new QDoubleValidator(edtJfrate));
     cboZktype = new QComboBox(page);
     cboZktype->setObjectName(QStringLiteral("cboZktype"));
     cboZktype->addItems(zkTypeCaptions());
@@ -70,9 +67,14 @@ TfrmMemberType::TfrmMemberType(QWidget* parent) : TfrmListEditDialog(parent, QSt
     binder->bind(edtNo, QStringLiteral("typeno"));
     binder->bind(edtName, QStringLiteral("typename"));
     binder->bind(cboZktype, QStringLiteral("zktype"), zkTypeCodes());
-    binder->bind(edtZkd, QStringLiteral("zkd"), true);
+    // A rate takes four decimals, as the sale screen's discount input does.
+    binder->bindNumber(edtZkd, QStringLiteral("zkd"), NumberKind::Quantity, QStringLiteral("商品折扣"));
     binder->bind(cboJftype, QStringLiteral("jftype"), jfTypeCodes());
-    binder->bind(edtJfrate, QStringLiteral("jfrate"), true);
+    binder->bindNumber(edtJfrate, QStringLiteral("jfrate"), NumberKind::Money, QStringLiteral("消费积分"));
+    for (RowCheck& c : binder->numberChecks()) {
+        l.postChecks.push_back(std::move(c));
+    }
+    l.postChecks.push_back(MemberTypeRateCheck());
     m_buttons->onState = [this](RecordSet::State st) { setTypingAllowed(edtNo, st == RecordSet::State::Insert); };
 
     DBGridEh1->setDataSet(m_qry);

@@ -53,6 +53,8 @@ TfrmSeller::TfrmSeller(QWidget* parent) : TfrmInBase(parent)
         return b;
     };
     btnType = make("btnType", QStringLiteral("类别设置"), &TfrmSeller::btnTypeClick);
+    // The types have a navigation item of their own, and its right.
+    btnType->setEnabled(HasFormRight(dmMain->conn, QStringLiteral("TfrmSellerType")));
     btnAppend = make("btnAppend", QStringLiteral("添加"), &TfrmSeller::btnAppendClick);
     btnMdy = make("btnMdy", QStringLiteral("修改"), &TfrmSeller::btnMdyClick);
     btnDel = make("btnDel", QStringLiteral("删除"), &TfrmSeller::btnDelClick);
@@ -123,6 +125,9 @@ void TfrmSeller::tvChange()
 
 void TfrmSeller::btnTypeClick()
 {
+    if (!btnType->isEnabled()) {
+        return;
+    }
     {
         TfrmSellerType dlg(this);
         dlg.exec();

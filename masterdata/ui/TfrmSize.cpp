@@ -15,6 +15,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+// Two screens of the page's grids.
+constexpr int kScreenRows = 40;
+}  // namespace
+
 TfrmSize::TfrmSize(QWidget* parent)
     : TfrmCodeNameList(parent, QStringLiteral("尺码设置"),
                        {QStringLiteral("sizes"), QStringLiteral("sizeno"), QStringLiteral("sizename"),
@@ -29,6 +34,8 @@ TfrmSize::TfrmSize(QWidget* parent)
 
     auto* page1 = new QWidget;
     auto* l1 = new QVBoxLayout(page1);
+    // The sizes are read a screen's worth at a time; an edit reads them all first.
+    m_qry->setFetchOnDemand(kScreenRows);
     l1->addWidget(makeToolBar(page1));
     l1->addWidget(makeGrid(page1, QStringLiteral("grid")), 1);
     tabs->addTab(page1, QStringLiteral("尺码设置"));
@@ -47,10 +54,9 @@ TfrmSize::TfrmSize(QWidget* parent)
 
     // A size's new name shows in the groups at once.
     m_qry->afterPost = [this](RecordSet&) { RefreshGroups(); };
-    // The size list was read a moment ago: its names serve the groups, so the
-    // sizes are not read twice. Later refreshes read both tables again, as other
-    // workstations may have changed them.
-    m_groups->refresh(dmMain->conn, *m_qry);
+    // The size list reads its rows as they are shown: the groups take their
+    // names from a read of the codes and names alone.
+    m_groups->refresh(dmMain->conn);
     tabs->setCurrentIndex(0);
     resize(900, 560);
 }

@@ -10,7 +10,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -60,7 +59,6 @@ TfrmSkType::TfrmSkType(QWidget* parent) : TfrmListEditDialog(parent, QStringLite
     edtName->setObjectName(QStringLiteral("edtName"));
     edtXh = new QLineEdit;
     edtXh->setObjectName(QStringLiteral("edtXh"));
-    edtXh->setValidator(new QIntValidator(-99999, 99999, edtXh));
     cboShift = new QComboBox;
     cboShift->setObjectName(QStringLiteral("cboShift"));
     cboShift->addItems({QString(), QStringLiteral("Shift"), QStringLiteral("Alt"), QStringLiteral("Ctrl")});
@@ -91,11 +89,14 @@ TfrmSkType::TfrmSkType(QWidget* parent) : TfrmListEditDialog(parent, QStringLite
     m_binder = new FieldBinder(*m_qry, this);
     m_binder->bind(edtNo, kSkno);
     m_binder->bind(edtName, QStringLiteral("skname"));
-    m_binder->bind(edtXh, QStringLiteral("xh"), true);
+    m_binder->bindNumber(edtXh, QStringLiteral("xh"), NumberKind::Quantity, QStringLiteral("排序号"), true);
     m_binder->bind(cboShift, QStringLiteral("shift"));
     m_binder->bind(cboKey, QStringLiteral("hotkey"));
     // Showing a row (also after a cancel) puts its stored flags in the boxes.
     m_binder->afterLoad = [this] { ShowRow(); };
+    for (RowCheck& c : m_binder->numberChecks()) {
+        l.postChecks.push_back(std::move(c));
+    }
     connect(chkStop, &QCheckBox::clicked, this, [this] { flagClicked(chkStop, QStringLiteral("stopflag")); });
     connect(chkJf, &QCheckBox::clicked, this, [this] { flagClicked(chkJf, QStringLiteral("jfflag")); });
     connect(chkZl, &QCheckBox::clicked, this, [this] { flagClicked(chkZl, QStringLiteral("zlflag")); });

@@ -67,9 +67,8 @@ TfrmDjLsQry::TfrmDjLsQry(QWidget* parent)
 
     gbD = detailBox(this, QStringLiteral("明细数据"), QStringLiteral("gbD"), gridD, qryD);
     gridD->setObjectName(QStringLiteral("gridD"));
-    // Widths in the grid's font so that at 1024 x 768 the line's figures, up
-    // to the amount, are in view; the goods name takes what is left, and a
-    // larger figure ends in "…" with the whole value as tooltip.
+    // Widths in the grid's font; as in the bill list above, the figures show
+    // whole and the texts share what is left.
     const QFontMetrics fm(gridD->font());
     const int pad = 10;
     const int title2 = fm.horizontalAdvance(QStringLiteral("类型")) + pad - 2;
@@ -90,13 +89,14 @@ TfrmDjLsQry::TfrmDjLsQry(QWidget* parent)
     gridD->addColumn(QStringLiteral("price"), QStringLiteral("单价"), price).setDisplayFormat(k000);
     gridD->addColumn(QStringLiteral("je"), QStringLiteral("金额"), money).setDisplayFormat(k000);
     gridD->addColumn(QStringLiteral("opertype"), QStringLiteral("类型"), title2);
-    gridD->setFillColumn(gridD->columnByField(QStringLiteral("spname"))->index(), 40);
+    gridD->setFiguresWhole(gridD->ellipsisWidth());
 
     gbSk = detailBox(this, QStringLiteral("收款数据"), QStringLiteral("gbSk"), gridSk, qrySk);
     gridSk->setObjectName(QStringLiteral("gridSk"));
     gridSk->addColumn(QStringLiteral("skname"), QStringLiteral("收款方式"), title4);
     gridSk->addColumn(QStringLiteral("skje"), QStringLiteral("收款金额"), money).setDisplayFormat(k000);
     gridSk->addColumn(QStringLiteral("skcode"), QStringLiteral("辅助代码"), title4);
+    gridSk->setFiguresWhole(gridSk->ellipsisWidth());
 
     auto* lower = new QHBoxLayout;
     lower->setSpacing(4);

@@ -16,6 +16,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString kMonthNotEnded =
+    u"该月还没有结束：计算后再保存的该月单据将没有成本，直到删除该月的计算记录并重新计算。"_s;
+
+}  // namespace
+
 TfrmCbCalc::TfrmCbCalc(QWidget* parent) : TfrmCbCalc(dmMain->conn, parent) {}
 
 TfrmCbCalc::TfrmCbCalc(Connection& conn, QWidget* parent) : QDialog(parent), tblCb(&conn), m_conn(&conn)
@@ -105,8 +112,15 @@ bool TfrmCbCalc::DoCostCalc(const QDate& sdt, const QDate& edt)
 void TfrmCbCalc::btnCalcClick()
 {
     NextCostPeriod();
-    if (!AskYesNo(u"要计算"_s + DateTimeText::shortDate(FSdt) + u"至"_s + DateTimeText::shortDate(FEdt) +
-                  u"的成本吗？"_s)) {
+    const QString question =
+        u"要计算"_s + DateTimeText::shortDate(FSdt) + u"至"_s + DateTimeText::shortDate(FEdt) + u"的成本吗？"_s;
+    // A month that has not ended yet: bills saved after the calculation keep no
+    // cost, so the operator is told so and has to choose Yes on purpose.
+    if (FEdt >= Clock::today()) {
+        if (!AskNoYes(kMonthNotEnded + u"\r"_s + question)) {
+            return;
+        }
+    } else if (!AskYesNo(question)) {
         return;
     }
     if (DoCostCalc(FSdt, FEdt)) {

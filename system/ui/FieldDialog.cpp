@@ -1,5 +1,7 @@
 #include "FieldDialog.h"
 
+#include "core/TextLimits.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +30,6 @@ QLineEdit* FieldDialog::passwordField(const QString& name)
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     e->setEchoMode(QLineEdit::Password);
-    e->setMaxLength(18);
+    e->setMaxLength(TextLimit::kPassword);
     return e;
 }

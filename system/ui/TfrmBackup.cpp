@@ -87,14 +87,15 @@ void TfrmBackup::btnBackupClick()
         ShowError(QStringLiteral("目录不正确"));
         return;
     }
-    const QString name = BackupFileName(Clock::now());
+    // The archive goes into the folder, whether or not its text ends with a
+    // separator.
+    const QString path = QDir(dir).absoluteFilePath(BackupFileName(Clock::now()));
     ProgressBar1->setValue(0);
     try {
-        // The folder box's text directly followed by the name, as typed.
-        BackupDatabase(dmMain->conn, dir + name, ArchiveDialog::progressTo(ProgressBar1));
+        BackupDatabase(dmMain->conn, path, ArchiveDialog::progressTo(ProgressBar1));
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("备份失败(") + errorText(e) + QLatin1Char(')'));
         return;
     }
-    ShowInfo(QStringLiteral("备份成功，文件名为：") + QLatin1Char('\r') + name);
+    ShowInfo(QStringLiteral("备份成功，文件名为：") + QLatin1Char('\r') + QDir::toNativeSeparators(path));
 }

@@ -2,6 +2,7 @@
 
 #include "core/MainDM.h"
 #include "core/Password.h"
+#include "core/TextLimits.h"
 #include "system/Login.h"
 #include "widgets/Prompter.h"
 
@@ -32,10 +33,10 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent)
 
     edtCode = new QLineEdit(this);
     edtCode->setObjectName(QStringLiteral("edtCode"));
-    edtCode->setMaxLength(50);
+    edtCode->setMaxLength(TextLimit::kOperatorCode);
     edtPwd = new QLineEdit(this);
     edtPwd->setObjectName(QStringLiteral("edtPwd"));
-    edtPwd->setMaxLength(18);
+    edtPwd->setMaxLength(TextLimit::kPassword);
     edtPwd->setEchoMode(QLineEdit::Password);
     // Every typed character shows as "*", whatever the style's own mark.
     edtPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));

@@ -2,6 +2,7 @@
 
 #include "core/DbError.h"
 #include "core/MainDM.h"
+#include "core/TextLimits.h"
 #include "system/Operators.h"
 #include "widgets/Prompter.h"
 
@@ -18,9 +19,10 @@ TfrmOperatorAdd::TfrmOperatorAdd(QWidget* parent) : FieldDialog(parent)
 
     edtNo = new QLineEdit(this);
     edtNo->setObjectName(QStringLiteral("edtNo"));
-    edtNo->setMaxLength(50);  // as long as the log-in takes it
+    edtNo->setMaxLength(TextLimit::kOperatorCode);
     edtName = new QLineEdit(this);
     edtName->setObjectName(QStringLiteral("edtName"));
+    edtName->setMaxLength(TextLimit::kOperatorName);
     edtPwd = passwordField(QStringLiteral("edtPwd"));
     edtPwd1 = passwordField(QStringLiteral("edtPwd1"));
     btnYes = new QPushButton(QStringLiteral("保存"), this);

@@ -46,7 +46,7 @@ TfrmRestore::TfrmRestore(QWidget* parent) : TfrmModalBase(parent)
 void TfrmRestore::btnRestoreClick()
 {
     const QString chosen =
-        fileChooser().openFileName(this, QStringLiteral("打开"), QString(), QStringLiteral("backup files (*.bak)"));
+        fileChooser().openFileName(this, QStringLiteral("打开"), QString(), QStringLiteral("备份文件 (*.bak)"));
     if (chosen.isEmpty()) {
         return;
     }
@@ -61,11 +61,14 @@ void TfrmRestore::btnRestoreClick()
         return;
     }
     ProgressBar1->setValue(0);
+    QString kept;
     try {
-        RestoreDatabase(dmMain->conn, fi.absoluteFilePath(), Clock::now(), ArchiveDialog::progressTo(ProgressBar1));
+        kept = RestoreDatabase(dmMain->conn, fi.absoluteFilePath(), Clock::now(),
+                               ArchiveDialog::progressTo(ProgressBar1));
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("恢复失败(") + errorText(e) + QLatin1Char(')'));
         return;
     }
-    ShowInfo(QStringLiteral("恢复完毕"));
+    ShowInfo(QStringLiteral("恢复完毕") + QLatin1Char('\r') + QStringLiteral("原来的数据已保存为：") + QLatin1Char('\r') +
+             QDir::toNativeSeparators(kept));
 }

@@ -5,6 +5,7 @@
 #include "app/RegisterForms.h"
 #include "app/TfrmMain.h"
 #include "core/Clock.h"
+#include "core/RecordSet.h"
 #include "documents/ui/TfrmCheck.h"
 #include "documents/ui/TfrmDjCg.h"
 #include "documents/ui/TfrmDjLs.h"
@@ -44,6 +45,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -482,6 +486,78 @@ TEST_F(FirstMonthTest, EveryPageFitsTheScreenBesideTheNavigationBar)
     EXPECT_GE(pages, 15);
 }
 
+// At 1024×768 beside the bar the receipt's lines show at least ten rows above
+// the quick entry, which stays a click away and folds again.
+TEST_F(FirstMonthTest, ReceiptLinesGetTheRoomAboveTheQuickEntry)
+{
+    conn().exec(u"insert into goods (spno, spname, inprice) values ('G1', '衬衫', 10)"_s);
+    auto* cg = page<TfrmDjCg>(u"进货单"_s);
+    ASSERT_NE(cg, nullptr);
+    for (int i = 0; i < 12; ++i) {
+        enter(cg->edtInput, u"G1"_s);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(cg->dj.qryD.recordCount(), 12);
+    cg->grid->scrollToTop();
+
+    // Rows 1 to 10 wholly in view, the quick entry's tabs below the lines and on the page.
+    const auto linesInView = [cg] {
+        int whole = 0;
+        for (int row = 0; row < cg->dj.qryD.recordCount(); ++row) {
+            const QRect r = cg->grid->visualRect(cg->grid->gridModel()->index(row, 0));
+            if (r.top() >= 0 && r.bottom() < cg->grid->viewport()->height()) {
+                ++whole;
+            }
+        }
+        return whole;
+    };
+    const auto tabsInView = [cg] {
+        const QRect tabs(cg->PageControl1->tabBar()->mapTo(cg, QPoint(0, 0)), cg->PageControl1->tabBar()->size());
+        return cg->PageControl1->isVisible() && tabs.top() >= cg->grid->geometry().bottom() &&
+               tabs.bottom() < cg->height();
+    };
+    EXPECT_TRUE(cg->quickFolded());
+    EXPECT_GE(linesInView(), 10);
+    EXPECT_TRUE(tabsInView());
+    EXPECT_EQ(cg->PageControl1->tabText(0), u"网格输入模式"_s);
+    EXPECT_EQ(cg->btnQuickFold->text(), u"展开"_s);
+
+    // Opened by its button, the quick entry shows its editors whole; the lines give way.
+    cg->btnQuickFold->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(cg->quickFolded());
+    EXPECT_EQ(cg->btnQuickFold->text(), u"收起"_s);
+    const QRect matrix(cg->grid1->mapTo(cg, QPoint(0, 0)), cg->grid1->size());
+    EXPECT_LE(matrix.bottom(), cg->height());
+    EXPECT_GE(linesInView(), 1);
+    // Folded again by the operator, it stays folded whatever the window does.
+    cg->btnQuickFold->click();
+    w->resize(1024, 1000);
+    QApplication::processEvents();
+    EXPECT_TRUE(cg->quickFolded());
+    w->resize(1024, 768);
+    QApplication::processEvents();
+
+    // Going into one of its fields opens it.
+    cg->edtModal->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(cg->quickFolded());
+    EXPECT_TRUE(cg->edtModal->hasFocus());
+    EXPECT_TRUE(tabsInView());
+}
+
+// A screen with room for both keeps the quick entry open beside ten lines.
+TEST_F(FirstMonthTest, ReceiptOnATallScreenOpensWithTheQuickEntry)
+{
+    w->resize(1024, 1000);
+    QApplication::processEvents();
+    auto* cg = page<TfrmDjCg>(u"进货单"_s);
+    ASSERT_NE(cg, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(cg->quickFolded());
+    EXPECT_GE(cg->grid->viewport()->height(), TfrmDjCg::kQuickRoomLines * cg->grid->rowHeight());
+}
+
 // After a checkout the sale screen still fits beside the bar, shows the due,
 // paid and change figures whole, and leaves the window at the screen's width.
 TEST_F(FirstMonthTest, SaleScreenFitsTheScreenAfterACheckout)
@@ -564,6 +640,65 @@ TEST_F(FirstMonthTest, EveryDialogFitsTheScreen)
         EXPECT_LE(size.height(), 768);
     }
     EXPECT_GE(dialogs, 13);
+}
+
+// At 1024×768 with the navigation bar open, every report and query page shows
+// each column of figures whole and in view, in every grid it has: the figures
+// of a large receipt and sale, long names and the totals. Text columns give way.
+TEST_F(FirstMonthTest, EveryReportShowsItsFiguresWholeBesideTheNavigationBar)
+{
+    conn().exec(
+        u"insert into goodstype (typeno, typename, groupid) values ('01', '男士春夏季纯棉休闲服装', 0)"_s);
+    conn().exec(
+        u"insert into seller (sellerno, sellername) values ('S01', '广州市白云区服装批发有限公司')"_s);
+    conn().exec(
+        u"insert into goods (spno, spname, spmodal, typeno, spdw, inprice, lsprice) values "
+        "('G000000000001', '男士纯棉长袖休闲衬衫加厚款', 'K2026-0001-XL', '01', '件', 1234.56, 19999.99)"_s);
+    receive({{u"G000000000001"_s, u"1234"_s, u"1234.56"_s}});
+    auto* ls = page<TfrmDjLs>(u"前台销售"_s);
+    ASSERT_NE(ls, nullptr);
+    sell(ls, {u"G000000000001"_s}, QString(), u"20000"_s);
+    closePage(u"前台销售"_s);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->nav->isVisible());
+
+    const QStringList pages = {u"销售查询"_s,       u"销售收款明细表"_s, u"销售收款统计"_s,
+                               u"商品销售明细表"_s, u"商品销售汇总表"_s, u"商品进货汇总表"_s,
+                               u"库存数量查询"_s,   u"库存成本分析"_s,   u"经营利润分析"_s};
+    for (const QString& caption : pages) {
+        SCOPED_TRACE(caption.toStdString());
+        auto* report = page<ReportPage>(caption);
+        ASSERT_NE(report, nullptr);
+        report->btnQueryClick();
+        QApplication::processEvents();
+        for (DbGrid* grid : report->findChildren<DbGrid*>()) {
+            const RecordSet* rs = grid->dataSet();
+            ASSERT_TRUE(rs != nullptr && rs->isActive());
+            ASSERT_GT(rs->recordCount(), 0);
+            for (int col = 0; col < grid->columnCount(); ++col) {
+                const DbGridColumn& c = grid->column(col);
+                if (!c.visible() || !rs->hasField(c.fieldName()) || !isNumberValue(grid->cellValue(0, col))) {
+                    continue;
+                }
+                SCOPED_TRACE(c.title().toStdString());
+                const int left = grid->columnViewportPosition(col);
+                EXPECT_GE(left, 0);
+                EXPECT_LE(left + grid->columnWidth(col), grid->viewport()->width());
+                for (int row = 0; row < rs->recordCount(); ++row) {
+                    const QString text = grid->cellText(row, col);
+                    EXPECT_NE(grid->gridModel()
+                                  ->data(grid->gridModel()->index(row, col), Qt::ToolTipRole)
+                                  .toString(),
+                              text)
+                        << text.toStdString() << " in " << grid->columnWidth(col);
+                }
+                EXPECT_EQ(grid->footerShownText(col).toStdString(), grid->footerText(col).toStdString());
+            }
+            EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        }
+        closePage(caption);
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

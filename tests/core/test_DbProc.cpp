@@ -78,6 +78,33 @@ TEST_F(DbProcTest, SingleValueReaders)
     EXPECT_FALSE(HasMenuRight(conn(), 1002));
 }
 
+// A form opened from a button of another form asks for the right of the
+// navigation items that open it.
+TEST_F(DbProcTest, FormRightIsTheRightOfTheItemsNamingTheClass)
+{
+    run(conn(), "insert into menus (menuid, moduleid, menuname, classname, showtype, menutype, flag) values "
+                "(1901, 10, '旧类型', 'TfrmMemberType', 'MD', 'F', 1), "
+                "(1902, 10, '别名', 'tfrmsellertype', 'MD', 'F', 0)");
+    run(conn(), "insert into rolelist (operno, menuid) values ('002', 1009), ('003', 1901), ('004', 1902), "
+                "('005', 1008)");
+    const struct {
+        const char* operno;
+        const char* className;
+        bool right;
+    } cases[] = {
+        {"001", "TfrmMemberType", true},   // needs no rights
+        {"002", "TfrmMemberType", true},   // its navigation item
+        {"003", "TfrmMemberType", true},   // a hidden item naming the class counts too
+        {"005", "TfrmMemberType", false},  // another item only
+        {"004", "TfrmSellerType", false},  // class names match exactly
+        {"005", "TfrmMemberMdy", true},    // no item names it: no right to ask for
+    };
+    for (const auto& c : cases) {
+        OperNo = u(c.operno);
+        EXPECT_EQ(HasFormRight(conn(), u(c.className)), c.right) << c.operno << " " << c.className;
+    }
+}
+
 TEST_F(DbProcTest, NamesOfTablesAndColumnsComeFromTheKnownList)
 {
     run(conn(), "insert into colors (colorno, colorname) values ('01', 'a')");

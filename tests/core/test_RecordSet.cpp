@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace {
 
 class RecordSetTest : public DbTest {
@@ -283,4 +285,131 @@ TEST_F(RecordSetTest, WriteThroughFailureKeepsTheRowAsTyped)
     conn().setExecHook({});
     EXPECT_EQ(stored(), (QStringList{"01=黑色", "02=白色"}));
     EXPECT_FALSE(conn().inTransaction());
+}
+
+namespace {
+
+// 23 colours, some without a name; a list read on demand five rows at a time.
+class OnDemandTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        for (int i = 1; i <= 23; ++i) {
+            conn().exec(QStringLiteral("insert into colors (colorno, colorname) values (:no, :name)"),
+                        {{QStringLiteral(":no"), QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))},
+                         {QStringLiteral(":name"), i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("色%1").arg(30 - i))}});
+        }
+    }
+
+    std::unique_ptr<RecordSet> list(int pageRows)
+    {
+        auto rs = std::make_unique<RecordSet>(&conn());
+        rs->setSql(QStringLiteral("select * from colors order by colorno"));
+        rs->setUpdateTable(QStringLiteral("colors"), {QStringLiteral("colorno")});
+        rs->setFetchOnDemand(pageRows);
+        rs->open();
+        return rs;
+    }
+
+    static QString rows(const RecordSet& rs)
+    {
+        QStringList out;
+        rs.forEachRow([&](int row) {
+            out << rs.valueAt(row, QStringLiteral("colorno")).toString() + QLatin1Char('=') +
+                       rs.valueAt(row, QStringLiteral("colorname")).toString();
+        });
+        return out.join(QLatin1Char(' '));
+    }
+};
+
+}  // namespace
+
+// Whatever needs rows not read yet reads them first: every answer, and the rows
+// afterwards, are those of a list read whole.
+TEST_F(OnDemandTest, EveryAnswerIsThatOfTheWholeList)
+{
+    const QString name = QStringLiteral("colorname");
+    const struct {
+        const char* what;
+        std::function<QString(RecordSet&)> act;
+    } cases[] = {
+        {"count", [](RecordSet& rs) { return QString::number(rs.recordCount()); }},
+        {"walk", [](RecordSet& rs) { return rows(rs); }},
+        {"next to the end",
+         [&](RecordSet& rs) {
+             QStringList seen;
+             for (rs.first(); !rs.eof(); rs.next()) {
+                 seen << rs.asString(QStringLiteral("colorno"));
+             }
+             return seen.join(QLatin1Char(','));
+         }},
+        {"last", [](RecordSet& rs) {
+             rs.last();
+             return rs.asString(QStringLiteral("colorno")) + QString::number(rs.recNo());
+         }},
+        {"move past the rows read", [](RecordSet& rs) {
+             rs.moveTo(17);
+             return rs.asString(QStringLiteral("colorno"));
+         }},
+        {"move past the end", [](RecordSet& rs) {
+             rs.moveTo(99);
+             return QString::number(rs.recNo());
+         }},
+        {"value past the rows read", [&](RecordSet& rs) { return rs.valueAt(21, name).toString(); }},
+        {"locate", [](RecordSet& rs) {
+             return QString::number(rs.locate(QStringLiteral("colorno"), QStringLiteral("c19"))) +
+                    QString::number(rs.recNo());
+         }},
+        {"sort", [&](RecordSet& rs) {
+             rs.sortRows(name, true);
+             return rows(rs);
+         }},
+        {"edit the current row", [&](RecordSet& rs) {
+             rs.moveTo(2);
+             rs.edit();
+             rs.setValue(name, QStringLiteral("改"));
+             rs.post();
+             return rows(rs) + QString::number(rs.updatesPending());
+         }},
+        {"append", [&](RecordSet& rs) {
+             rs.append();
+             rs.setValue(QStringLiteral("colorno"), QStringLiteral("D01"));
+             rs.post();
+             return rows(rs) + QString::number(rs.recNo());
+         }},
+    };
+    for (const auto& c : cases) {
+        for (int page : {1, 5, 22, 23, 24}) {
+            SCOPED_TRACE(std::string(c.what) + " page " + std::to_string(page));
+            auto whole = list(0);
+            auto paged = list(page);
+            EXPECT_EQ(paged->loadedCount(), std::min(page, 23));
+            EXPECT_EQ(paged->allFetched(), page >= 23);
+            EXPECT_EQ(c.act(*paged).toStdString(), c.act(*whole).toStdString());
+            EXPECT_EQ(rows(*paged).toStdString(), rows(*whole).toStdString());
+            EXPECT_TRUE(paged->allFetched());
+        }
+    }
+}
+
+// The grid asks for more rows page by page; each comes as rows appended.
+TEST_F(OnDemandTest, MoreRowsArriveAppendedAPageAtATime)
+{
+    auto rs = list(5);
+    std::vector<std::pair<int, int>> fetched;
+    QObject::connect(rs.get(), &RecordSet::rowsFetched, [&](int first, int last) { fetched.emplace_back(first, last); });
+    rs->moveTo(3);
+    rs->fetchMore(5);
+    rs->fetchMore(10);
+    EXPECT_EQ(rs->loadedCount(), 20);
+    EXPECT_EQ(rs->recNo(), 3);
+    EXPECT_FALSE(rs->allFetched());
+    rs->fetchMore(5);
+    EXPECT_TRUE(rs->allFetched());
+    EXPECT_EQ(fetched, (std::vector<std::pair<int, int>>{{5, 9}, {10, 19}, {20, 22}}));
+    EXPECT_EQ(rs->valueAt(22, QStringLiteral("colorno")).toString(), QStringLiteral("C23"));
+    rs->close();
+    EXPECT_TRUE(rs->allFetched());
+    EXPECT_EQ(rs->loadedCount(), 0);
 }

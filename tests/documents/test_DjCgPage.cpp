@@ -1,4 +1,5 @@
 #include "documents/ui/TfrmDjCg.h"
+#include "documents/ui/TfrmDjPd.h"
 
 #include "app/RegisterForms.h"
 #include "core/Clock.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include "widgets/PeriodEdit.h"
 
 #include <memory>
@@ -201,6 +203,48 @@ TEST_F(DjCgPageTest, TypingALine)
     EXPECT_EQ(rows("select spno, sl, price, je from djd"), QStringList{"B01|3|0.5|1.5"});
     EXPECT_EQ(rows("select hjje from djm"), QStringList{"1.5"});
     EXPECT_TRUE(prompter.entries().isEmpty());
+}
+
+// A purchase price per piece keeps four decimals as typed, on the receipt and
+// on the count; the amount is rounded to cents.
+TEST_F(DjCgPageTest, UnitPricesKeepFourDecimalsAndAmountsTwo)
+{
+    const std::function<std::unique_ptr<TfrmDjBase>()> pages[] = {
+        [] { return std::make_unique<TfrmDjCg>(); },
+        [] { return std::make_unique<TfrmDjPd>(); },
+    };
+    for (const auto& make : pages) {
+        std::unique_ptr<TfrmDjBase> page = make();
+        SCOPED_TRACE(page->windowTitle().toStdString());
+        page->resize(1000, 640);
+        showActive(page.get());
+        page->btnAppendClick();
+        page->dj.setMaster("sellerno", "S01");
+        page->btnDAddClick();
+        page->dj.qryD.setValue("spno", "A01");
+        page->dj.qryD.setValue("sl", 3.0);
+        page->grid->setFocus();
+        page->grid->setCurrentColumn(page->grid->columnByField("price")->index());
+        QLineEdit* ed = nullptr;
+        for (QLineEdit* w : page->grid->viewport()->findChildren<QLineEdit*>()) {
+            if (w->isVisible()) {
+                ed = w;
+            }
+        }
+        ASSERT_NE(ed, nullptr);
+        ed->selectAll();
+        QTest::keyClicks(ed, QStringLiteral("0.33335"));
+        EXPECT_EQ(ed->text(), "0.3333") << "a fifth decimal is not taken";
+        sendKey(ed, Qt::Key_Return, Qt::NoModifier, "\r");
+        EXPECT_EQ(page->dj.qryD.asFloat("price"), 0.3333);
+        EXPECT_EQ(page->dj.qryD.asFloat("je"), 1);
+        EXPECT_EQ(page->grid->cellText(0, page->grid->columnByField("price")->index()), "0.3333");
+        ASSERT_TRUE(page->btnSaveClick());
+        EXPECT_EQ(rows("select price, inprice, je from djd d join djm m on m.pid = d.pid where m.djtype = '" +
+                       page->dj.FDjType + "'"),
+                  QStringList{"0.3333|0.3333|1"});
+        EXPECT_EQ(page->grid->cellText(0, page->grid->columnByField("price")->index()), "0.3333");
+    }
 }
 
 TEST_F(DjCgPageTest, ALineTheGridAppendsAndNobodyTypesInGoesAgain)

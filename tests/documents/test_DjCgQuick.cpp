@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -299,6 +300,49 @@ TEST_F(DjCgQuickTest, SingleGoodsItem)
     form->btnAdd2->click();
     EXPECT_EQ(prompter.last(), "单据未处于编辑状态，不允许操作");
     EXPECT_TRUE(rows("select * from goods where spno = 'Z9'").isEmpty());
+}
+
+// Both tabs take the purchase price with four decimals, as typed, for the goods
+// rows and the receipt lines; the lines' amounts are rounded to cents.
+TEST_F(DjCgQuickTest, PurchasePriceKeepsFourDecimals)
+{
+    open();
+    // The matrix: style T100 loaded, red M gets 3.
+    typeAndLeave(form->edtModal, QStringLiteral("T100"), form->edtName);
+    form->edtInprice->setFocus();
+    form->edtInprice->selectAll();
+    QTest::keyClicks(form->edtInprice, QStringLiteral("0.33335"));
+    EXPECT_EQ(form->edtInprice->text(), "0.3333");
+    RecordSet& t = form->quick.tmp();
+    ASSERT_GT(t.recordCount(), 0);
+    t.first();
+    t.edit();
+    t.setValue(QuickGoods::sizeField(1), 3);  // red M
+    t.post();
+    form->btnAdd->click();
+    EXPECT_TRUE(prompter.entries().isEmpty()) << prompter.last().toStdString();
+    EXPECT_EQ(rows("select distinct inprice from goods where spmodal = 'T100'"), QStringList{"0.3333"});
+
+    // The single goods item.
+    form->PageControl1->setCurrentIndex(1);
+    typeAndLeave(form->edtSpno2, QStringLiteral("N01"), form->edtBarcode2);
+    form->edtModal2->setText(QStringLiteral("N"));
+    form->edtName2->setText(QStringLiteral("新品"));
+    form->edtType2->setPick(QStringLiteral("0102"), QStringLiteral("配件"));
+    form->edtInprice2->setFocus();
+    form->edtInprice2->selectAll();
+    QTest::keyClicks(form->edtInprice2, QStringLiteral("1.23456"));
+    EXPECT_EQ(form->edtInprice2->text(), "1.2345");
+    form->edtSl2->setText(QStringLiteral("2"));
+    form->btnAdd2->click();
+    EXPECT_TRUE(prompter.entries().isEmpty()) << prompter.last().toStdString();
+    EXPECT_EQ(rows("select inprice from goods where spno = 'N01'"), QStringList{"1.2345"});
+
+    ASSERT_EQ(form->dj.qryD.recordCount(), 2);
+    EXPECT_EQ(form->dj.qryD.valueAt(0, "price").toDouble(), 0.3333);
+    EXPECT_EQ(form->dj.qryD.valueAt(0, "je").toDouble(), 1);
+    EXPECT_EQ(form->dj.qryD.valueAt(1, "price").toDouble(), 1.2345);
+    EXPECT_EQ(form->dj.qryD.valueAt(1, "je").toDouble(), 2.47);
 }
 
 }  // namespace

@@ -134,21 +134,70 @@ TEST_F(CountTest, StockCheckByTheShopParameter)
     }
 }
 
-TEST_F(CountTest, ChangesAddUpPerGoodsCodeAsWholeNumbers)
+TEST_F(CountTest, ChangesAddUpPerGoodsCode)
 {
     setStock("A01", 1);
     setStock("A02", 1);
     setKc("1");
     doc->Append();
-    // A01: -1 and -1 against 1, reported once; A02: -1 and -0.5 (a half to the
-    // even 0) against 1, not reported; B01 (no stock) after them.
+    // A01: -1 and -1 against 1, reported once; A02: -1.5 and +0.5 against 1,
+    // not reported; B01 (no stock) after them.
     addLine("A01", -1);
-    addLine("A02", -1);
+    addLine("A02", -1.5);
     addLine("B01", -2);
     addLine("A01", -1);
-    addLine("A02", -0.5);
+    addLine("A02", 0.5);
     ASSERT_TRUE(doc->Save());
     EXPECT_EQ(seen, (QList<DjNotice>{shortOf("A01"), shortOf("B01")}));
+}
+
+// A fraction below zero is stock that is not there: the change is compared as
+// it will be posted, not rounded to whole pieces.
+TEST_F(CountTest, StockCheckSeesFractions)
+{
+    struct Case {
+        std::vector<double> lines;  // of A01, against a stock of 5
+        bool saved;
+    };
+    const Case cases[] = {
+        {{-5.4}, false},        {{-5.5}, false},         {{-5.0001}, false},
+        {{-5}, true},           {{-2.7, -2.3}, true},    {{-4.9999}, true},
+        {{-2.7, -2.3001}, false},
+    };
+    setKc("2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.front());
+        conn().exec("delete from djm");
+        conn().exec("delete from djd");
+        conn().exec("delete from bala");
+        setStock("A01", 5);
+        seen.clear();
+        doc->Append();
+        for (const double sl : c.lines) {
+            addLine("A01", sl);
+        }
+        EXPECT_EQ(doc->Save(), c.saved);
+        if (c.saved) {
+            EXPECT_TRUE(seen.isEmpty());
+            EXPECT_GE(scalarText("select qcsl + pdsl from bala where spno = 'A01'").toDouble(), -1e-9);
+        } else {
+            EXPECT_EQ(seen, (QList<DjNotice>{shortOf("A01"), kAborted}));
+            EXPECT_EQ(rows("select count(*) from djm"), QStringList{"0"});
+            doc->Cancel();
+        }
+    }
+
+    // Modifying a stored -2 (stock now 3) to -5.4 takes 3.4 of the 3 there.
+    conn().exec("delete from djm");
+    conn().exec("delete from djd");
+    conn().exec("delete from bala");
+    setStock("A01", 5);
+    savedCount({{"A01", -2}});
+    setKc("2");
+    changeLine(0, "A01", -5.4);
+    EXPECT_FALSE(doc->Save());
+    EXPECT_EQ(seen, (QList<DjNotice>{shortOf("A01"), kAborted}));
+    EXPECT_EQ(scalarText("select pdsl from bala where spno = 'A01'"), "-2");
 }
 
 TEST_F(CountTest, ModifyingChecksOnlyWhatChanges)

@@ -290,6 +290,27 @@ TEST_F(ReceiptTest, ReversalAfterAnotherWorkstationSavedMeanwhile)
               (QStringList{"1|4", QStringLiteral("%1|-4").arg(reversal)}));
 }
 
+// A document voided at another workstation while it is modified here: its
+// save fails with a reason the user can read, and nothing is written.
+TEST_F(ReceiptTest, ModifyingADocumentVoidedElsewhereFailsInChinese)
+{
+    newReceipt({{"A01", 4, 10}});
+    ASSERT_TRUE(doc->Save());
+    ASSERT_TRUE(doc->Modify());
+    doc->qryD.edit();
+    doc->qryD.setValue(QStringLiteral("sl"), 5.0);
+    doc->qryD.post();
+    Connection other;
+    other.open(conn().path());
+    ASSERT_TRUE(VoidDj(other, doc->pid()));
+    const QStringList before = snapshot();
+    doc->clearNotices();
+    EXPECT_FALSE(doc->Save());
+    EXPECT_EQ(doc->notices(),
+              QList<DjNotice>{(DjNotice{true, "提示", "单据保存失败(数据已被其他电脑修改或删除，请重新打开后再试)"})});
+    EXPECT_EQ(snapshot(), before);
+}
+
 // A document voided by another workstation while this one reads it shows
 // whole or not at all: never its header without its lines.
 TEST_F(ReceiptTest, ShownDocumentIsReadAsItStoodAtOneMoment)
@@ -362,6 +383,55 @@ TEST_F(ReceiptTest, GoodsCellEnter)
     EXPECT_EQ(doc->EnterCode("zzz"), E::Set);
     EXPECT_EQ(doc->qryD.asString("spno"), "");
     EXPECT_TRUE(doc->notices().isEmpty());
+}
+
+// Each line reads its goods item when it takes the code: the purchase price and
+// the stock as they stand now, and whether the item still exists, on the
+// receipt and the count alike.
+TEST_F(ReceiptTest, LinesReadTheirGoodsEachTimeAndTheSaveChecksThem)
+{
+    const std::function<std::unique_ptr<DjDocument>()> makers[] = {[this] { return makeReceipt(); },
+                                                                   [this] { return makeCount(); }};
+    for (const auto& make : makers) {
+        doc = make();
+        SCOPED_TRACE(doc->FDjType.toStdString());
+        conn().exec("delete from goods where spno = 'C01'");
+        conn().exec("delete from bala");
+        conn().exec("insert into goods (spno, spname, inprice) values ('C01', '外套', 10)");
+        doc->Append();
+        doc->setMaster(QStringLiteral("sellerno"), QStringLiteral("S01"));
+        doc->AddGoodsLine("C01");
+        EXPECT_EQ(doc->qryD.asFloat("price"), 10);
+        EXPECT_EQ(doc->qryD.asFloat("_kc"), 0);
+
+        // Another workstation: a new price and stock received.
+        conn().exec("update goods set inprice = 12.5 where spno = 'C01'");
+        conn().exec("insert into bala (spno, grsl) values ('C01', 4)");
+        doc->AddGoodsLine("C01");
+        EXPECT_EQ(doc->qryD.asFloat("price"), 12.5);
+        EXPECT_EQ(doc->qryD.asFloat("je"), 12.5);
+        EXPECT_EQ(doc->qryD.asFloat("_kc"), 4);
+        doc->qryD.first();
+        EXPECT_EQ(doc->qryD.asFloat("price"), 10) << "a line keeps the price it took";
+
+        // The goods item deleted elsewhere: no further line takes it, and the
+        // lines that did are not saved.
+        conn().exec("delete from goods where spno = 'C01'");
+        doc->clearNotices();
+        EXPECT_THROW(doc->AddGoodsLine("C01"), Aborted);
+        EXPECT_EQ(doc->notices().size(), 1);
+        EXPECT_EQ(doc->notices().value(0).text, "商品不存在");
+        EXPECT_EQ(doc->qryD.recordCount(), 2);
+        const QStringList before = snapshot();
+        doc->clearNotices();
+        EXPECT_FALSE(doc->Save());
+        ASSERT_EQ(doc->notices().size(), 2);
+        EXPECT_EQ(doc->notices()[0].text, "商品C01不存在");
+        EXPECT_EQ(doc->notices()[1].text, "单据保存失败(Operation aborted)");
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(doc->FDjMode, 1);
+        doc->Cancel();
+    }
 }
 
 TEST_F(ReceiptTest, ScanningTheSameGoodsTwiceGivesTwoLines)

@@ -49,6 +49,44 @@ TEST_F(DjPdPageTest, NewCountPageAndItsFooter)
     EXPECT_EQ(page.dj.qryD.valueAt(0, "_kc").toDouble(), -2);
 }
 
+// 合计金额 shows what the lines add up to while they are typed, as the grid's
+// footer does, not only once a line is posted; the note is labelled "摘要".
+TEST_F(DjPdPageTest, TotalFollowsTheLinesAsTheyAreTyped)
+{
+    TfrmDjPd page;
+    page.resize(1000, 640);
+    showActive(&page);
+    const auto* lblMm = page.findChild<QLabel*>("lblMm");
+    ASSERT_NE(lblMm, nullptr);
+    EXPECT_EQ(lblMm->text(), "摘要");
+
+    page.btnAppendClick();
+    page.btnDAddClick();
+    const auto typeCell = [&](const char* field, const QString& text) {
+        const QModelIndex cell = page.grid->gridModel()->index(page.dj.qryD.recNo(),
+                                                               page.grid->columnByField(field)->index());
+        ASSERT_TRUE(page.grid->gridModel()->setData(cell, text, Qt::EditRole)) << field;
+    };
+    const auto footer = [&] { return page.grid->footerText(page.grid->columnByField("je")->index()); };
+    typeCell("spno", "A01");
+    typeCell("sl", "-2");
+    typeCell("price", "40");
+    ASSERT_EQ(page.dj.qryD.state(), RecordSet::State::Insert);  // the line is still being typed
+    EXPECT_EQ(footer(), "-80.00");
+    EXPECT_EQ(page.edtHjje->text(), "-80.00");
+
+    ASSERT_TRUE(page.btnSaveClick());
+    EXPECT_EQ(page.edtHjje->text(), "-80.00");
+
+    // Modifying a saved count: the total follows the changed line at once.
+    page.btnMdyClick();
+    typeCell("sl", "3");
+    EXPECT_EQ(footer(), "120.00");
+    EXPECT_EQ(page.edtHjje->text(), "120.00");
+    page.btnCancelClick();
+    EXPECT_EQ(page.edtHjje->text(), "-80.00");
+}
+
 TEST_F(DjPdPageTest, VoidAndReversalAskFirst)
 {
     TfrmDjPd page;

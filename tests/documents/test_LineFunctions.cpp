@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -170,6 +171,20 @@ TEST_F(LineFunctionsTest, Discount)
          [](RetailBill& b) { b.SetDiscount(1, 0.5); },
          {{R, -2, 100, 0.5, 50, -100}},
          -100},
+        // A line repriced above its list price has a rate above 1: discount on
+        // discount takes it from there.
+        {"单项折上折 on a line above its list price",
+         {{"A01", 1, 1, 120}, {"B01"}},
+         0,
+         [](RetailBill& b) { b.SetDiscount(3, 0.9); },
+         {{S, 1, 100, 1.08, 108, 108}, {S, 1, 50, 1, 50, 50}},
+         158},
+        {"全部折上折 with a line above its list price",
+         {{"A01", 1, 1, 120}, {"B01", 2}, {"C01", 1, 1, -1, G}},
+         1,
+         [](RetailBill& b) { b.SetDiscount(4, 0.5); },
+         {{S, 1, 100, 0.6, 60, 60}, {S, 2, 50, 0.5, 25, 50}, {G, 1, 33.33, 0.5, 0, 0}},
+         110},
         // The operator's own choice on the one line: the gift gets a price and stays a gift.
         {"单项折扣 on a gift line",
          kWithGift,
@@ -341,7 +356,84 @@ TEST_F(LineFunctionsTest, RefusedValuesLeaveTheBillAsItWas)
             EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
         }
         EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
+        EXPECT_EQ(bill->qryD.recNo(), 0) << "the current line stays where it was";
         expectLines({{S, 1, 100, 1, 100, 100}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 0, 0}}, 200);
+    }
+}
+
+// Discount on discount refuses a result that is no money the bill can hold,
+// not a rate above 1; the bill and its current line stay as they were.
+TEST_F(LineFunctionsTest, DiscountOnDiscountRefusesOnlyWhatTheBillCannotHold)
+{
+    // 99999 pieces repriced at 120: 0.95 on top gives 114 a piece, 11,399,886 in all.
+    const std::vector<Seed> lines = {{"B01"}, {"A01", 99999, 1, 120}};
+    const struct {
+        const char* name;
+        int current;
+        std::function<void(RetailBill&)> act;
+        const char* refusal;
+    } cases[] = {
+        {"全部折上折", 0, [](RetailBill& b) { b.SetDiscount(4, 0.95); },
+         "金额超出范围，必须在-9999999.99到9999999.99之间"},
+        {"单项折上折", 1, [](RetailBill& b) { b.SetDiscount(3, 0.95); },
+         "金额超出范围，必须在-9999999.99到9999999.99之间"},
+        {"全部折上折 above 1", 0, [](RetailBill& b) { b.SetDiscount(4, 1.01); }, "折扣值必须在0-1之间"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bill->NewDj();
+        seed(lines);
+        bill->qryD.moveTo(c.current);
+        try {
+            c.act(*bill);
+            ADD_FAILURE() << "accepted";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(bill->qryD.recNo(), c.current);
+        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
+        expectLines({{S, 1, 50, 1, 50, 50}, {S, 99999, 100, 1.2, 120, 11999880}}, 11999930);
+    }
+}
+
+// Random line operations from a fixed seed: a rate typed within 0-1 is never
+// refused for its range, and whatever is refused leaves the current line.
+TEST_F(LineFunctionsTest, RandomOperationsKeepTheCurrentLineWhenRefused)
+{
+    std::mt19937 rnd(35);
+    const auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+    const QString goods[] = {"A01", "B01", "C01", "D01"};
+    for (int op = 0; op < 1000; ++op) {
+        if (bill->qryD.recordCount() < 2 || pick(8) == 0) {
+            bill->AddGoods(goods[pick(4)]);
+            continue;
+        }
+        bill->qryD.moveTo(pick(bill->qryD.recordCount()));
+        const int current = bill->qryD.recNo();
+        const double rate = pick(101) / 100.0;
+        try {
+            switch (pick(5)) {
+                case 0:
+                    bill->SetDiscount(1 + pick(4), rate);
+                    break;
+                case 1:
+                    bill->SetPrice(pick(30000) / 100.0);  // often above the list price
+                    break;
+                case 2:
+                    bill->SetQuantity(1 + pick(4), 1 + pick(3));
+                    break;
+                case 3:
+                    bill->SetReturn();
+                    break;
+                default:
+                    bill->SetGift();
+                    break;
+            }
+        } catch (const Refused& r) {
+            EXPECT_NE(r.text(), QStringLiteral("折扣值必须在0-1之间")) << "op " << op;
+            EXPECT_EQ(bill->qryD.recNo(), current) << "op " << op << ": " << r.text().toStdString();
+        }
+        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse) << "op " << op;
     }
 }
 

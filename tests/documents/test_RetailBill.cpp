@@ -93,13 +93,15 @@ TEST_F(RetailBillTest, MemberPriceRules)
         double price1, zkd, price;
     };
     const Case cases[] = {
-        {"ZK", 200, 0.85, 170},
-        {"VIP", 180, 1, 180},
-        {"LS", 200, 1, 200},
-        {"XS", 150, 1, 150},
-        {"BAD", 200, 1, 200},    // an unknown rule sells at the retail price, not at 0
-        {"NONE", 200, 1, 200},   // a missing type too
+        {"ZK", 200, 0.85, 170}, {"VIP", 180, 1, 180}, {"LS", 200, 1, 200},
+        {"XS", 150, 1, 150},    {"BAD", 200, 1, 200},  // an unknown rule sells at the retail price, not at 0
+        {"NONE", 200, 1, 200},                         // a missing type too
+        {"NOZK", 200, 1, 200},  // a discount rule without a rate gives no discount, not 0
+        {"BLANK", 200, 1, 200},
     };
+    conn().exec(QStringLiteral(
+        "insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
+        "('NOZK', '无折扣率', 'ZK', null, 'NOT', 0), ('BLANK', '空折扣率', 'ZK', '', 'NOT', 0)"));
     for (const Case& c : cases) {
         bill->NewDj();
         bill->AddGoods(QStringLiteral("A01"));

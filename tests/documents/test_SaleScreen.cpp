@@ -1,10 +1,12 @@
 #include "documents/ui/TfrmDjLs.h"
 
 #include "app/RegisterForms.h"
+#include "core/Clock.h"
 #include "core/MainDM.h"
 #include "core/MyFun.h"
 #include "documents/ui/TfrmCheck.h"
 #include "documents/ui/TfrmNewZk.h"
+#include "documents/ui/TfrmThDj.h"
 #include "documents/ui/TfrmUpDj.h"
 #include "masterdata/ui/TfrmSelGoods.h"
 #include "masterdata/ui/TfrmSelMember.h"
@@ -385,6 +387,55 @@ TEST_F(SaleScreenTest, ButtonsFromMenus2ByRights)
     enter(QStringLiteral("A01"));
     press(Qt::Key_F12);
     EXPECT_EQ(lines(), 1);
+}
+
+// The look-up's whole-bill return is a return: without the return button's
+// right its button is disabled and F4 takes nothing back.
+TEST_F(SaleScreenTest, WholeBillReturnAsksForTheReturnRight)
+{
+    Clock::setNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0)));
+    conn().exec(QStringLiteral("insert into djm (pid, djtype, djno, djdate, psn_dj, hjje) values "
+                               "(5, '203', 'LS000005', '2024-03-05 09:00:00', 'admin', 199)"));
+    conn().exec(QStringLiteral("insert into djd (pid, xh, spno, sl, price1, zkd, price, je, opertype) values "
+                               "(5, 1, 'A01', 1, 199, 1, 199, 199, '销售')"));
+    // funcid 11 is the look-up (PRT), 7 the return (BACK).
+    conn().exec(QStringLiteral("insert into rolelist2 (operno, menuid, funcid) values "
+                               "('002', 1102, 11), ('002', 1102, 7), ('003', 1102, 11), ('003', 1103, 7)"));
+    struct Case {
+        const char* operno;
+        bool mayReturn;
+    };
+    const Case cases[] = {
+        {"001", true},   // needs no rights
+        {"002", true},   // granted the look-up and the return
+        {"003", false},  // the look-up only (the return granted on another menu)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operno);
+        loginAs(QString::fromLatin1(c.operno), QStringLiteral("收银员") + QString::fromLatin1(c.operno));
+        open();
+        bool enabled = !c.mayReturn;
+        bool stayedOpen = false;
+        whenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmThDj*>(w);
+            ASSERT_NE(dlg, nullptr);
+            enabled = dlg->btnTh->isEnabled();
+            sendKey(dlg->grid, Qt::Key_F4);
+            stayedOpen = dlg->isVisible();
+            if (stayedOpen) {
+                dlg->btnTh->click();  // a disabled button takes no click either
+                sendKey(dlg->grid, Qt::Key_Escape);
+            }
+        });
+        form->menu->button(buttonIndex(QStringLiteral("PRT")))->click();
+        EXPECT_EQ(enabled, c.mayReturn);
+        EXPECT_EQ(stayedOpen, !c.mayReturn);
+        ASSERT_EQ(lines(), c.mayReturn ? 1 : 0);
+        if (c.mayReturn) {
+            EXPECT_EQ(line(0, "je"), QStringLiteral("-199"));
+        }
+        form.reset();
+    }
 }
 
 TEST_F(SaleScreenTest, PagingKeepsEveryButtonReachable)

@@ -1,14 +1,15 @@
 // Hostile texts typed into the text fields of the forms: quotes, LIKE wildcards,
 // backslashes, NUL, long texts, characters outside GBK, blanks around, and
 // numbers no till should take. Nothing may raise an SQL error or reach the
-// application-wide error handler; a text is stored exactly or refused with a
-// message; a number out of range never reaches a total; the GBK files never
+// application-wide error handler; a text is stored exactly (its control
+// characters dropped) or refused with a message; a number out of range never reaches a total; the GBK files never
 // hold a broken byte.
 #include "core/AppPaths.h"
 #include "core/GbkLines.h"
 #include "core/MyFun.h"
 #include "core/NumberLimits.h"
 #include "core/Password.h"
+#include "core/TextLimits.h"
 #include "documents/RetailBill.h"
 #include "documents/ui/RetailCheckOut.h"
 #include "documents/ui/TfrmCheck.h"
@@ -40,6 +41,7 @@
 #include "widgets/PickEdit.h"
 
 #include "support/Fixtures.h"
+#include "support/MemberDialog.h"
 #include "support/ModalDriver.h"
 #include "support/TestPrompter.h"
 
@@ -394,8 +396,8 @@ TEST_F(HostileInputTest, ReceiptPageFields)
     EXPECT_TRUE(std::isfinite(most) && most < 1e7);
 }
 
-// A text typed into a list form is stored exactly as typed, or refused with a
-// message and nothing stored.
+// A text typed into a list form is stored exactly as typed, its control
+// characters dropped, or refused with a message and nothing stored.
 TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
 {
     TestPrompter p;
@@ -416,7 +418,7 @@ TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
         const QVariant name = conn().scalar(u"select colorname from colors where colorno = :c"_s, {{u":c"_s, code}});
         if (name.isValid() && !name.isNull()) {
             ++stored;
-            EXPECT_EQ(name.toString(), t);
+            EXPECT_EQ(name.toString(), withoutControlCharacters(t));
         } else {
             EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
             f.qry()->cancel();
@@ -436,7 +438,10 @@ TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
         expectNoErrors(p, t);
         if (f.qry()->state() == RecordSet::State::Browse) {
             ++codes;
-            EXPECT_EQ(conn().scalar(u"select count(*) from colors where colorno = :c"_s, {{u":c"_s, t}}).toInt(), 1)
+            EXPECT_EQ(conn().scalar(u"select count(*) from colors where colorno = :c"_s,
+                                   {{u":c"_s, withoutControlCharacters(t)}})
+                          .toInt(),
+                      1)
                 << t.toStdString();
         } else {
             EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
@@ -448,10 +453,11 @@ TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
 
 // An add dialog's text fields: each hostile text typed into the name (after a
 // prefix) and the other fields, then saved. The row is stored exactly as typed,
-// or refused with a message and nothing stored.
+// its control characters dropped, or refused with a message and nothing stored.
 struct TextFields {
     QString namePrefix;
-    QString typeText;
+    QString typeCode;  // picked into the category field
+    QString typeName;
     QList<QLineEdit*> edits;  // stored in `columns` after the name column
     QString table;
     QString key;
@@ -474,9 +480,14 @@ static int saveEachHostileText(Connection& conn, Dialog& dlg, RecordSet* rs, con
         const QString code = u"H%1"_s.arg(++n);
         dlg.edtNo->setText(code);
         dlg.edtName->setText(f.namePrefix + t);
-        dlg.edtType->setText(f.typeText);
+        dlg.edtType->setPick(f.typeCode, f.typeName);
         for (QLineEdit* e : f.edits) {
             e->setText(t);
+        }
+        // A name that is another's once its control characters are dropped is
+        // asked about; No keeps it out.
+        if (p.pendingAnswers() == 0) {
+            p.answer(Answer::No);
         }
         dlg.btnSaveClick();
         expectNoErrors(p, t);
@@ -484,9 +495,9 @@ static int saveEachHostileText(Connection& conn, Dialog& dlg, RecordSet* rs, con
         q.exec(sql, {{u":c"_s, code}});
         if (q.next()) {
             ++stored;
-            EXPECT_EQ(q.str(f.columns.first()), f.namePrefix + t);
+            EXPECT_EQ(q.str(f.columns.first()), f.namePrefix + withoutControlCharacters(t));
             for (qsizetype i = 1; i < f.columns.size(); ++i) {
-                EXPECT_EQ(q.str(f.columns.at(i)), t) << f.columns.at(i).toStdString();
+                EXPECT_EQ(q.str(f.columns.at(i)), withoutControlCharacters(t)) << f.columns.at(i).toStdString();
             }
         } else {
             EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
@@ -501,16 +512,14 @@ TEST_F(HostileInputTest, MemberDialogStoresTextsExactlyOrRefuses)
     TestPrompter p;
     conn().exec(
         u"insert into membertype (typeno, typename, zktype, jftype) values ('01', '金卡', 'ZK', 'JE')"_s);
-    TfrmMember page;
-    page.LoadTypes();
-    page.QueryMembers();
-    TfrmMemberMdy dlg;
-    dlg.Mode = 1;
-    dlg.DataSet = page.qryM;
+    AddMemberDialog add;
+    TfrmMember& page = add.page;
+    TfrmMemberMdy& dlg = add.dlg;
     const int stored = saveEachHostileText(
         conn(), dlg, page.qryM,
         {u"客"_s,
-         u"[01]金卡"_s,
+         u"01"_s,
+         u"金卡"_s,
          {dlg.edtPhone, dlg.edtAddr, dlg.edtMm},
          u"member"_s,
          u"membercode"_s,
@@ -531,7 +540,8 @@ TEST_F(HostileInputTest, SupplierDialogStoresTextsExactlyOrRefuses)
     const int stored = saveEachHostileText(
         conn(), dlg, page.ADOQuery1,
         {u"厂"_s,
-         u"[01]服装"_s,
+         u"01"_s,
+         u"服装"_s,
          {dlg.edtAddr, dlg.edtBank, dlg.edtMm},
          u"seller"_s,
          u"sellerno"_s,
@@ -540,8 +550,9 @@ TEST_F(HostileInputTest, SupplierDialogStoresTextsExactlyOrRefuses)
     std::cout << "suppliers stored: " << stored << " of " << hostileTexts().size() << std::endl;
 }
 
-// A new operator with a hostile name and password: stored exactly (the password
-// as a hash that the same text verifies), or refused with a message.
+// A new operator with a hostile name and password: stored exactly, the name
+// without its control characters (the password as a hash that the same text
+// verifies), or refused with a message.
 TEST_F(HostileInputTest, OperatorNamesAndPasswordsStoredExactlyOrRefused)
 {
     TestPrompter p;
@@ -558,14 +569,16 @@ TEST_F(HostileInputTest, OperatorNamesAndPasswordsStoredExactlyOrRefused)
         dlg.edtName->setText(u"员"_s + t);
         dlg.edtPwd->setText(pwd);
         dlg.edtPwd1->setText(pwd);
-        const QString typedPwd = dlg.edtPwd->text();  // the field may hold fewer characters
+        // The fields may hold fewer characters.
+        const QString typedName = dlg.edtName->text();
+        const QString typedPwd = dlg.edtPwd->text();
         dlg.btnYesClick();
         expectNoErrors(p, t);
         Query q(conn());
         q.exec(u"select opername, pwd from operator where operno = :c"_s, {{u":c"_s, code}});
         if (q.next()) {
             ++stored;
-            EXPECT_EQ(q.str(u"opername"_s), u"员"_s + t);
+            EXPECT_EQ(q.str(u"opername"_s), withoutControlCharacters(typedName));
             EXPECT_TRUE(Password::verify(q.str(u"pwd"_s), typedPwd)) << t.toStdString();
         } else {
             EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();
@@ -575,7 +588,8 @@ TEST_F(HostileInputTest, OperatorNamesAndPasswordsStoredExactlyOrRefused)
 }
 
 // The goods style dialog: the header texts and the grid's code cells are stored
-// as the fields show them, or refused with a message and nothing stored.
+// as the fields show them (without control characters), or refused with a
+// message and nothing stored.
 TEST_F(HostileInputTest, GoodsStyleDialogStoresTextsExactlyOrRefuses)
 {
     TestPrompter p;
@@ -606,10 +620,11 @@ TEST_F(HostileInputTest, GoodsStyleDialogStoresTextsExactlyOrRefuses)
                 typeIntoCell(dlg.grid, row, 3, t, 0);
             }
             expectNoErrors(p, t);
-            const QString shownModal = dlg.edtModal->text();
-            const QString shownName = dlg.edtName->text();
-            const QString shownUnit = dlg.edtSpdw->text();
-            const QString shownHelp = dlg.edtHlpcode->text();
+            // What the fields show, as it is stored: without control characters.
+            const QString shownModal = withoutControlCharacters(dlg.edtModal->text());
+            const QString shownName = withoutControlCharacters(dlg.edtName->text());
+            const QString shownUnit = withoutControlCharacters(dlg.edtSpdw->text());
+            const QString shownHelp = withoutControlCharacters(dlg.edtHlpcode->text());
             const QString spno = dlg.style.tmp.valueAt(row, u"spno"_s).toString();
             const QString barcode = dlg.style.tmp.valueAt(row, u"barcode"_s).toString();
             dlg.btnSaveClick();

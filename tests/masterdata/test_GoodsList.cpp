@@ -82,6 +82,68 @@ TEST_F(GoodsListTest, LongStylesGetTheirFlagsWrittenTogether)
     EXPECT_EQ(list.UpdateStyleFlags(), 0);
 }
 
+// The flags written for a list are those the rows' order gives in memory (exact
+// texts, an empty style equal to none), for every category; only rows whose
+// stored flags differ are written, and rows outside the list keep theirs.
+TEST_F(GoodsListTest, FlagsWrittenAreThoseOfTheListsOrderInMemory)
+{
+    run("insert into goods (spno, spmodal, typeno, fontflag, lineflag) values "
+        "('G01', null, '01', 1, 1), ('G02', '', '01', null, 0), ('G03', 'a', '0101', 0, 0), "
+        "('G04', 'A', '01', 1, null), ('G05', 'A', '0101', 0, 1), ('G06', 'A ', '01', 0, 0), "
+        "('G07', 'b', '02', 1, 1), ('G08', 'B', '01', 1, 1), ('G09', 'B', '01', 1, 0), ('G10', 'c', null, 1, 1), "
+        "('G11', 'B', '0101', null, null), ('G12', 'd', '01', 0, 0)");
+    for (const char* category : {"01", "0101", "", "02"}) {
+        SCOPED_TRACE(category);
+        // What the list's order gives, and how many stored rows differ from it.
+        RecordSet whole(&conn());
+        const ListQuery q = goodsOfCategory(QString::fromLatin1(category));
+        whole.setSql(q.sql);
+        for (const auto& [name, value] : q.params) {
+            whole.setParam(name, value);
+        }
+        whole.open();
+        const StyleFlags expected = ComputeStyleFlags(whole);
+        int differing = 0;
+        QStringList want;
+        for (int row = 0; row < whole.recordCount(); ++row) {
+            const QVariant f = whole.valueAt(row, QStringLiteral("fontflag"));
+            const QVariant l = whole.valueAt(row, QStringLiteral("lineflag"));
+            differing += f.isNull() || l.isNull() || f.toInt() != expected.fontflag[row] ||
+                         l.toInt() != expected.lineflag[row];
+            want << whole.valueAt(row, QStringLiteral("spno")).toString() + QLatin1Char('=') +
+                        QString::number(expected.fontflag[row]) + QString::number(expected.lineflag[row]);
+        }
+        const QString outside = conn().scalar(u("select group_concat(spno || coalesce(fontflag, 'n') || "
+                                                  "coalesce(lineflag, 'n'), ',') from goods where typeno is null "
+                                                  "or typeno not like :c || '%'"),
+                                              {{u(":c"), QString::fromLatin1(category)}}).toString();
+
+        GoodsList list(conn());
+        EXPECT_EQ(list.open(QString::fromLatin1(category)), differing);
+        QStringList stored;
+        for (int row = 0; row < list.qry.recordCount(); ++row) {
+            const QString spno = list.qry.valueAt(row, QStringLiteral("spno")).toString();
+            stored << spno + QLatin1Char('=') +
+                          conn().scalar(u("select fontflag || lineflag from goods where spno = :s"), {{u(":s"), spno}})
+                              .toString();
+        }
+        EXPECT_EQ(stored, want);
+        EXPECT_EQ(column(list.qry, "fontflag").join(QString()) + column(list.qry, "lineflag").join(QString()),
+                  QString([&] {
+                      QString s;
+                      for (int f : expected.fontflag) s += QString::number(f);
+                      for (int l : expected.lineflag) s += QString::number(l);
+                      return s;
+                  }()));
+        EXPECT_EQ(conn().scalar(u("select group_concat(spno || coalesce(fontflag, 'n') || coalesce(lineflag, 'n'), "
+                                  "',') from goods where typeno is null or typeno not like :c || '%'"),
+                                {{u(":c"), QString::fromLatin1(category)}})
+                      .toString(),
+                  outside);
+        EXPECT_EQ(list.UpdateStyleFlags(), 0);
+    }
+}
+
 TEST_F(GoodsListTest, CategoryPrefixAsTypedAndNamesByExactCode)
 {
     run("insert into goodstype (typeno, typename) values ('01', '男装'), ('0101', '衬衫'), ('0_', '杂项')");
@@ -156,6 +218,50 @@ TEST_F(GoodsPageTest, OpensOnTheFirstCategoryWithItsColumns)
     page->show();
     EXPECT_EQ(CodeTree::nodeCode(page->tv->currentItem()), QStringLiteral("02"));
     EXPECT_EQ(column(page->list.qry, "spno"), (QStringList{"C1"}));
+}
+
+// Categories added or deleted while the page was in the background are there, or
+// gone, when its tab is shown again; the category chosen stays while it exists.
+TEST_F(GoodsPageTest, TreeIsBuiltAgainWhenTheTabIsShownAgain)
+{
+    const struct {
+        const char* selected;  // before the tab is left
+        const char* sql;       // meanwhile, elsewhere
+        const char* current;   // when the tab is back
+        const char* listed;
+        bool inTree;  // whether the category changed meanwhile is in the tree
+        const char* changed;
+    } cases[] = {
+        {"0101", "insert into goodstype (typeno, typename) values ('03', '童装')", "0101", "A1,A2,B1", true,
+         "03"},
+        {"02", "delete from goodstype where typeno = '02'", "01", "A1,A2,B1", false, "02"},
+        {"", "delete from goodstype where typeno = '03'", "", "A1,A2,B1,C1", false, "03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        select(c.selected);
+        page->hide();
+        run(c.sql);
+        page->show();
+        EXPECT_EQ(CodeTree::nodeCode(page->tv->currentItem()), u(c.current));
+        EXPECT_EQ(column(page->list.qry, "spno").join(QLatin1Char(',')), u(c.listed));
+        EXPECT_EQ(FindNodeByCode(page->tv, u(c.changed)) >= 0, c.inTree);
+    }
+    // 添加 files goods under a category that exists.
+    select("01");
+    page->hide();
+    run("delete from goodstype where typeno = '01'");
+    run("insert into goodstype (typeno, typename) values ('02', '女装')");
+    page->show();
+    QString preset;
+    whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TfrmGoodsMdy*>(w);
+        ASSERT_NE(dlg, nullptr);
+        preset = dlg->edtType->text();
+        dlg->reject();
+    });
+    page->btnAppendClick();
+    EXPECT_EQ(preset, u("[02]女装")) << "0101 lost its parent and is no longer in the tree";
 }
 
 TEST_F(GoodsPageTest, AddNeedsACategoryAndPresetsTheSelectedOne)

@@ -5,6 +5,7 @@
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
+#include "support/PickerDriver.h"
 #include "support/TestPrompter.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -275,6 +277,80 @@ TEST_F(GoodsMdyTest, ModifyLoadsTheStyleAndClosesWithOkOnceSaved)
     EXPECT_TRUE(prompts.entries().isEmpty()) << prompts.last().toStdString();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(count("select count(*) from goods where lsprice=90 and typeno='01'"), 2);
+}
+
+// The category and brand stored are the codes picked, brackets in them or not.
+TEST_F(GoodsMdyTest, PickedCategoryAndBrandCodesAreStoredAsPicked)
+{
+    const char* codes[] = {"0]", "[1"};
+    for (const char* code : codes) {
+        conn().exec(QStringLiteral("insert into goodstype (typeno, typename) values (:c, '类')"),
+                    {{QStringLiteral(":c"), u(code)}});
+        conn().exec(QStringLiteral("insert into brand (brandno, brandname) values (:c, '牌')"),
+                    {{QStringLiteral(":c"), u(code)}});
+    }
+    open(1);
+    int n = 0;
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        const QString modal = QStringLiteral("S%1").arg(++n);
+        dlg->edtModal->setText(modal);
+        dlg->edtName->setText(u("衬衫"));
+        pickTreeNodeWhenShown(u(code));
+        dlg->edtType->pick();
+        pickTreeNodeWhenShown(u(code));
+        dlg->edtBrand->pick();
+        addRow("01", "M");
+        prompts.clear();
+        dlg->btnSaveClick();
+        EXPECT_TRUE(prompts.entries().isEmpty()) << prompts.last().toStdString();
+        Query q(conn());
+        q.exec(QStringLiteral("select typeno, brandno from goods where spmodal = :m"),
+               {{QStringLiteral(":m"), modal}});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.str(QStringLiteral("typeno")), u(code));
+        EXPECT_EQ(q.str(QStringLiteral("brandno")), u(code));
+    }
+}
+
+// The purchase price takes four decimals as typed and is stored with them; a
+// price that cannot be read is refused naming it, never stored as 0.
+TEST_F(GoodsMdyTest, PurchasePriceKeepsFourDecimalsOrIsRefused)
+{
+    const struct {
+        const char* keys;
+        const char* shown;
+        const char* message;  // empty: saved
+    } cases[] = {
+        {"0.33335", "0.3333", ""},
+        {"-", "-", "进货单价不是有效的数值"},
+    };
+    open(1);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const QString modal = QStringLiteral("P%1").arg(++n);
+        fillHeader(modal.toLatin1().constData());
+        addRow("01", "M");
+        dlg->edtInprice->setFocus();
+        dlg->edtInprice->selectAll();
+        QTest::keyClicks(dlg->edtInprice, QString::fromLatin1(c.keys));
+        EXPECT_EQ(dlg->edtInprice->text(), QString::fromLatin1(c.shown));
+        prompts.clear();
+        dlg->btnSaveClick();
+        Query q(conn());
+        q.exec(QStringLiteral("select inprice from goods where spmodal = :m"),
+               {{QStringLiteral(":m"), modal}});
+        if (*c.message == '\0') {
+            EXPECT_TRUE(prompts.entries().isEmpty()) << prompts.last().toStdString();
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.num(QStringLiteral("inprice")), 0.3333);
+        } else {
+            EXPECT_EQ(prompts.texts(), QStringList{u(c.message)});
+            EXPECT_EQ(QApplication::focusWidget(), dlg->edtInprice);
+            EXPECT_FALSE(q.next());
+        }
+    }
 }
 
 }  // namespace

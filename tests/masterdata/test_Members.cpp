@@ -8,7 +8,9 @@
 #include "widgets/PickEdit.h"
 
 #include "support/Fixtures.h"
+#include "support/MemberDialog.h"
 #include "support/ModalDriver.h"
+#include "support/PickerDriver.h"
 #include "support/SaveChecks.h"
 #include "support/TestPrompter.h"
 
@@ -162,12 +164,9 @@ TEST_F(MembersTest, ListFiltersByTypeAndLiteralTextAndEmptyListClosesHistories)
 TEST_F(MembersTest, DialogAndListCheckInOrderAndAskTwice)
 {
     TestPrompter p;
-    TfrmMember page;
-    page.LoadTypes();
-    page.QueryMembers();
-    TfrmMemberMdy dlg;
-    dlg.Mode = 1;
-    dlg.DataSet = page.qryM;
+    AddMemberDialog add;
+    TfrmMember& page = add.page;
+    TfrmMemberMdy& dlg = add.dlg;
     expectSaveMessages(p, dlg.edtNo, dlg.edtName, dlg.edtType, [&] { dlg.btnSaveClick(); },
                        {
                            {"", "", "", "会员卡号不能为空"},
@@ -274,6 +273,35 @@ TEST_F(MembersTest, AfterAnAdjustmentTheSameMemberIsCurrent)
     page.btnAdj->click();
     EXPECT_EQ(p.last(), QStringLiteral("保存失败(会员不存在)"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from memberadjust")).toInt(), 1);
+}
+
+// The member type stored is the code picked, brackets in it or not.
+TEST_F(MembersTest, PickedTypeCodeIsStoredAsPicked)
+{
+    const char* codes[] = {"0]", "[1"};
+    for (const char* code : codes) {
+        conn().exec(QStringLiteral("insert into membertype (typeno, typename, zktype, jftype) values "
+                                   "(:c, '卡', 'LS', 'NOT')"),
+                    {{QStringLiteral(":c"), QString::fromUtf8(code)}});
+    }
+    TestPrompter p;
+    AddMemberDialog add;
+    TfrmMemberMdy& dlg = add.dlg;
+    int n = 0;
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        const QString no = QStringLiteral("K%1").arg(++n);
+        dlg.edtNo->setText(no);
+        dlg.edtName->setText(QStringLiteral("会员") + no);
+        pickTreeNodeWhenShown(QString::fromUtf8(code));
+        dlg.edtType->pick();
+        p.clear();
+        dlg.btnSaveClick();
+        EXPECT_TRUE(p.entries().isEmpty()) << p.last().toStdString();
+        EXPECT_EQ(
+            scalar(QStringLiteral("select typeno from member where membercode = '%1'").arg(no)).toString(),
+            QString::fromUtf8(code));
+    }
 }
 
 }  // namespace

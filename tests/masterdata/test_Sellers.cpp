@@ -7,6 +7,7 @@
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
+#include "support/PickerDriver.h"
 #include "support/SaveChecks.h"
 #include "support/TestPrompter.h"
 
@@ -100,7 +101,7 @@ TEST_F(SellersTest, FailedSaveShowsTheErrorAndKeepsTheRowBeingEdited)
     dlg.DataSet = page->ADOQuery1;
     dlg.edtNo->setText(QStringLiteral("S9"));
     dlg.edtName->setText(QStringLiteral("新厂"));
-    dlg.edtType->setText(QStringLiteral("[01]服装"));
+    dlg.edtType->setPick(QStringLiteral("01"), QStringLiteral("服装"));
     dlg.edtPostno->setText(QStringLiteral("12345678901"));  // longer than the column allows
     dlg.btnSaveClick();
     ASSERT_EQ(p.entries().size(), 1);
@@ -135,6 +136,37 @@ TEST_F(SellersTest, SupplierOnAVoidedReceiptIsKept)
     page->btnDel->click();
     page->btnMdy->click();
     EXPECT_EQ(p.texts(), (QStringList{"请选择厂商", "请选择厂商"}));
+}
+
+// The category stored is the code picked, brackets in it or not.
+TEST_F(SellersTest, PickedCategoryCodeIsStoredAsPicked)
+{
+    const char* codes[] = {"0]", "[1"};
+    for (const char* code : codes) {
+        conn().exec(QStringLiteral("insert into sellertype (typeno, typename) values (:c, '类')"),
+                    {{QStringLiteral(":c"), QString::fromUtf8(code)}});
+    }
+    TestPrompter p;
+    TfrmSellerMdy dlg;
+    dlg.Mode = 1;
+    dlg.DataSet = page->ADOQuery1;
+    int n = 0;
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        const QString no = QStringLiteral("B%1").arg(++n);
+        dlg.edtNo->setText(no);
+        dlg.edtName->setText(QStringLiteral("新厂") + no);
+        pickTreeNodeWhenShown(QString::fromUtf8(code));
+        dlg.edtType->pick();
+        p.clear();
+        dlg.btnSaveClick();
+        EXPECT_TRUE(p.entries().isEmpty()) << p.last().toStdString();
+        EXPECT_EQ(conn()
+                      .scalar(QStringLiteral("select typeno from seller where sellerno = :no"),
+                              {{QStringLiteral(":no"), no}})
+                      .toString(),
+                  QString::fromUtf8(code));
+    }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
+#include "core/Clock.h"
 #include "core/DbProc.h"
 #include "stock/ui/TfrmCbCalc.h"
 #include "widgets/DbGrid.h"
 
 #include "support/Fixtures.h"
+#include "support/ModalDriver.h"
 #include "support/StockDocs.h"
 #include "support/TestPrompter.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -86,6 +90,75 @@ TEST_F(CbCalcFormTest, CalculatesTheNextMonthAfterAsking)
     f.btnCalc->click();
     EXPECT_EQ(prompts.entries()[0].text, u"要计算2024/4/1至2024/4/30的成本吗？"_s);
     EXPECT_EQ(rowTexts(f).size(), 2);
+}
+
+// A month whose last day has not passed: the question says what that means
+// and Enter answers No; answering Yes still costs the month.
+TEST_F(CbCalcFormTest, AMonthNotEndedIsAskedAboutWithNoPreset)
+{
+    const QString question = u"要计算2024/3/1至2024/3/31的成本吗？"_s;
+    const QString warned = u"该月还没有结束：计算后再保存的该月单据将没有成本，直到删除该月的计算记录并重新计算。\r"_s +
+                           question;
+    const struct {
+        QDate today;
+        bool ended;
+    } cases[] = {
+        {QDate(2024, 3, 15), false},
+        {QDate(2024, 3, 31), false},  // the last day itself is not over
+        {QDate(2024, 2, 10), false},  // a month still ahead (a document dated later)
+        {QDate(2024, 4, 1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        Clock::setNow(QDateTime(c.today, QTime(23, 59, 59)));
+        TfrmCbCalc f(conn());
+        prompts.clear();
+        prompts.answer(Answer::No);
+        f.btnCalc->click();
+        ASSERT_EQ(prompts.entries().size(), 1);
+        EXPECT_EQ(prompts.entries()[0].caption, u"询问"_s);
+        EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Question);
+        EXPECT_EQ(prompts.entries()[0].text, c.ended ? question : warned);
+        EXPECT_EQ(prompts.entries()[0].preset, c.ended ? Answer::Yes : Answer::No);
+        EXPECT_EQ(docs.count(u"kjq"_s), 0);
+        EXPECT_TRUE(docs.line(sale, 1, u"cbje"_s).isNull());
+    }
+
+    // The rest of the flow is as for any month.
+    Clock::setNow(QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+    TfrmCbCalc f(conn());
+    prompts.clear();
+    prompts.answer(Answer::Yes);
+    f.btnCalc->click();
+    ASSERT_EQ(prompts.entries().size(), 2);
+    EXPECT_EQ(prompts.entries()[0].text, warned);
+    EXPECT_EQ(prompts.last(), u"成本计算成功！"_s);
+    EXPECT_DOUBLE_EQ(docs.cbje(sale), 20);
+    EXPECT_EQ(rowTexts(f), QStringList{u"2024 3 2024-03-01 2024-03-31 已计算"_s});
+}
+
+// The message box itself: "否" is the default button, so Enter costs nothing.
+TEST_F(CbCalcFormTest, EnterOnTheRealQuestionAboutAMonthNotEndedAnswersNo)
+{
+    Clock::setNow(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+    TfrmCbCalc f(conn());
+    setPrompter(nullptr);
+    QString defaultButton, shown;
+    whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        ASSERT_NE(box->defaultButton(), nullptr);
+        defaultButton = box->defaultButton()->text();
+        sendKey(box, Qt::Key_Return);
+    });
+    f.btnCalc->click();
+    setPrompter(&prompts);
+    EXPECT_EQ(defaultButton, u"否"_s);
+    EXPECT_TRUE(shown.startsWith(u"该月还没有结束"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(u"\n要计算2024/3/1至2024/3/31的成本吗？"_s)) << shown.toStdString();
+    EXPECT_EQ(docs.count(u"kjq"_s), 0);
+    EXPECT_TRUE(docs.line(sale, 1, u"cbje"_s).isNull());
 }
 
 TEST_F(CbCalcFormTest, FailedMonthIsReportedAndOfferedAgain)

@@ -2,11 +2,13 @@
 
 #include "TestPrompter.h"
 
+#include "widgets/PickEdit.h"
+
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
-void expectSaveMessages(TestPrompter& p, QLineEdit* no, QLineEdit* name, QLineEdit* type,
+void expectSaveMessages(TestPrompter& p, QLineEdit* no, QLineEdit* name, PickEdit* type,
                         const std::function<void()>& save, std::initializer_list<CodeNameTypeCase> cases)
 {
     for (const CodeNameTypeCase& c : cases) {
@@ -14,7 +16,14 @@ void expectSaveMessages(TestPrompter& p, QLineEdit* no, QLineEdit* name, QLineEd
         p.clear();
         no->setText(QString::fromUtf8(c.no));
         name->setText(QString::fromUtf8(c.name));
-        type->setText(QString::fromUtf8(c.type));
+        // The cases' categories hold no "]" in their codes.
+        const QString typeText = QString::fromUtf8(c.type);
+        if (typeText.isEmpty()) {
+            type->clearPick();
+        } else {
+            const qsizetype close = typeText.indexOf(QLatin1Char(']'));
+            type->setPick(typeText.mid(1, close - 1), typeText.mid(close + 1));
+        }
         p.answer(Answer::No);  // used only by a question
         save();
         EXPECT_EQ(p.texts(), QStringList{QString::fromUtf8(c.message)});

@@ -14,12 +14,12 @@ TestPrompter::~TestPrompter()
 
 void TestPrompter::message(MsgIcon icon, const QString& caption, const QString& text)
 {
-    m_entries.append({icon, caption, text, false});
+    m_entries.append({icon, caption, text, false, Answer::Ok});
 }
 
-Answer TestPrompter::question(MsgIcon icon, const QString& caption, const QString& text, bool)
+Answer TestPrompter::question(MsgIcon icon, const QString& caption, const QString& text, bool, Answer preset)
 {
-    m_entries.append({icon, caption, text, true});
+    m_entries.append({icon, caption, text, true, preset});
     if (m_answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << caption.toStdString() << " / " << text.toStdString();
         return Answer::No;

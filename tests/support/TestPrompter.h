@@ -16,13 +16,15 @@ public:
         QString caption;
         QString text;
         bool isQuestion;
+        Answer preset;  // of a question: the answer Enter gives
     };
 
     TestPrompter();   // installs itself
     ~TestPrompter() override;  // restores the message boxes
 
     void message(MsgIcon icon, const QString& caption, const QString& text) override;
-    Answer question(MsgIcon icon, const QString& caption, const QString& text, bool withCancel) override;
+    Answer question(MsgIcon icon, const QString& caption, const QString& text, bool withCancel,
+                    Answer preset = Answer::Yes) override;
 
     void answer(Answer a) { m_answers.push_back(a); }
     const QList<Entry>& entries() const { return m_entries; }

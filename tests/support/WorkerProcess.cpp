@@ -25,17 +25,39 @@ std::unique_ptr<QProcess> start(const QString& dbPath, const QString& logPath, q
     return p;
 }
 
-bool waitReady(QProcess& p, int timeoutMs)
+std::unique_ptr<QProcess> startStalling(const QString& dbPath, const QString& what, const QString& archive)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(QStringLiteral(SHOP_WORKER_PATH), {QStringLiteral("stall"), dbPath, what, archive});
+    return p;
+}
+
+namespace {
+// Whether the worker's next line of output is `line`.
+bool nextLineIs(QProcess& p, const QByteArray& line, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
     while (!p.canReadLine()) {
         const int left = timeoutMs - static_cast<int>(t.elapsed());
         if (left <= 0 || !p.waitForReadyRead(left)) {
-            return p.canReadLine();
+            if (!p.canReadLine()) {
+                return false;
+            }
         }
     }
-    return p.readLine().trimmed() == "ready";
+    return p.readLine().trimmed() == line;
+}
+}  // namespace
+
+bool waitReady(QProcess& p, int timeoutMs)
+{
+    return nextLineIs(p, "ready", timeoutMs);
+}
+
+bool waitWorking(QProcess& p, int timeoutMs)
+{
+    return nextLineIs(p, "working", timeoutMs);
 }
 
 int envInt(const char* name, int fallback)

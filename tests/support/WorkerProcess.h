@@ -16,6 +16,11 @@ QString initDatabase(const QString& dbPath);
 std::unique_ptr<QProcess> start(const QString& dbPath, const QString& logPath, quint32 seed, int count,
                                 const QString& mix);
 
+// Starts a backup into (what "backup") or a restore from (what "restore") the
+// archive that stops for good once under way; waitWorking tells when it is.
+std::unique_ptr<QProcess> startStalling(const QString& dbPath, const QString& what, const QString& archive);
+bool waitWorking(QProcess& p, int timeoutMs = 20000);
+
 // Waits for the worker to report the database open.
 bool waitReady(QProcess& p, int timeoutMs = 20000);
 

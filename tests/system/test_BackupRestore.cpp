@@ -1,7 +1,7 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/MyFun.h"
-#include "support/Fixtures.h"
+#include "support/ArchiveFixture.h"
 #include "support/ModalDriver.h"
 #include "support/TestPrompter.h"
 #include "system/BackupRestore.h"
@@ -55,71 +55,15 @@ public:
     QString askedCaption;
 };
 
-// The entries of a zip archive: name and bytes.
-QList<QPair<QString, QByteArray>> readArchive(const QString& path)
-{
-    QList<QPair<QString, QByteArray>> out;
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (za == nullptr) {
-        ADD_FAILURE() << "not a zip archive: " << path.toStdString();
-        return out;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
-        QByteArray bytes(static_cast<qsizetype>(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-        EXPECT_EQ(zip_fread(f, bytes.data(), st.size), static_cast<zip_int64_t>(st.size));
-        zip_fclose(f);
-        out.append({QString::fromUtf8(st.name), bytes});
-        if (i == 0) {
-            EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
-        }
-    }
-    zip_discard(za);
-    return out;
-}
-
-// Writes an archive of the given entries (stored, so a test can damage the data).
-void writeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
-{
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(za, nullptr);
-    for (const auto& [name, bytes] : entries) {
-        void* copy = malloc(static_cast<size_t>(bytes.size()));
-        memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
-        zip_source_t* src = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
-        const zip_int64_t idx = zip_file_add(za, name.toUtf8().constData(), src, 0);
-        ASSERT_GE(idx, 0);
-        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
-}
-
-class BackupTest : public LoggedInTest {
+class BackupTest : public ArchiveTest {
 protected:
     void SetUp() override
     {
-        LoggedInTest::SetUp();
+        ArchiveTest::SetUp();
         Clock::setNow(kNow);
-        ASSERT_TRUE(out.isValid());
         addGoods(u"A001"_s, u"衬衫"_s);
     }
 
-    void addGoods(const QString& spno, const QString& name)
-    {
-        conn().exec(u"insert into goods (spno, spname, spmodal) values (:s, :n, :s)"_s,
-                    {{u":s"_s, spno}, {u":n"_s, name}});
-    }
-    // Enough data (n kilobytes) for the archive and the copy to report progress on the way.
-    void addBulk(int n)
-    {
-        conn().exec(u"with recursive r(i) as (select 1 union all select i+1 from r where i<:n) "
-                    "insert into memberadjust (membercode, admm) select 'M'||i, hex(randomblob(500)) from r"_s,
-                    {{u":n"_s, n}});
-    }
     static void addBill(Connection& c, int pid)
     {
         Transaction tx(c);
@@ -134,107 +78,43 @@ protected:
                {{u":p"_s, pid}});
         tx.commit();
     }
-    int count(const QString& sql) { return conn().scalar(sql).toInt(); }
 
-    // Every row of every table, for "nothing changed".
-    QString contents()
-    {
-        QString all;
-        Query t(conn());
-        t.exec(u"select name from sqlite_master where type='table' and name not like 'sqlite%' "
-               "and name not like 'goods_fts%' order by name"_s);
-        while (t.next()) {
-            const QString table = t.str(u"name"_s);
-            Query q(conn());
-            q.exec(u"select * from "_s + table);  // names come from the schema itself
-            all += table + u'\n';
-            while (q.next()) {
-                for (int i = 0; i < q.record().count(); ++i) {
-                    all += q.value(i).toString() + u'|';
-                }
-                all += u'\n';
-            }
-        }
-        return all;
-    }
-    // The connection and the scratch queries still work.
-    void expectUsable()
-    {
-        EXPECT_TRUE(conn().isOpen());
-        EXPECT_EQ(conn().scalar(u"select count(*) from operator where operno='001'"_s).toInt(), 1);
-        dm->qryExec->exec(u"select count(*) from goods"_s);
-        EXPECT_TRUE(dm->qryExec->next());
-        dm->qryExec->close();
-        conn().exec(u"update params set pvalue=pvalue where pcode='DW'"_s);
-    }
-    // A database file of the current data (for building archives).
-    QByteArray databaseBytes(const QString& tweak = QString())
-    {
-        const QString path = out.filePath(u"copy_%1.mdb"_s.arg(++m_copies));
-        conn().exec(u"vacuum into :f"_s, {{u":f"_s, path}});
-        if (!tweak.isEmpty()) {
-            Connection c;
-            c.open(path);
-            c.exec(tweak);
-            c.exec(u"pragma journal_mode=delete"_s);
-        }
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
-    // The archive's one entry "tarvex.mdb" written to a file of its own.
-    QString unpack(const QString& archive)
-    {
-        const auto entries = readArchive(archive);
-        EXPECT_EQ(entries.size(), 1);
-        EXPECT_EQ(entries.value(0).first, u"tarvex.mdb"_s);
-        const QString path = out.filePath(QFileInfo(archive).completeBaseName() + u".mdb"_s);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(entries.value(0).second);
-        return path;
-    }
-    QStringList dataFiles() const
-    {
-        return QDir(file(u"data"_s)).entryList(QDir::Files, QDir::Name);
-    }
-
-    QTemporaryDir out;  // where archives go
     TestPrompter prompts;
-    int m_copies = 0;
 };
 
 }  // namespace
 
-TEST_F(BackupTest, BackupDialogWritesTheArchiveAtTheFolderTextFollowedByTheName)
+TEST_F(BackupTest, BackupDialogWritesTheArchiveIntoTheFolderAndSaysWhere)
 {
     writeFile(u"jxct.ini"_s, ("[Backup]\r\nBkDir=" + out.path() + "/\r\n").toUtf8());
     TfrmBackup dlg;
     EXPECT_EQ(dlg.edtDir->text(), out.path() + u'/');
-    dlg.btnBackup->click();
-
     const QString archive = out.filePath(kName);
-    ASSERT_TRUE(QFileInfo::exists(archive));
-    ASSERT_EQ(prompts.entries().size(), 1);
-    EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Information);
-    EXPECT_EQ(prompts.entries()[0].caption, u"提示"_s);
-    EXPECT_EQ(prompts.last(), u"备份成功，文件名为：\r"_s + kName);
-    EXPECT_EQ(dlg.ProgressBar1->value(), 100);
+    // The folder as chosen (with a separator at its end) and as typed without.
+    for (const QString& typed : {out.path() + u'/', out.path()}) {
+        SCOPED_TRACE(typed.toStdString());
+        QFile::remove(archive);
+        prompts.clear();
+        dlg.edtDir->setText(typed);
+        dlg.btnBackup->click();
+        ASSERT_TRUE(QFileInfo::exists(archive));
+        EXPECT_FALSE(QFileInfo::exists(out.path() + kName));
+        ASSERT_EQ(prompts.entries().size(), 1);
+        EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Information);
+        EXPECT_EQ(prompts.entries()[0].caption, u"提示"_s);
+        EXPECT_EQ(prompts.last(), u"备份成功，文件名为：\r"_s + QDir::toNativeSeparators(archive));
+        EXPECT_EQ(dlg.ProgressBar1->value(), 100);
+    }
 
     Connection c;
     c.open(unpack(archive));
     EXPECT_EQ(c.scalar(u"select spname from goods where spno='A001'"_s).toString(), u"衬衫"_s);
     EXPECT_EQ(c.scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
-    // No temporary file stays beside the database.
+    // Nothing temporary stays beside the database or the archive.
     EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
+    EXPECT_EQ(QDir(file(u"data"_s)).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     expectUsable();
-
-    // Without the trailing separator the name is glued to the folder's name.
-    prompts.clear();
-    dlg.edtDir->setText(out.path());
-    dlg.btnBackup->click();
-    EXPECT_TRUE(QFileInfo::exists(out.path() + kName));
-    EXPECT_EQ(prompts.last(), u"备份成功，文件名为：\r"_s + kName);
 }
 
 TEST_F(BackupTest, BackupDialogRefusesEmptyAndMissingFolders)
@@ -295,13 +175,25 @@ TEST_F(BackupTest, FailedBackupLeavesNoArchive)
         EXPECT_TRUE(QDir(out.path()).isEmpty());
         EXPECT_EQ(dataFiles().filter(u".tmp"_s), QStringList());
     }
-    // An archive that cannot be written (its folder is a file).
+    // Archives that cannot be written: the reason in Chinese, nothing left.
     writeFile(u"plainfile"_s, "x");
-    try {
-        BackupDatabase(conn(), file(u"plainfile/x.bak"_s));
-        ADD_FAILURE() << "no error";
-    } catch (const ArchiveError& e) {
-        EXPECT_FALSE(e.reason().isEmpty());
+    ASSERT_TRUE(QDir().mkpath(out.filePath(u"a folder.bak/inside"_s)));
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {file(u"plainfile/x.bak"_s), u"文件或目录不存在"_s},  // its folder is a file
+        {out.filePath(u"a folder.bak"_s), u"路径不正确"_s},    // a folder has its name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            BackupDatabase(conn(), c.path);
+            ADD_FAILURE() << "no error";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.reason(), u"无法写入文件 "_s + QDir::toNativeSeparators(c.path) + u"："_s + c.reason);
+        }
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"a folder.bak"_s});
     }
     expectUsable();
 }
@@ -370,12 +262,13 @@ TEST_F(BackupTest, RoundTripThroughTheDialogs)
     prompts.answer(Answer::Yes);
     TfrmRestore dlg;
     dlg.btnRestore->click();
-    EXPECT_EQ(chooser.askedFilter, u"backup files (*.bak)"_s);
+    EXPECT_EQ(chooser.askedFilter, u"备份文件 (*.bak)"_s);
     ASSERT_EQ(prompts.entries().size(), 2);
     EXPECT_EQ(prompts.entries()[0].caption, u"询问"_s);
     EXPECT_EQ(prompts.entries()[0].text,
               u"确认要把文件\r"_s + QDir::toNativeSeparators(archive) + u"\r恢复到系统中吗？"_s);
-    EXPECT_EQ(prompts.entries()[1].text, u"恢复完毕"_s);
+    const QString kept = file(u"data/tarvex_old_20140305_140709.mdb"_s);
+    EXPECT_EQ(prompts.entries()[1].text, u"恢复完毕\r原来的数据已保存为：\r"_s + QDir::toNativeSeparators(kept));
     EXPECT_EQ(prompts.entries()[1].icon, MsgIcon::Information);
     EXPECT_EQ(dlg.ProgressBar1->value(), 100);
 
@@ -389,7 +282,6 @@ TEST_F(BackupTest, RoundTripThroughTheDialogs)
     expectUsable();
 
     // The data replaced is kept beside the database.
-    const QString kept = file(u"data/tarvex_old_20140305_140709.mdb"_s);
     ASSERT_TRUE(QFileInfo::exists(kept));
     Connection old;
     old.open(kept);
@@ -435,7 +327,7 @@ TEST_F(BackupTest, RestoreRefusesAnythingButAnIntactDatabaseOfThisSystem)
         damaged = f.readAll();
         damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
     }
-    const QByteArray noGoods = databaseBytes(u"drop table goods"_s);
+    const QByteArray noGoods = databaseBytes({u"drop table goods"_s});
     struct Case {
         const char* name;
         QList<QPair<QString, QByteArray>> entries;

@@ -1,6 +1,7 @@
 #include "core/DbError.h"
 #include "core/MyFun.h"
 #include "core/RecordSet.h"
+#include "support/Fixtures.h"
 #include "support/ModalDriver.h"
 #include "support/TestPrompter.h"
 #include "widgets/DbGrid.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +20,7 @@
 
 #include <cmath>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -286,6 +289,25 @@ TEST_F(GridTest, CellTextsFollowTheColumnFormats)
     const auto align =
         grid.gridModel()->data(at(0, je.index()), Qt::TextAlignmentRole).value<Qt::Alignment>();
     EXPECT_TRUE(align & Qt::AlignRight) << "numbers are right-aligned by default";
+}
+
+TEST(GridText, FormatsShowTheirDecimalsAndOptionalOnesWhenNotZero)
+{
+    const struct {
+        double value;
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {12.5, "0.00", "12.50"},    {0.125, "0.00", "0.13"},
+        {12.5, "0.00##", "12.50"},  {0.3333, "0.00##", "0.3333"},
+        {0.333, "0.00##", "0.333"}, {-2, "0.00##", "-2.00"},
+        {7, "0.##", "7"},           {7.1, "0.##", "7.1"},
+        {7.456, "0", "7"},          {9999999.9999, "0.00##", "9999999.9999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatFloatText(c.value, QString::fromLatin1(c.format)), QString::fromLatin1(c.text))
+            << c.value << " " << c.format;
+    }
 }
 
 TEST_F(GridTest, CalculatedFieldsShowAndSum)
@@ -752,4 +774,222 @@ TEST_F(GridEditTest, TypedTextGoesToTheColumnsHandlerWhenTheCellIsLeft)
     ASSERT_EQ(prompter.entries().size(), 1);
     EXPECT_EQ(prompter.entries()[0].caption, u"错误"_s);
     EXPECT_EQ(prompter.entries()[0].text, u"商品不存在"_s);
+}
+
+// ---------------------------------------------------------------- repainting
+
+// What the screen holds after a sideways scroll or a change of the grid's width
+// is what a fresh paint of the grid draws: no pixels of an earlier layout stay
+// ("179.10 10"). The screen's copy is the window's own backing store, which a
+// scroll moves rather than repaints.
+TEST_F(GridTest, AfterScrollingOrResizingTheScreenShowsWhatAFreshPaintDraws)
+{
+    const struct {
+        const char* name;
+        std::function<void(DbGrid&)> act;
+    } cases[] = {
+        {"scroll bar dragged right", [](DbGrid& g) { g.horizontalScrollBar()->setValue(2); }},
+        {"dragged on by one step", [](DbGrid& g) { g.horizontalScrollBar()->setValue(3); }},
+        {"dragged back", [](DbGrid& g) { g.horizontalScrollBar()->setValue(1); }},
+        {"scrolled to the end",
+         [](DbGrid& g) { g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum()); }},
+        {"grid made narrower", [](DbGrid& g) { g.resize(g.width() - 150, g.height()); }},
+        {"grid made wider", [](DbGrid& g) { g.resize(g.width() + 90, g.height()); }},
+        {"widened while scrolled to the end",
+         [](DbGrid& g) {
+             g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+             QApplication::processEvents();
+             g.resize(g.width() + 200, g.height());
+         }},
+    };
+    for (int i = 0; i < 12; ++i) {
+        addRow(u"G%1"_s.arg(i), 10.0 + i, -179.10 + 19.0 * i);
+    }
+    grid.setDataSet(&rs);
+    grid.setFooterVisible(true);
+    grid.addColumn(u"spno"_s, u"编码"_s, 90);
+    for (int i = 0; i < 6; ++i) {
+        DbGridColumn& c = grid.addColumn(i % 2 == 0 ? u"je"_s : u"sl"_s, u"金额%1"_s.arg(i), 85 + 7 * i);
+        c.setDisplayFormat(u"0.00"_s);
+        c.setFooter(FooterKind::Sum, u"0.00"_s);
+    }
+    grid.resize(430, 260);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QApplication::processEvents();
+    QScreen* screen = grid.screen();
+    auto onScreen = [&] { return screen->grabWindow(grid.winId()).toImage(); };
+    for (const auto& c : cases) {
+        c.act(grid);
+        QApplication::processEvents();
+        const QImage shown = onScreen();
+        grid.update();
+        grid.viewport()->update();
+        grid.horizontalHeader()->viewport()->update();
+        grid.footerWidget()->update();
+        QApplication::processEvents();
+        const QImage fresh = onScreen();
+        ASSERT_EQ(shown.size(), fresh.size()) << c.name;
+        EXPECT_TRUE(shown == fresh) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------- figures whole
+
+// Columns of figures are as wide as their widest figure, total or title need;
+// the text columns share the rest in proportion to their own widths, the
+// narrow ones kept at the minimum, so together they fill the grid exactly. The
+// columns' own widths (for printing and export) stay as given.
+TEST_F(GridTest, FiguresShowWholeAndTextsShareWhatIsLeft)
+{
+    addRow(u"男士纯棉长袖休闲衬衫加厚款"_s, 1.0, -1523447.04);
+    addRow(u"B"_s, 0.125, 6.5);
+    addRow(u"C"_s, QVariant(), 100.0);
+    grid.setDataSet(&rs);
+    grid.setFooterVisible(true);
+    DbGridColumn& name = grid.addColumn(u"spno"_s, u"商品名称"_s, 300);
+    DbGridColumn& flag = grid.addColumn(u"flag"_s, u"标志"_s, 20);
+    DbGridColumn& sl = grid.addColumn(u"sl"_s, u"数量"_s, 200);  // general format: 0.125 is measured
+    DbGridColumn& je = grid.addColumn(u"je"_s, u"金额"_s, 40);
+    DbGridColumn& date = grid.addColumn(u"djdate"_s, u"日期"_s, 100);
+    je.setDisplayFormat(u"0.00"_s);
+    sl.setFooter(FooterKind::Sum);
+    je.setFooter(FooterKind::Sum, u"0.00"_s);
+    grid.resize(360, 200);
+    grid.show();
+    grid.setFiguresWhole(grid.ellipsisWidth());
+    QApplication::processEvents();
+
+    EXPECT_FALSE(grid.showsFigures(name.index()));
+    EXPECT_FALSE(grid.showsFigures(date.index()));
+    EXPECT_TRUE(grid.showsFigures(sl.index()));
+    EXPECT_TRUE(grid.showsFigures(je.index()));
+    for (const DbGridColumn* c : {&sl, &je}) {
+        for (int row = 0; row < rs.recordCount(); ++row) {
+            EXPECT_FALSE(grid.gridModel()->data(at(row, c->index()), Qt::ToolTipRole).isValid())
+                << grid.cellText(row, c->index()).toStdString();
+        }
+        EXPECT_EQ(grid.footerShownText(c->index()), grid.footerText(c->index()));
+        EXPECT_LT(grid.columnWidth(c->index()), 150);  // not the 200 it was given
+    }
+    int total = 0;
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        total += grid.columnWidth(i);
+    }
+    EXPECT_EQ(total, grid.viewport()->width());
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid.columnWidth(flag.index()), grid.ellipsisWidth());
+    EXPECT_GT(grid.columnWidth(name.index()), 2 * grid.columnWidth(date.index()));
+    EXPECT_EQ(grid.gridModel()->data(at(0, name.index()), Qt::ToolTipRole).toString(), u"男士纯棉长袖休闲衬衫加厚款"_s);
+    EXPECT_EQ(name.width(), 300);
+    EXPECT_EQ(je.width(), 40);
+
+    // A larger figure later widens its column again.
+    addRow(u"D"_s, 1.0, 99999999.99);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.gridModel()->data(at(3, je.index()), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(grid.footerShownText(je.index()), grid.footerText(je.index()));
+}
+
+// ---------------------------------------------------------------- rows read on demand
+
+namespace {
+
+class OnDemandGridTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Transaction tx(conn());
+        for (int i = 1; i <= 300; ++i) {
+            conn().exec(u"insert into goods (spno, spname, lsprice) values (:no, :name, :price)"_s,
+                        {{u":no"_s, u"G%1"_s.arg(i, 3, 10, QLatin1Char('0'))},
+                         {u":name"_s, i == 271 ? u"找我"_s : u"衬衫%1"_s.arg(i)},
+                         {u":price"_s, i * 1.25}});
+        }
+        tx.commit();
+    }
+};
+
+}  // namespace
+
+// A grid over a list read on demand draws the first rows only, reads more as it
+// scrolls to the end, and still counts, sums and finds over every row.
+TEST_F(OnDemandGridTest, TheGridReadsAsItScrollsAndItsTotalsAndSearchSeeEveryRow)
+{
+    RecordSet rs(&conn());
+    rs.setSql(u"select spno, spname, lsprice from goods order by spno"_s);
+    rs.setFetchOnDemand(40);
+    rs.open();
+    DbGrid grid;
+    grid.setDataSet(&rs);
+    grid.addColumn(u"spno"_s, u"编码"_s, 80).setFooter(FooterKind::Count);
+    grid.addColumn(u"spname"_s, u"名称"_s, 100);
+    grid.addColumn(u"lsprice"_s, u"单价"_s, 90).setDisplayFormat(u"0.00"_s);
+    grid.resize(320, 300);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(rs.loadedCount(), 40);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 40);
+    EXPECT_EQ(grid.cellText(39, 2), u"50.00"_s);
+
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(rs.loadedCount(), 80);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 80);
+
+    // The price total is read from every row when it is asked for.
+    DbGridColumn& price = grid.column(2);
+    price.setFooter(FooterKind::Sum, u"0.00"_s);
+    EXPECT_EQ(grid.footerText(price.index()), u"56437.50"_s);
+    EXPECT_EQ(grid.footerText(0), u"300"_s);
+    EXPECT_EQ(grid.gridModel()->rowCount(), 300);
+
+    RecordSet fresh(&conn());
+    fresh.setSql(rs.sql());
+    fresh.setFetchOnDemand(40);
+    fresh.open();
+    grid.setDataSet(&fresh);
+    EXPECT_EQ(grid.findText(u"找我"_s, 1, 0), 270);
+    EXPECT_EQ(fresh.recNo(), 270);
+    EXPECT_EQ(grid.cellText(270, 0), u"G271"_s);
+}
+
+// On an editable grid that appends at its end, the last row read is not the
+// end: Down and Enter there go on to the next row instead of adding one.
+TEST_F(OnDemandGridTest, DownAndEnterOnTheLastRowReadMoveOnInsteadOfAppending)
+{
+    RecordSet rs(&conn());
+    rs.setSql(u"select spno, spname from goods order by spno"_s);
+    rs.setUpdateTable(u"goods"_s, {u"spno"_s});
+    rs.setFetchOnDemand(40);
+    rs.open();
+    DbGrid grid;
+    grid.setDataSet(&rs);
+    grid.addColumn(u"spno"_s, u"编码"_s, 80);
+    grid.addColumn(u"spname"_s, u"名称"_s, 100);
+    grid.setAllowAppend(true);
+    grid.setEnterMovesToNextCell(true);
+    // Not shown: a shown grid reads on as soon as its last row comes into view,
+    // and a key or a program may still reach the grid before that.
+    const struct {
+        const char* how;
+        std::function<void()> act;
+    } cases[] = {
+        {"Down", [&] { QTest::keyClick(&grid, Qt::Key_Down); }},
+        {"Enter at the row's end", [&] { grid.moveToNextCell(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        rs.close();
+        rs.open();
+        grid.setFocus();
+        const int last = grid.gridModel()->rowCount() - 1;
+        ASSERT_LT(last, 299);
+        grid.setCurrentIndex(grid.gridModel()->index(last, 1));
+        c.act();
+        EXPECT_EQ(rs.recNo(), last + 1);
+        EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+        EXPECT_EQ(rs.recordCount(), 300);
+    }
 }

@@ -33,13 +33,27 @@ TEST_F(PickEditTest, ShowsTheNameOrTheBracketedCodeAndReadsTheCodeBack)
     EXPECT_EQ(edt.code(), u"01"_s);
 
     edt.setShowCode(true);
-    edt.setPick(u"0102"_s, u"男装[夏]"_s);
-    EXPECT_EQ(edt.text(), u"[0102]男装[夏]"_s);
-    EXPECT_EQ(edt.code(), u"0102"_s) << "the code ends at the first closing bracket";
+    // The code is the one picked, whatever brackets it or its name hold.
+    const struct {
+        QString code;
+        QString name;
+        QString text;
+    } picks[] = {
+        {u"0102"_s, u"男装[夏]"_s, u"[0102]男装[夏]"_s},
+        {u"0]"_s, u"零"_s, u"[0]]零"_s},
+        {u"[1"_s, u"一"_s, u"[[1]一"_s},
+        {u"A]B["_s, u"]"_s, u"[A]B[]]"_s},
+    };
+    for (const auto& p : picks) {
+        SCOPED_TRACE(p.code.toStdString());
+        edt.setPick(p.code, p.name);
+        EXPECT_EQ(edt.text(), p.text);
+        EXPECT_EQ(edt.code(), p.code);
+    }
 
-    // With the code shown, the text is what counts: a typed text has its own code.
+    // A text the field was not given by a pick has no code, brackets or not.
     edt.setText(u"[A7]其他"_s);
-    EXPECT_EQ(edt.code(), u"A7"_s);
+    EXPECT_EQ(edt.code(), QString());
     edt.setText(u"无括号"_s);
     EXPECT_EQ(edt.code(), QString());
 

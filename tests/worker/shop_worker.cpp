@@ -8,6 +8,11 @@
 //                                                   members and kinds the worker uses
 //   shop_worker run <db> <log> <seed> <count> <mix>  <count> documents (0: until killed)
 //
+//   shop_worker stall <db> backup|restore <archive>  a backup into, or a restore
+//                                                   from, the archive that stops for
+//                                                   good once under way, for a test
+//                                                   to kill it there
+//
 // <mix> is "all" (first, while no document exists, opening balances for some
 // goods; then sales of every kind, holds, recalls, whole-bill returns,
 // purchase receipts, stock counts, voiding and red reversal of those, a month's
@@ -26,6 +31,7 @@
 #include "documents/RetailBill.h"
 #include "stock/CostCalc.h"
 #include "stock/Qcye.h"
+#include "system/BackupRestore.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -490,6 +496,33 @@ int run(const QStringList& args)
 
 }  // namespace
 
+// Prints "working" and waits to be killed once the work has written part of
+// its temporary files: for a backup, once the archive is being written (the
+// snapshot is the first fifth), for a restore once the extraction began.
+int stall(const QString& db, const QString& what, const QString& archive)
+{
+    Connection conn;
+    conn.open(db);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const int after = what == u"backup"_s ? 20 : 0;
+    const ArchiveProgress stop = [after](int percent) {
+        if (percent > after && percent < 100) {
+            std::printf("working\n");
+            std::fflush(stdout);
+            for (;;) {
+                QThread::sleep(1);
+            }
+        }
+    };
+    if (what == u"backup"_s) {
+        BackupDatabase(conn, archive, stop);
+    } else {
+        RestoreDatabase(conn, archive, QDateTime::currentDateTime(), stop);
+    }
+    return 3;  // it was to stop on the way
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -502,10 +535,14 @@ int main(int argc, char** argv)
         if (args.value(1) == u"run"_s && args.size() >= 6) {
             return run(args);
         }
+        if (args.value(1) == u"stall"_s && args.size() == 5) {
+            return stall(args.value(2), args.value(3), args.value(4));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", qPrintable(errorText(e)));
         return 2;
     }
-    std::fprintf(stderr, "usage: shop_worker init <db> | run <db> <log> <seed> <count> [all|sales|held]\n");
+    std::fprintf(stderr, "usage: shop_worker init <db> | run <db> <log> <seed> <count> [all|sales|held] | "
+                         "stall <db> backup|restore <archive>\n");
     return 1;
 }

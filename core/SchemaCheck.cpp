@@ -1,0 +1,317 @@
+#include "SchemaCheck.h"
+
+#include "Db.h"
+#include "DbSetup.h"
+
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace SchemaCheck {
+
+namespace {
+
+// The goods look-up index: a full-text table that keeps its data in storage
+// tables of its own, named after it.
+const QString kLookupIndex = QStringLiteral("goods_fts");
+const char* const kLookupStorage[] = {"data", "idx", "content", "docsize", "config"};
+
+// Objects the schema gained after the first release, each with the form the
+// releases before made it in (none: they did not have it). A database of an
+// earlier release differs from the program's schema in these only.
+struct EarlierForm {
+    const char* type;
+    const char* name;
+    const char* sql;  // null: not there
+};
+const EarlierForm kEarlierForms[] = {
+    {"index", "ix_goods_barcode", nullptr},
+    {"table", "goods_fts", nullptr},
+    {"trigger", "goods_fts_ai", nullptr},
+    {"trigger", "goods_fts_ad", nullptr},
+    {"trigger", "goods_fts_au", nullptr},
+    {"index", "ix_djd3_spno", nullptr},
+    {"index", "ix_djm_member_type", nullptr},
+    {"index", "ix_djm_member_type", "create index ix_djm_member_type on djm (membercode, djtype)"},
+};
+
+struct Handle {
+    sqlite3* db = nullptr;
+    ~Handle()
+    {
+        if (db != nullptr) {
+            sqlite3_close_v2(db);
+        }
+    }
+};
+
+[[noreturn]] void fail(int rc, const QString& what)
+{
+    throw DbError(what + QStringLiteral("：") + engineCodeText(rc));
+}
+
+void exec(sqlite3* db, const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_exec(db, text.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc, QStringLiteral("更新数据库结构失败"));
+    }
+}
+
+// Every object with its statement as stored, in the order made.
+struct Stored {
+    SchemaObject object;
+    QString text;
+};
+
+bool isLookupStorage(const QString& type, const QString& name)
+{
+    if (type != QLatin1String("table")) {
+        return false;
+    }
+    for (const char* suffix : kLookupStorage) {
+        if (name.compare(kLookupIndex + QLatin1Char('_') + QLatin1String(suffix), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<Stored> storedSchema(sqlite3* db, bool withLookupStorage)
+{
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "select type, name, tbl_name, sql from sqlite_master order by rowid";
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc, QStringLiteral("读取数据库结构失败"));
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    auto text = [st](int i) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return p == nullptr ? QString() : QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+    };
+    QList<Stored> out;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Stored s;
+        s.object.type = text(0).toLower();
+        s.object.name = text(1);
+        s.object.table = text(2);
+        s.text = text(3);
+        s.object.sql = normalisedSql(s.text);
+        // SQLite's own tables: the counters of autoincrement keys, statistics.
+        if (s.object.type == QLatin1String("table") && s.object.name.startsWith(QLatin1String("sqlite_"))) {
+            continue;
+        }
+        if (!withLookupStorage && isLookupStorage(s.object.type, s.object.name)) {
+            continue;
+        }
+        out << s;
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc, QStringLiteral("读取数据库结构失败"));
+    }
+    return out;
+}
+
+// The schema the program's script makes, in a database of its own in memory.
+QList<Stored> programSchema(bool withLookupStorage)
+{
+    Handle mem;
+    if (sqlite3_open_v2(":memory:", &mem.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        throw DbError(QStringLiteral("内存不足"));
+    }
+    exec(mem.db, DbSetup::schemaScript());
+    return storedSchema(mem.db, withLookupStorage);
+}
+
+QString key(const SchemaObject& o)
+{
+    return o.type + QLatin1Char(' ') + o.name.toLower();
+}
+
+bool sameObject(const SchemaObject& a, const SchemaObject& b)
+{
+    return a.type == b.type && a.name.compare(b.name, Qt::CaseInsensitive) == 0 &&
+           a.table.compare(b.table, Qt::CaseInsensitive) == 0 && a.sql == b.sql;
+}
+
+// Whether the object as the database has it (none: null) is a form an earlier
+// release made.
+bool earlierForm(const SchemaObject& program, const SchemaObject* have)
+{
+    for (const EarlierForm& f : kEarlierForms) {
+        if (program.type != QLatin1String(f.type) || program.name.compare(QLatin1String(f.name), Qt::CaseInsensitive)) {
+            continue;
+        }
+        if (f.sql == nullptr ? have == nullptr : have != nullptr && have->sql == normalisedSql(QString::fromUtf8(f.sql))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString describe(const SchemaObject& o)
+{
+    return o.type + QLatin1Char(' ') + o.name;
+}
+
+}  // namespace
+
+QString normalisedSql(const QString& sql)
+{
+    QStringList tokens;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            while (i < n && sql.at(i) != u'\n') {
+                ++i;
+            }
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            // A quoted text or name, its doubled quotes included; a text keeps
+            // its letter case, a name does not.
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == close) {
+                    if (close != u']' && j + 1 < n && sql.at(j + 1) == close) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            const QString token = sql.mid(i, j + 1 - i);
+            tokens << (c == u'\'' ? token : token.toLower());
+            i = j + 1;
+        } else if (c.isLetterOrNumber() || c == u'_') {
+            qsizetype j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'$')) {
+                ++j;
+            }
+            tokens << sql.mid(i, j - i).toLower();
+            i = j;
+        } else {
+            tokens << QString(c);
+            ++i;
+        }
+    }
+    return tokens.join(QLatin1Char(' '));
+}
+
+QList<SchemaObject> schemaOf(sqlite3* db)
+{
+    QList<SchemaObject> out;
+    for (const Stored& s : storedSchema(db, false)) {
+        out << s.object;
+    }
+    return out;
+}
+
+Result compare(sqlite3* db)
+{
+    QHash<QString, SchemaObject> have;
+    for (const SchemaObject& o : schemaOf(db)) {
+        have.insert(key(o), o);
+    }
+    Result r;
+    for (const Stored& s : programSchema(false)) {
+        const SchemaObject& program = s.object;
+        auto it = have.constFind(key(program));
+        const SchemaObject* found = it == have.constEnd() ? nullptr : &*it;
+        if (found != nullptr && sameObject(*found, program)) {
+            have.remove(key(program));
+            continue;
+        }
+        if (!earlierForm(program, found)) {
+            r.difference = found == nullptr ? QStringLiteral("missing ") + describe(program)
+                                            : QStringLiteral("different ") + describe(program);
+            r.verdict = Verdict::Foreign;
+            return r;
+        }
+        r.upgrades << describe(program);
+        have.remove(key(program));
+    }
+    if (!have.isEmpty()) {
+        r.difference = QStringLiteral("extra ") + describe(*have.cbegin());
+        r.verdict = Verdict::Foreign;
+        return r;
+    }
+    r.verdict = r.upgrades.isEmpty() ? Verdict::Same : Verdict::Earlier;
+    return r;
+}
+
+void bringUpToDate(sqlite3* db)
+{
+    const Result r = compare(db);
+    if (r.verdict == Verdict::Foreign) {
+        throw DbError(QStringLiteral("不是本系统的数据库"));
+    }
+    const QList<Stored> program = programSchema(true);
+    exec(db, QStringLiteral("begin immediate"));
+    try {
+        // Older forms of changed objects go; names come from the program's own schema.
+        QHash<QString, QString> haveSql;
+        for (const Stored& s : storedSchema(db, true)) {
+            haveSql.insert(key(s.object), s.object.sql);
+        }
+        for (const Stored& s : program) {
+            const QString k = key(s.object);
+            if (s.object.type != QLatin1String("table") && haveSql.contains(k) && haveSql.value(k) != s.object.sql) {
+                exec(db, QStringLiteral("drop %1 \"%2\"").arg(s.object.type, s.object.name));
+            }
+        }
+        // The look-up index is made afresh from the goods: what it held came
+        // from outside with the file.
+        exec(db, QStringLiteral("drop table if exists \"%1\"").arg(kLookupIndex));
+        for (const char* suffix : kLookupStorage) {
+            exec(db, QStringLiteral("drop table if exists \"%1_%2\"").arg(kLookupIndex, QLatin1String(suffix)));
+        }
+        QHash<QString, bool> present;
+        for (const Stored& s : storedSchema(db, true)) {
+            present.insert(key(s.object), true);
+        }
+        for (const Stored& s : program) {
+            // An index made by a key of its table has no statement of its own;
+            // storage tables come with the table that owns them.
+            if (s.text.isEmpty() || present.contains(key(s.object)) || isLookupStorage(s.object.type, s.object.name)) {
+                continue;
+            }
+            exec(db, s.text);
+        }
+        exec(db, QStringLiteral("insert into \"%1\" (\"%1\") values ('rebuild')").arg(kLookupIndex));
+
+        QList<SchemaObject> now;
+        for (const Stored& s : storedSchema(db, true)) {
+            now << s.object;
+        }
+        QList<SchemaObject> wanted;
+        for (const Stored& s : program) {
+            wanted << s.object;
+        }
+        const auto byKey = [](const SchemaObject& a, const SchemaObject& b) { return key(a) < key(b); };
+        std::sort(now.begin(), now.end(), byKey);
+        std::sort(wanted.begin(), wanted.end(), byKey);
+        if (now.size() != wanted.size() ||
+            !std::equal(now.cbegin(), now.cend(), wanted.cbegin(), sameObject)) {
+            throw DbError(QStringLiteral("更新数据库结构失败"));
+        }
+        exec(db, QStringLiteral("commit"));
+    } catch (...) {
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+}  // namespace SchemaCheck

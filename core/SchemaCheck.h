@@ -1,0 +1,56 @@
+#pragma once
+
+// Whether a database file is of this program: its whole schema (every table,
+// index, trigger and view) compared with the one the program's schema script
+// makes, and a file made by an earlier release brought up to date. Works on a
+// bare SQLite handle, so that a file from outside is looked at before anything
+// of the program reads it.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace SchemaCheck {
+
+// One object of a schema: its type, name and table, and its statement with
+// blanks and comments left out and letter case ignored outside quoted texts.
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+    bool operator==(const SchemaObject&) const = default;
+};
+
+QString normalisedSql(const QString& sql);
+
+// The objects of the database in the order they were made, without SQLite's own
+// tables (the counters, the statistics) and without the storage tables of the
+// goods look-up index, which that index makes and keeps itself.
+QList<SchemaObject> schemaOf(sqlite3* db);
+
+enum class Verdict {
+    Same,     // the program's schema
+    Earlier,  // an earlier release's: only objects added since are missing or older
+    Foreign,  // anything else
+};
+
+struct Result {
+    Verdict verdict = Verdict::Foreign;
+    // Earlier: the objects bringUpToDate makes or makes again, "type name" each.
+    QStringList upgrades;
+    // Foreign: the first difference found, for the log of a test.
+    QString difference;
+};
+
+Result compare(sqlite3* db);
+
+// Brings a database whose verdict is Earlier or Same up to date in one
+// transaction: the objects added since are made as the schema script makes
+// them, and the goods look-up index is made afresh from the goods. Refuses
+// (DbError) a database of any other verdict; nothing is changed then.
+void bringUpToDate(sqlite3* db);
+
+}  // namespace SchemaCheck

@@ -1,0 +1,346 @@
+// Archives from outside handed to the restore: databases that are not the
+// program's (a planted trigger, a table rebuilt without its keys, an extra
+// table or view), archives that lie about their size, hold two entries of one
+// name, are cut short or hold no database. Each is refused in Chinese before
+// anything live is touched. An archive of an earlier release is brought up to
+// date instead. A busy database is refused within the usual wait, and what a
+// killed backup or restore leaves is removed by the next one, and only that.
+#include "core/DbProc.h"
+#include "core/SchemaCheck.h"
+#include "system/BackupRestore.h"
+
+#include "support/ArchiveFixture.h"
+#include "support/WorkerProcess.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <zip.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kNow(QDate(2014, 3, 5), QTime(14, 7, 9));
+
+// Objects the schema gained since the first release, as statements that take
+// them away again (or give the older form back).
+const QString kDropBarcodeIndex = u"drop index ix_goods_barcode"_s;
+const QStringList kDropLookupIndex{u"drop trigger goods_fts_ai"_s, u"drop trigger goods_fts_ad"_s,
+                                   u"drop trigger goods_fts_au"_s, u"drop table goods_fts"_s};
+const QString kDropHeldLinesIndex = u"drop index ix_djd3_spno"_s;
+const QString kDropMemberIndex = u"drop index ix_djm_member_type"_s;
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Sets the uncompressed size an archive of one entry declares, in its local
+// header and its central directory alike.
+QByteArray declaringSize(QByteArray zip, quint32 size)
+{
+    auto put = [&zip](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i) {
+            zip[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+        }
+    };
+    EXPECT_TRUE(zip.startsWith("PK\x03\x04"));
+    put(22, size);
+    const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    EXPECT_GT(central, 0);
+    put(central + 24, size);
+    return zip;
+}
+
+// A deflated archive of the entries.
+void writeDeflated(const QString& path, const ArchiveEntries& entries)
+{
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* src = zip_source_buffer(za, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+        ASSERT_GE(zip_file_add(za, name.toUtf8().constData(), src, 0), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+class HostileArchives : public ArchiveTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveTest::SetUp();
+        addGoods(u"A001"_s, u"衬衫"_s);
+    }
+
+    // The reason the restore of the archive gives, or "restored".
+    QString restoreReason(const QString& archive)
+    {
+        try {
+            RestoreDatabase(conn(), archive, kNow);
+        } catch (const ArchiveError& e) {
+            return e.reason();
+        }
+        return u"restored"_s;
+    }
+
+    // The archive is refused with the reason, and nothing live changed.
+    void expectRefused(const QString& archive, const QString& reason)
+    {
+        const QString before = contents();
+        const QStringList files = dataFiles();
+        EXPECT_EQ(restoreReason(archive), reason);
+        EXPECT_EQ(contents(), before);
+        EXPECT_EQ(dataFiles(), files);
+        EXPECT_EQ(dataFolders(), QStringList());
+        expectUsable();
+    }
+
+    QString archiveOf(const QString& name, const QByteArray& database)
+    {
+        const QString path = out.filePath(name + u".bak"_s);
+        writeArchive(path, {{kArchiveEntry, database}});
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(HostileArchives, DatabasesOfAnotherSchemaAreRefused)
+{
+    const struct {
+        const char* name;
+        QStringList statements;
+    } cases[] = {
+        {"planted trigger", {u"create trigger evil after insert on djm begin delete from goods; end"_s}},
+        {"keys dropped",
+         {u"alter table djm rename to djm_old"_s,
+          u"create table djm (pid, djtype, djno, djdate, sellerno, psn_dj, membercode, hjje, skje, zlje, score, mm)"_s,
+          u"insert into djm select * from djm_old"_s, u"drop table djm_old"_s}},
+        {"extra table", {u"create table evil (a)"_s}},
+        {"extra view", {u"create view evil as select * from operator"_s}},
+        {"index on another column", {u"drop index ix_goods_typeno"_s, u"create index ix_goods_typeno on goods (spname)"_s}},
+        {"a check dropped",
+         {u"pragma writable_schema = 1"_s,
+          u"update sqlite_master set sql = replace(sql, 'check (length(spname) <= 60)', '') where name = 'goods'"_s}},
+        {"an index missing that every release had", {u"drop index ix_goods_typeno"_s}},
+        {"the look-up index over other columns",
+         kDropLookupIndex + QStringList{u"create virtual table goods_fts using fts5 (spno, content = 'goods')"_s}},
+    };
+    conn().exec(u"insert into djm (pid, djtype, djno, psn_dj) values (1, '101', 'JH000001', 'admin')"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(archiveOf(QString::fromLatin1(c.name), databaseBytes(c.statements)), ArchiveText::kNotOurs);
+    }
+    EXPECT_EQ(count(u"select count(*) from goods"_s), 1);
+}
+
+TEST_F(HostileArchives, BrokenArchivesAreRefusedInChinese)
+{
+    addBulk(3000);
+    const QByteArray good = databaseBytes();
+    const QString deflated = out.filePath(u"deflated.bak"_s);
+    writeDeflated(deflated, {{kArchiveEntry, good}});
+    const QByteArray zip = readFile(deflated);
+
+    // Two entries, then the second renamed to the first one's name.
+    const QString twoNames = out.filePath(u"two names.bak"_s);
+    writeArchive(twoNames, {{kArchiveEntry, good}, {u"tarvex.mdX"_s, good}});
+    writeBytes(twoNames, readFile(twoNames).replace("tarvex.mdX", "tarvex.mdb"));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"a zip bomb: 3 GB declared", declaringSize(zip, 3000u * 1024 * 1024),
+         u"备份文件中的数据库过大（3000 MB），不是本系统的备份文件"_s},
+        {"more inside than declared", declaringSize(zip, 100000), u"备份文件已损坏：其中的数据比记录的大小多"_s},
+        {"less inside than declared", declaringSize(zip, static_cast<quint32>(good.size() + 4096)),
+         u"备份文件已损坏：文件不完整"_s},
+        {"two entries of one name", readFile(twoNames), u"不是有效的备份文件：压缩文件中有两个同名的文件"_s},
+        {"archive cut short", zip.left(zip.size() / 2), u"不是有效的备份文件：不是zip压缩文件"_s},
+        {"not an archive", "hello", u"不是有效的备份文件：不是zip压缩文件"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = out.filePath(QString::fromLatin1(c.name) + u".bak"_s);
+        writeBytes(path, c.bytes);
+        expectRefused(path, c.reason);
+    }
+
+    const struct {
+        const char* name;
+        QByteArray database;
+        QString reason;
+    } entries[] = {
+        {"no database", QByteArray("PK not a database at all").repeated(100), ArchiveText::kNotOurs},
+        {"database cut short", good.left(good.size() / 2), u"备份文件中的数据库已损坏"_s},
+    };
+    for (const auto& c : entries) {
+        SCOPED_TRACE(c.name);
+        expectRefused(archiveOf(QString::fromLatin1(c.name), c.database), c.reason);
+    }
+}
+
+// An archive of an earlier release differs only in what was added since: it is
+// brought up to date, and the goods look-up works on what it holds.
+TEST_F(HostileArchives, ArchivesOfEarlierReleasesAreBroughtUpToDate)
+{
+    const struct {
+        const char* name;
+        QStringList statements;
+        QStringList upgrades;
+    } cases[] = {
+        {"the first release",
+         QStringList{kDropBarcodeIndex} + kDropLookupIndex + QStringList{kDropHeldLinesIndex, kDropMemberIndex},
+         {u"index ix_goods_barcode"_s, u"index ix_djm_member_type"_s, u"index ix_djd3_spno"_s, u"table goods_fts"_s,
+          u"trigger goods_fts_ai"_s, u"trigger goods_fts_ad"_s, u"trigger goods_fts_au"_s}},
+        {"with the barcode index",
+         kDropLookupIndex + QStringList{kDropHeldLinesIndex, kDropMemberIndex},
+         {u"index ix_djm_member_type"_s, u"index ix_djd3_spno"_s, u"table goods_fts"_s, u"trigger goods_fts_ai"_s,
+          u"trigger goods_fts_ad"_s, u"trigger goods_fts_au"_s}},
+        {"with the look-up index",
+         {kDropHeldLinesIndex, kDropMemberIndex},
+         {u"index ix_djm_member_type"_s, u"index ix_djd3_spno"_s}},
+        {"with the held lines' index", {kDropMemberIndex}, {u"index ix_djm_member_type"_s}},
+        {"with the member index on two columns",
+         {kDropMemberIndex, u"create index ix_djm_member_type on djm (membercode, djtype)"_s},
+         {u"index ix_djm_member_type"_s}},
+        {"this release, its look-up index emptied", {u"insert into goods_fts (goods_fts) values ('delete-all')"_s}, {}},
+    };
+    int second = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray database = databaseBytes(c.statements);
+        const QString archive = archiveOf(QString::fromLatin1(c.name), database);
+        {
+            // What the check finds in the archive's database.
+            const QString path = out.filePath(u"earlier.mdb"_s);
+            writeBytes(path, database);
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            const SchemaCheck::Result r = SchemaCheck::compare(db);
+            sqlite3_close(db);
+            EXPECT_EQ(r.verdict, c.upgrades.isEmpty() ? SchemaCheck::Verdict::Same : SchemaCheck::Verdict::Earlier)
+                << r.difference.toStdString();
+            EXPECT_EQ(QSet<QString>(r.upgrades.cbegin(), r.upgrades.cend()),
+                      QSet<QString>(c.upgrades.cbegin(), c.upgrades.cend()));
+        }
+        conn().exec(u"delete from goods"_s);
+        EXPECT_NO_THROW(RestoreDatabase(conn(), archive, kNow.addSecs(++second)));
+        EXPECT_EQ(SchemaCheck::compare(nativeHandle(conn())).verdict, SchemaCheck::Verdict::Same);
+        EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+        QString found;
+        EXPECT_EQ(FindGoods(conn(), u"A001"_s, found), 1);
+        EXPECT_EQ(found, u"A001"_s);
+        EXPECT_EQ(dataFolders(), QStringList());
+        expectUsable();
+    }
+}
+
+// Another workstation holds the write lock: the restore says so, in Chinese,
+// once the connection's usual wait is over, and changes nothing.
+TEST_F(HostileArchives, BusyDatabaseIsRefusedWithinTheUsualWait)
+{
+    const QString archive = archiveOf(u"good"_s, databaseBytes());
+    addGoods(u"B002"_s, u"长裤"_s);
+    conn().exec(u"pragma busy_timeout = 300"_s);
+    Connection other;
+    other.open(conn().path());
+    other.exec(u"begin immediate"_s);
+    const QString before = contents();
+    EXPECT_EQ(restoreReason(archive), u"数据库正忙（其他电脑正在保存），请稍后再试"_s);
+    EXPECT_EQ(dataFolders(), QStringList());
+    other.exec(u"rollback"_s);
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(restoreReason(archive), u"restored"_s);
+    EXPECT_EQ(count(u"select count(*) from goods where spno = 'B002'"_s), 0);
+}
+
+// A backup and a restore killed on the way leave their work folders; the next
+// backup or restore removes them, but neither the work of one still running
+// nor anything else in the folders.
+TEST_F(HostileArchives, WhatAKilledBackupOrRestoreLeftIsRemovedByTheNext)
+{
+    addBulk(6000);
+    const QString archive = out.filePath(u"good.bak"_s);
+    BackupDatabase(conn(), archive);
+    const QString backups = out.filePath(u"backups"_s);
+    ASSERT_TRUE(QDir().mkpath(backups));
+    // Files of the user's beside them, named alike.
+    writeFile(u"data/tarvex_restore_notes.txt"_s, "x");
+    ASSERT_TRUE(QDir().mkpath(file(u"data/tarvex_restore_mydata"_s)));
+    writeFile(u"data/tarvex_restore_mydata/lock"_s, "");
+
+    const struct {
+        const char* what;
+        QString folder;  // where its work folder is
+        QString stem;
+    } runs[] = {
+        {"restore", file(u"data"_s), u"tarvex_restore_"_s},
+        {"backup", backups, u"tarvex_backup_"_s},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.what);
+        const QString target = QString::fromLatin1(r.what) == u"backup"_s
+                                   ? QDir(backups).filePath(u"jxc_ls_20140305_140709.bak"_s)
+                                   : archive;
+        const auto workFolders = [&r] {
+            QStringList found = QDir(r.folder).entryList({r.stem + u"??????"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
+            found.removeAll(u"tarvex_restore_mydata"_s);
+            return found;
+        };
+        // One still running, and one killed on the way.
+        auto running = Worker::startStalling(conn().path(), QString::fromLatin1(r.what), target);
+        ASSERT_TRUE(Worker::waitReady(*running));
+        ASSERT_TRUE(Worker::waitWorking(*running));
+        const QStringList runningFolder = workFolders();
+        ASSERT_EQ(runningFolder.size(), 1);
+        auto killed = Worker::startStalling(conn().path(), QString::fromLatin1(r.what), target);
+        ASSERT_TRUE(Worker::waitReady(*killed));
+        ASSERT_TRUE(Worker::waitWorking(*killed));
+        killed->kill();
+        killed->waitForFinished();
+        QStringList left = workFolders();
+        ASSERT_EQ(left.size(), 2);
+        left.removeAll(runningFolder[0]);
+        // Its lock and the part of the archive or database it had written.
+        EXPECT_EQ(QDir(QDir(r.folder).filePath(left[0])).entryList(QDir::Files).size(), 2);
+
+        if (QString::fromLatin1(r.what) == u"backup"_s) {
+            BackupDatabase(conn(), QDir(backups).filePath(u"next.bak"_s));
+        } else {
+            EXPECT_EQ(restoreReason(archive), u"restored"_s);
+        }
+        EXPECT_EQ(workFolders(), runningFolder);
+        running->kill();
+        running->waitForFinished();
+    }
+    EXPECT_TRUE(QFileInfo::exists(file(u"data/tarvex_restore_notes.txt"_s)));
+    EXPECT_TRUE(QFileInfo::exists(file(u"data/tarvex_restore_mydata/lock"_s)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(backups).filePath(u"jxc_ls_20140305_140709.bak"_s)));
+
+    // Start-up removes what the running ones left once they were killed too.
+    RemoveAbandonedArchiveWork(file(u"data"_s));
+    RemoveAbandonedArchiveWork(backups);
+    EXPECT_EQ(QDir(file(u"data"_s)).entryList({u"tarvex_restore_??????"_s}, QDir::Dirs),
+              QStringList{u"tarvex_restore_mydata"_s});
+    EXPECT_EQ(QDir(backups).entryList({u"tarvex_backup_??????"_s}, QDir::Dirs), QStringList());
+    expectUsable();
+}
