@@ -333,6 +333,26 @@ void fill(Connection& conn, const GeneratorSizes& sz)
     }
 }
 
+void addBatchCodes(Connection& conn)
+{
+    Transaction tx(conn);
+    conn.exec(QStringLiteral(
+        "update djd set inprice = price, zkd = 0, "
+        "pccode = '101' || (select djno from djm m where m.pid = djd.pid) || '-' || xh "
+        "where pid in (select pid from djm where djtype = '101')"));
+    conn.exec(QStringLiteral("update bala set pccode = '000' || spno"));
+    // The first batch of every code, found once rather than for each sale line.
+    conn.exec(QStringLiteral(
+        "create temp table firstbatch as select r.spno as spno, min(r.pccode) as pccode "
+        "from djm rm join djd r on r.pid = rm.pid where rm.djtype = '101' group by r.spno"));
+    conn.exec(QStringLiteral("create unique index temp.ix_firstbatch on firstbatch (spno)"));
+    conn.exec(QStringLiteral(
+        "update djd set pccode = f.pccode from firstbatch f where f.spno = djd.spno "
+        "and djd.pid in (select pid from djm where djtype = '203')"));
+    conn.exec(QStringLiteral("drop table temp.firstbatch"));
+    tx.commit();
+}
+
 QString ensureDatabase(const GeneratorSizes& sz)
 {
     // The month of generation is part of the name: the documents end yesterday,

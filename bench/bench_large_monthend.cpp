@@ -9,6 +9,7 @@
 // does, bala rows their opening batch code, each sale line the batch of a
 // receipt line of its goods, and every month before the measured one is costed
 // (weighted average) and recorded.
+#include "CostBounds.h"
 #include "LargeShop.h"
 
 #include "core/Db.h"
@@ -40,24 +41,8 @@ void prepareMonthEnd(const QString& path)
 {
     Connection conn;
     conn.open(path);
-    {
-        Transaction tx(conn);
-        conn.exec(
-            u"update djd set inprice = price, zkd = 0, "
-            "pccode = '101' || (select djno from djm m where m.pid = djd.pid) || '-' || xh "
-            "where pid in (select pid from djm where djtype = '101')"_s);
-        conn.exec(u"update bala set pccode = '000' || spno"_s);
-        conn.exec(
-            u"create temp table firstbatch as select r.spno as spno, min(r.pccode) as pccode "
-            "from djm rm join djd r on r.pid = rm.pid where rm.djtype = '101' group by r.spno"_s);
-        conn.exec(u"create unique index temp.ix_firstbatch on firstbatch (spno)"_s);
-        conn.exec(
-            u"update djd set pccode = f.pccode from firstbatch f where f.spno = djd.spno "
-            "and djd.pid in (select pid from djm where djtype = '203')"_s);
-        conn.exec(u"drop table temp.firstbatch"_s);
-        SetParam(conn, u"CBTYPE"_s, u"0"_s);
-        tx.commit();
-    }
+    Generator::addBatchCodes(conn);
+    SetParam(conn, u"CBTYPE"_s, u"0"_s);
     const CostPeriod last = measuredMonth();
     for (CostPeriod p = NextCostPeriod(conn); p.sdt < last.sdt; p = NextCostPeriod(conn)) {
         std::fprintf(stderr, "costing %s\n", qPrintable(p.sdt.toString(u"yyyy-MM"_s)));
@@ -78,20 +63,28 @@ QString monthEndShop()
     return path;
 }
 
-// The month's whole calculation by a method (CBTYPE), as the month-end runs it
-// before recording the month and committing.
-void costMonth(benchmark::State& state, const QString& method)
+// Runs work on the month-end shop once per iteration, inside a transaction
+// that is rolled back outside the timing.
+template <typename Work>
+void rolledBack(benchmark::State& state, Work work)
 {
     Connection conn;
     conn.open(monthEndShop());
-    const CostPeriod p = measuredMonth();
     for (auto _ : state) {
         Transaction tx(conn);
-        CalcCostMonth(tx, method, p.sdt, p.edt);
+        work(conn, tx);
         state.PauseTiming();
         tx.rollback();
         state.ResumeTiming();
     }
+}
+
+// The month's whole calculation by a method (CBTYPE), as the month-end runs it
+// before recording the month and committing.
+void costMonth(benchmark::State& state, const QString& method)
+{
+    const CostPeriod p = measuredMonth();
+    rolledBack(state, [&](Connection&, Transaction& tx) { CalcCostMonth(tx, method, p.sdt, p.edt); });
 }
 
 void BM_CostMonth_WeightedAvg(benchmark::State& state)
@@ -106,13 +99,10 @@ LARGE_JOB(CostMonth_WeightedAvg, (LargeShop::Bound{.seconds = 2, .relativeTo = "
 // statements.
 void BM_CostMonth_MonthOnly(benchmark::State& state)
 {
-    Connection conn;
-    conn.open(monthEndShop());
     const CostPeriod p = measuredMonth();
     const Params period{{u":sdt"_s, p.sdt.toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s},
                         {u":edt"_s, p.edt.toString(u"yyyy-MM-dd"_s) + u" 23:59:59"_s}};
-    for (auto _ : state) {
-        Transaction tx(conn);
+    rolledBack(state, [&](Connection& conn, Transaction&) {
         conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
         conn.exec(
             u"update goods set cbsl = s.sl, cbje = s.je from (select d.spno, sum(coalesce(d.sl, 0)) as sl, "
@@ -120,16 +110,8 @@ void BM_CostMonth_MonthOnly(benchmark::State& state)
             "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt group by d.spno) s "
             "where goods.spno = s.spno"_s,
             period);
-        conn.exec(
-            u"update djd set cbje = case when abs(g.cbsl) < 0.00001 then 0 "
-            "else round(coalesce(djd.sl, 0) * g.cbje / g.cbsl, 2) end "
-            "from djm m, goods g where m.pid = djd.pid and g.spno = djd.spno "
-            "and m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
-            period);
-        state.PauseTiming();
-        tx.rollback();
-        state.ResumeTiming();
-    }
+        costMonthIssues(conn, period);
+    });
 }
 LARGE_JOB(CostMonth_MonthOnly, LargeShop::kReference);
 
@@ -199,46 +181,14 @@ LARGE_JOB(SpMlb_OneYear, (LargeShop::Bound{.seconds = 2.5}));
 
 void BM_StockTidyUp(benchmark::State& state)
 {
-    Connection conn;
-    conn.open(monthEndShop());
-    for (auto _ : state) {
-        Transaction tx(conn);
-        TidyStockBalance(tx);
-        state.PauseTiming();
-        tx.rollback();
-        state.ResumeTiming();
-    }
+    rolledBack(state, [](Connection&, Transaction& tx) { TidyStockBalance(tx); });
 }
 LARGE_JOB(StockTidyUp, (LargeShop::Bound{.seconds = 15, .relativeTo = "StockTidyUp_BestSetBased", .ratio = 1.2}));
 
-// The best set-based form of the tidy-up's sums: the quantities of every current
-// line summed per code and type into an empty table with bala's key and
-// movement columns, the lines read in table order with their document by id
-// and grouped through a sort. Reading the lines through an index on the code
-// (covering or not) to save the sort is slower: each line then looks up its
-// document out of order.
+// The best set-based form of the tidy-up's sums (CostBounds.h).
 void BM_StockTidyUp_BestSetBased(benchmark::State& state)
 {
-    Connection conn;
-    conn.open(monthEndShop());
-    for (auto _ : state) {
-        Transaction tx(conn);
-        conn.exec(
-            u"create table bala_sums (spno text not null collate nocase primary key, grsl real, fgsl real, "
-            "xssl real, fxsl real, lssl real, pdsl real)"_s);
-        conn.exec(
-            u"insert into bala_sums select +d.spno, "
-            "sum(case when m.djtype = '101' then d.sl else 0 end), "
-            "sum(case when m.djtype = '102' then d.sl else 0 end), "
-            "sum(case when m.djtype = '201' then d.sl else 0 end), "
-            "sum(case when m.djtype = '202' then d.sl else 0 end), "
-            "sum(case when m.djtype = '203' then d.sl else 0 end), "
-            "sum(case when m.djtype = '302' then d.sl else 0 end) "
-            "from djd d cross join djm m on m.pid = d.pid where d.spno is not null group by +d.spno"_s);
-        state.PauseTiming();
-        tx.rollback();
-        state.ResumeTiming();
-    }
+    rolledBack(state, [](Connection& conn, Transaction&) { tidyUpSumsSetBased(conn); });
 }
 LARGE_JOB(StockTidyUp_BestSetBased, LargeShop::kReference);
 

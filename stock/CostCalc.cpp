@@ -118,24 +118,8 @@ void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const 
     requireTransaction(tx, conn);
     const Params period = costPeriodParams(sdt, edt);
 
-    // Opening balance + earlier movements + the month's receipts per goods item,
-    // summed exactly.
-    conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
-    std::vector<GoodsPosition> opening;
-    if (month.goodsOpening(true, opening)) {
-        writeGoodsPositions(conn, opening, false);
-    } else {
-        const CostOpening o = costOpening(tx, sdt, edt);
-        conn.exec(
-            u"update goods set cbsl = s.sl, cbje = s.je from (select spno, exact_sum(sl, ksl, neg) as sl, "
-            "exact_sum(je, kje, neg) as je from ("_s +
-                o.rowsSql +
-                u" union all "
-                "select d.spno, coalesce(d.sl, 0), null, coalesce(d.je, 0), null, 0 from djm m join djd d "
-                "on d.pid = m.pid where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
-                ") x group by spno) s where goods.spno = s.spno"_s,
-            o.params);
-    }
+    // Opening balance + earlier movements + the month's receipts per goods item.
+    writeOpening(tx, month, sdt, edt, true, false);
 
     // Every issue of the month at the unit cost of its goods, in one statement
     // (goods are not written meanwhile).

@@ -204,19 +204,8 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
     requireTransaction(tx, conn);
     const Params period = costPeriodParams(sdt, edt);
 
-    // Opening position and opening layer of every goods item, summed exactly.
-    conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
-    std::vector<GoodsPosition> positions;
-    if (month.goodsOpening(false, positions)) {
-        writeGoodsPositions(conn, positions, true);
-    } else {
-        const CostOpening opening = costOpening(tx, sdt, edt);
-        conn.exec(
-            u"update goods set cbsl = s.sl, cbje = s.je, qcsl = s.sl, qcje = s.je from ("
-            "select spno, exact_sum(sl, ksl, neg) as sl, exact_sum(je, kje, neg) as je from ("_s +
-                opening.rowsSql + u") x group by spno) s where goods.spno = s.spno"_s,
-            opening.params);
-    }
+    // Opening position and opening layer of every goods item.
+    writeOpening(tx, month, sdt, edt, false, true);
     // Every line of the month starts uncosted and unconsumed.
     conn.exec(
         u"update djd set outsl = 0, cbje = 0 "

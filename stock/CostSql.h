@@ -20,25 +20,46 @@ inline Params costPeriodParams(const QDate& sdt, const QDate& edt)
             {QStringLiteral(":edt"), DateTimeText::dayEnd(edt)}};
 }
 
-// Where a month's opening comes from: rows (spno, sl, ksl, je, kje, neg) whose
-// exact sums per goods item (sl and je line values, ksl and kje kept sums, taken
-// away where neg is true) are its position when the month starts: the stock
-// balance's opening, every earlier receipt ("101", "102", "501") at its amount
-// and every earlier issue ("201", "202", "203") at its cost; "301" and "302"
-// lines do not count. The rows start from the position kept at the month's
-// first moment, made when missing. The parameters include the month's :sdt
-// and :edt.
-struct CostOpening {
-    QString rowsSql;
-    Params params;
-};
-
-inline CostOpening costOpening(Transaction& tx, const QDate& sdt, const QDate& edt)
+// Writes each position into its goods row's cost columns (cbsl, cbje), and
+// into the opening layer (qcsl, qcje) too when asked.
+inline void writeGoodsPositions(Connection& conn, const std::vector<GoodsPosition>& positions, bool layer)
 {
+    RawStatement upd(conn, layer ? QStringLiteral("update goods set cbsl = ?1, cbje = ?2, qcsl = ?1, qcje = ?2 "
+                                                  "where spno = ?3")
+                                 : QStringLiteral("update goods set cbsl = ?1, cbje = ?2 where spno = ?3"));
+    for (const GoodsPosition& p : positions) {
+        upd.bind(1, p.sl).bind(2, p.je).bind(3, p.spno).run();
+    }
+}
+
+// Sets goods.cbsl/cbje of every goods item to its position when the month
+// starts (and goods.qcsl/qcje too, the opening layer, when asked), the month's
+// own receipts ("101", "102") added when asked; every other goods row to 0.
+// The position is the exact sum, rounded once, of the stock balance's opening,
+// every earlier receipt ("101", "102", "501") at its amount and every earlier
+// issue ("201", "202", "203") at its cost; "301" and "302" lines do not
+// count, Null counts 0. It is read from the position kept at the month's first
+// moment (made when missing); where none can be kept, the statement below sums
+// every line, which gives the same.
+inline void writeOpening(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt,
+                         bool withMonthReceipts, bool layer)
+{
+    Connection& conn = tx.connection();
+    conn.exec(QStringLiteral("update goods set cbsl = 0, cbje = 0"));
+    std::vector<GoodsPosition> positions;
+    if (month.goodsOpening(withMonthReceipts, positions)) {
+        writeGoodsPositions(conn, positions, layer);
+        return;
+    }
     const QString cutoff = DateTimeText::dayStart(sdt);
     const KeptPosition from = keepPositionAt(tx, cutoff);
-    CostOpening o;
-    o.rowsSql =
+    Params params = costPeriodParams(sdt, edt);
+    for (auto& v : linesBeforeParams(from, cutoff)) {
+        params.push_back(std::move(v));
+    }
+    // Rows (spno, sl, ksl, je, kje, neg): line values, and kept sums taken
+    // away where neg is true.
+    QString rows =
         QStringLiteral(
             "select spno, coalesce(qcsl, 0) as sl, null as ksl, coalesce(qcje, 0) as je, null as kje, 0 as neg "
             "from bala union all "
@@ -49,11 +70,17 @@ inline CostOpening costOpening(Transaction& tx, const QDate& sdt, const QDate& e
             "djtype not in ('101', '102', '501') "
             "from (") +
         linesBeforeSql(from) + QStringLiteral(") where djtype in ('101', '102', '501', '201', '202', '203')");
-    o.params = costPeriodParams(sdt, edt);
-    for (auto& v : linesBeforeParams(from, cutoff)) {
-        o.params.push_back(std::move(v));
+    if (withMonthReceipts) {
+        rows += QStringLiteral(
+            " union all select d.spno, coalesce(d.sl, 0), null, coalesce(d.je, 0), null, 0 from djm m join djd d "
+            "on d.pid = m.pid where m.djtype in ('101', '102') and m.djdate between :sdt and :edt");
     }
-    return o;
+    conn.exec(QStringLiteral("update goods set cbsl = s.sl, cbje = s.je") +
+                  (layer ? QStringLiteral(", qcsl = s.sl, qcje = s.je") : QString()) +
+                  QStringLiteral(" from (select spno, exact_sum(sl, ksl, neg) as sl, exact_sum(je, kje, neg) as je "
+                                 "from (") +
+                  rows + QStringLiteral(") x group by spno) s where goods.spno = s.spno"),
+              params);
 }
 
 // A value for one document line, and writing a column of such values with one
@@ -80,14 +107,3 @@ inline void writeLineValues(Connection& conn, const char* column, const std::vec
 void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt);
 void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt);
 
-// Writes each position into its goods row's cost columns (cbsl, cbje), and
-// into the opening layer (qcsl, qcje) too when asked.
-inline void writeGoodsPositions(Connection& conn, const std::vector<GoodsPosition>& positions, bool layer)
-{
-    RawStatement upd(conn, layer ? QStringLiteral("update goods set cbsl = ?1, cbje = ?2, qcsl = ?1, qcje = ?2 "
-                                                  "where spno = ?3")
-                                 : QStringLiteral("update goods set cbsl = ?1, cbje = ?2 where spno = ?3"));
-    for (const GoodsPosition& p : positions) {
-        upd.bind(1, p.sl).bind(2, p.je).bind(3, p.spno).run();
-    }
-}

@@ -77,7 +77,7 @@ public:
     // ("101", "102", "501") at its amount and every earlier issue ("201",
     // "202", "203") at its cost, Null as 0; in code order. False, with
     // nothing read, when no position can be kept; the caller then sums with
-    // the statements (costOpening), which give the same.
+    // the statements (writeOpening), which give the same.
     bool goodsOpening(bool withMonthReceipts, std::vector<GoodsPosition>& out);
 
     // The position at the next month's first moment, kept; call once the

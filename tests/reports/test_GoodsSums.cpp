@@ -71,6 +71,27 @@ protected:
         return f;
     }
 
+    // A statement of before with the period and the filters bound; a category
+    // matches itself and below when `typeLike`, else exactly.
+    RecordSet& asBefore(RecordSet& rs, QString sql, const QString& groups, const QDateTime& sdt,
+                        const QDateTime& edt, const QString& typeNo, const QString& brandNo, bool typeLike)
+    {
+        rs.setConnection(&conn());
+        rs.setParam(u":sdt"_s, sdt);
+        rs.setParam(u":edt"_s, edt);
+        if (!typeNo.isEmpty()) {
+            sql += typeLike ? u" and g.typeno like :typeno escape '\\'"_s : u" and g.typeno=:typeno"_s;
+            rs.setParam(u":typeno"_s, typeLike ? PickerQueries::likeStartsWith(typeNo) : typeNo);
+        }
+        if (!brandNo.isEmpty()) {
+            sql += u" and g.brandno=:brandno"_s;
+            rs.setParam(u":brandno"_s, brandNo);
+        }
+        rs.setSql(sql + groups);
+        rs.open();
+        return rs;
+    }
+
     // Same rows, same order, same column names, values and kinds.
     static void expectSame(const RecordSet& a, const RecordSet& b, int columns)
     {
@@ -107,20 +128,8 @@ TEST_F(GoodsSumsTest, SalesSummaryPerGoodsAsGroupedOnEveryColumn)
         setLsspSum(now, f);
         now.open();
 
-        RecordSet before(&conn());
-        QString sql = kLsspSumByEveryColumn;
-        before.setParam(u":sdt"_s, f.sdt);
-        before.setParam(u":edt"_s, f.edt);
-        if (!f.typeNo.isEmpty()) {
-            sql += u" and g.typeno like :typeno escape '\\'"_s;
-            before.setParam(u":typeno"_s, PickerQueries::likeStartsWith(f.typeNo));
-        }
-        if (!f.brandNo.isEmpty()) {
-            sql += u" and g.brandno=:brandno"_s;
-            before.setParam(u":brandno"_s, f.brandNo);
-        }
-        before.setSql(sql + kLsspSumGroups);
-        before.open();
+        RecordSet before;
+        asBefore(before, kLsspSumByEveryColumn, kLsspSumGroups, f.sdt, f.edt, f.typeNo, f.brandNo, true);
         expectSame(before, now, 10);
     }
 }
@@ -138,20 +147,8 @@ TEST_F(GoodsSumsTest, MarginReportAsGroupedOnEveryColumn)
         RecordSet now;
         buildSpMlb(conn(), now, f);
 
-        RecordSet before(&conn());
-        QString sql = kSpMlbByEveryColumn;
-        before.setParam(u":sdt"_s, f.sdt);
-        before.setParam(u":edt"_s, f.edt);
-        if (!f.typeNo.isEmpty()) {
-            sql += u" and g.typeno=:typeno"_s;
-            before.setParam(u":typeno"_s, f.typeNo);
-        }
-        if (!f.brandNo.isEmpty()) {
-            sql += u" and g.brandno=:brandno"_s;
-            before.setParam(u":brandno"_s, f.brandNo);
-        }
-        before.setSql(sql + kSpMlbGroups);
-        before.open();
+        RecordSet before;
+        asBefore(before, kSpMlbByEveryColumn, kSpMlbGroups, f.sdt, f.edt, f.typeNo, f.brandNo, false);
         // The report keeps the sums as numbers: compare what it was built from.
         ASSERT_EQ(before.recordCount(), now.recordCount());
         ASSERT_GT(now.recordCount(), 1);
