@@ -132,7 +132,7 @@ void DjDocument::lineBeforePost(RecordSet& rs)
         throw Aborted();
     }
     // Asked each time: the goods item may have been deleted since the line took it.
-    if (!RecordExists(*m_conn, QStringLiteral("goods"), F_SPNO, spno)) {
+    if (!m_reader.exists(spno)) {
         say({true, DjText::kCaptionHint, QStringLiteral("商品不存在")});
         throw Aborted();
     }
@@ -607,7 +607,7 @@ bool DjDocument::Save()
         // key look-up per line, inside the transaction that writes them.
         qryD.forEachRow([&](int row) {
             const QString spno = VarToStrDef(qryD.valueAt(row, F_SPNO));
-            if (!RecordExists(*m_conn, QStringLiteral("goods"), F_SPNO, spno)) {
+            if (!m_reader.exists(spno)) {
                 refuse(
                     {true, DjText::kCaptionHint, QStringLiteral("商品") + spno + QStringLiteral("不存在")});
             }

@@ -79,6 +79,20 @@ LineGoods LineGoodsReader::read(const QString& spno)
     return g;
 }
 
+bool LineGoodsReader::exists(const QString& spno)
+{
+    if (!m_exists) {
+        m_exists = std::make_unique<Query>(*m_conn);
+        m_exists->prepare(QStringLiteral("select 1 from goods where spno = :spno limit 1"));
+    }
+    Query& q = *m_exists;
+    q.bind(QStringLiteral(":spno"), spno);
+    q.exec();
+    const bool found = q.next();
+    q.close();
+    return found;
+}
+
 QString shownGoodsKey(const QString& spno)
 {
     return spno.toLower();

@@ -55,6 +55,8 @@ public:
     // The goods item as it stands now; found is false when it is gone (the
     // stock on hand is still read).
     LineGoods read(const QString& spno);
+    // Whether the goods row exists now: one key look-up.
+    bool exists(const QString& spno);
 
     // Reads the item for a line that takes it, into what the lines show: its
     // stock, whether it exists and (while it does) its prices as they stand
@@ -65,4 +67,5 @@ public:
 private:
     Connection* m_conn;
     std::unique_ptr<Query> m_query;
+    std::unique_ptr<Query> m_exists;
 };
