@@ -258,6 +258,32 @@ TEST_F(SaveRetailTest, RefusesBillsThatDoNotAddUp)
              b.qryD.post();
          },
          "单据金额无效，不能保存"},
+        // Lines beyond what a bill holds, their total still the 100 paid: a
+        // member's price or a held bill can bring them, no line function can.
+        {"a line amount out of range, another offsetting it",
+         [](RetailBill& b, CheckoutPayments&) {
+             for (const auto& [row, je] : {std::pair{0, 10000060.0}, std::pair{1, -9999960.0}}) {
+                 b.qryD.moveTo(row);
+                 b.qryD.edit();
+                 b.qryD.setValue(QStringLiteral("je"), je);
+                 b.qryD.post();
+             }
+         },
+         "单据金额无效，不能保存"},
+        {"a line price out of range",
+         [](RetailBill& b, CheckoutPayments&) {
+             b.qryD.edit();
+             b.qryD.setValue(QStringLiteral("price"), 10000000.0);
+             b.qryD.post();
+         },
+         "单据金额无效，不能保存"},
+        {"a line quantity out of range",
+         [](RetailBill& b, CheckoutPayments&) {
+             b.qryD.edit();
+             b.qryD.setValue(QStringLiteral("sl"), 100000.0);
+             b.qryD.post();
+         },
+         "单据金额无效，不能保存"},
         {"an infinite payment", [](RetailBill&, CheckoutPayments& p) { p.rows[0].skje = INFINITY; },
          "单据金额无效，不能保存"},
         {"a barcode as the amount received",
