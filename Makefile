@@ -2,12 +2,17 @@
 #              delivered database if missing, start
 # make test  - install what is missing, build, run every test (offscreen)
 # make bench - install what is missing, build, run the benchmarks on generated data
+# make bench-large - the same for the large-shop jobs, each printed beside its bound, on a shop
+#              generated once under $TMPDIR (default /tmp) and reused. Sizes from the environment:
+#              SHOP_BENCH_YEARS=5 SHOP_BENCH_COUNTERS=10 SHOP_BENCH_BILLS_PER_COUNTER=110 (a day)
+#              SHOP_BENCH_RECEIPTS_PER_MONTH=626 SHOP_BENCH_GOODS=50000 SHOP_BENCH_LIST_GOODS=200000,
+#              SHOP_BENCH_ITERATIONS=3 runs of each job (see bench/LargeShop.h)
 # make stress - build, run the crash and concurrency harness in its long form
 BUILD ?= build
 BIN := $(BUILD)/bin
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build program run test bench stress clean
+.PHONY: deps configure build program run test bench bench-large stress clean
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -34,6 +39,9 @@ test: build
 
 bench: build
 	@cd $(BUILD) && ./bin/shop_bench
+
+bench-large: build
+	@cd $(BUILD) && SHOP_BENCH_LARGE=1 ./bin/shop_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -25,6 +25,12 @@ QString ensureDatabase(const GeneratorSizes& sizes = GeneratorSizes());
 
 void fill(Connection& conn, const GeneratorSizes& sizes);
 
+// Gives the documents what a shop costing by first in first out or by batch
+// has: receipt lines their inprice and a batch code ("101" + number + "-" +
+// line), bala rows their opening batch ("000" + code), and each sale line the
+// batch of its goods' first receipt line. In one transaction.
+void addBatchCodes(Connection& conn);
+
 // A writable copy of the default generated database at path (benchmarks that
 // write must never change the generated file). False when it cannot be made.
 bool copyDatabase(const QString& path);

@@ -8,6 +8,7 @@
 // and batch code as a saved purchase receipt does, bala rows their opening
 // batch code, and each sale line the batch of a receipt line of its goods, so
 // the look-ups really run.
+#include "CostBounds.h"
 #include "Generator.h"
 
 #include "core/Db.h"
@@ -50,17 +51,7 @@ QString costedCopy()
         {
             Connection conn;
             conn.open(building);
-            Transaction tx(conn);
-            conn.exec(
-                u"update djd set inprice = price, zkd = 0, "
-                "pccode = '101' || (select djno from djm m where m.pid = djd.pid) || '-' || xh "
-                "where pid in (select pid from djm where djtype = '101')"_s);
-            conn.exec(u"update bala set pccode = '000' || spno"_s);
-            conn.exec(
-                u"update djd set pccode = (select min(r.pccode) from djd r join djm rm on rm.pid = r.pid "
-                "where rm.djtype = '101' and r.spno = djd.spno) "
-                "where pid in (select pid from djm where djtype = '203')"_s);
-            tx.commit();
+            Generator::addBatchCodes(conn);
             conn.exec(u"pragma wal_checkpoint(truncate)"_s);
         }
         QFile::remove(building + u"-wal"_s);
@@ -94,12 +85,7 @@ void lowerBound(Connection& conn, const CostPeriod& p)
         "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
         ") x group by spno) s where goods.spno = s.spno"_s,
         period);
-    conn.exec(
-        u"update djd set cbje = case when abs(g.cbsl) < 0.00001 then 0 "
-        "else round(coalesce(djd.sl, 0) * g.cbje / g.cbsl, 2) end "
-        "from djm m, goods g where m.pid = djd.pid and g.spno = djd.spno "
-        "and m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
-        period);
+    costMonthIssues(conn, period);
 }
 
 void BM_CostCalc_LowerBound(benchmark::State& state)
@@ -154,8 +140,7 @@ void BM_StockTidyUp(benchmark::State& state)
     conn.open(Generator::ensureDatabase());
     for (auto _ : state) {
         Transaction tx(conn);
-        EnsureBalaRows(tx);
-        RebuildBalaMovements(tx);
+        TidyStockBalance(tx);
         tx.rollback();
     }
 }
@@ -167,18 +152,7 @@ void BM_StockTidyUp_LowerBound(benchmark::State& state)
     conn.open(Generator::ensureDatabase());
     for (auto _ : state) {
         Transaction tx(conn);
-        conn.exec(
-            u"create table bala_sums (spno text not null collate nocase primary key, grsl real, fgsl real, "
-            "xssl real, fxsl real, lssl real, pdsl real)"_s);
-        conn.exec(
-            u"insert into bala_sums select d.spno, "
-            "sum(case when m.djtype = '101' then d.sl else 0 end), "
-            "sum(case when m.djtype = '102' then d.sl else 0 end), "
-            "sum(case when m.djtype = '201' then d.sl else 0 end), "
-            "sum(case when m.djtype = '202' then d.sl else 0 end), "
-            "sum(case when m.djtype = '203' then d.sl else 0 end), "
-            "sum(case when m.djtype = '302' then d.sl else 0 end) "
-            "from djm m join djd d on d.pid = m.pid group by d.spno"_s);
+        tidyUpSumsSetBased(conn);
         tx.rollback();
     }
 }

@@ -1,3 +1,5 @@
+#include "LargeShop.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -10,7 +12,12 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (LargeShop::enabled()) {
+        // Only the large shop's jobs, each beside its bound.
+        LargeShop::runJobs();
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     return 0;
 }

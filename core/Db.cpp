@@ -1,6 +1,7 @@
 #include "Db.h"
 
 #include "DateTimeText.h"
+#include "SqlFunctions.h"
 #include "ValueTypes.h"
 
 #include <QAtomicInt>
@@ -178,6 +179,7 @@ void Connection::open(const QString& path)
     try {
         // Reading the schema proves the file is a database at all.
         scalar(QStringLiteral("select count(*) from sqlite_master"));
+        registerSqlFunctions(nativeHandle(*this));
         exec(QStringLiteral("pragma journal_mode=wal"));
         exec(QStringLiteral("pragma synchronous=full"));
     } catch (...) {
@@ -506,8 +508,13 @@ RowReader::~RowReader()
 
 void RowReader::fail(int rc) const
 {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
-    throw DbError(engineErrorText(rc, msg, QString::fromUtf8(sqlite3_errstr(rc))), m_sql);
+    throw engineError(m_db, rc, m_sql);
+}
+
+DbError engineError(sqlite3* db, int rc, const QString& sql)
+{
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    return DbError(engineErrorText(rc, msg, QString::fromUtf8(sqlite3_errstr(rc))), sql);
 }
 
 QString RowReader::columnName(int i) const

@@ -148,6 +148,10 @@ QString engineCodeText(int code);
 // The connection's SQLite handle; throws DbError when it is not open.
 sqlite3* nativeHandle(Connection& conn);
 
+// The error of a statement run through the handle (result code rc), in the
+// words the user is shown.
+DbError engineError(sqlite3* db, int rc, const QString& sql);
+
 // Reads that must see one state of the file, such as a document's header and
 // its lines while other workstations save or void: a read transaction held
 // until the guard goes. It takes no lock that stops writers. Where a

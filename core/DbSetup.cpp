@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 QString readResource(const QString& name)
 {
@@ -30,7 +32,7 @@ QString configScript()
     return readResource(QStringLiteral(":/db/config.sql"));
 }
 
-void runScript(Connection& conn, const QString& script)
+QStringList statementsOf(const QString& script)
 {
     // Drop comment lines, then split at ";" that ends a line.
     QStringList lines;
@@ -41,12 +43,143 @@ void runScript(Connection& conn, const QString& script)
     }
     const QString text = lines.join(QLatin1Char('\n'));
     static const QRegularExpression sep(QStringLiteral(";[ \\t\\r]*(\\n|$)"));
+    QStringList out;
     for (const QString& stmt : text.split(sep)) {
         const QString s = stmt.trimmed();
         if (!s.isEmpty()) {
-            conn.exec(s);
+            out << s;
         }
     }
+    return out;
+}
+
+void runScript(Connection& conn, const QString& script)
+{
+    for (const QString& s : statementsOf(script)) {
+        conn.exec(s);
+    }
+}
+
+QStringList schemaAdditions()
+{
+    return {QStringLiteral("kjqyem"),       QStringLiteral("kjqyed"),       QStringLiteral("kjqye_djm_bi"),
+            QStringLiteral("kjqye_djm_bu"), QStringLiteral("kjqye_djm_bd"), QStringLiteral("kjqye_djd_bi"),
+            QStringLiteral("kjqye_djd_bu"), QStringLiteral("kjqye_djd_bd")};
+}
+
+namespace {
+
+struct Addition {
+    QString name;
+    QString type;  // table, index or trigger
+    QString sql;   // as the schema script makes it, and as sqlite_master then keeps it
+};
+
+const QList<Addition>& additions()
+{
+    static const QList<Addition> fromScript = [] {
+    static const QRegularExpression create(
+        QStringLiteral("^create\\s+(?:unique\\s+)?(table|index|trigger)\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringList names = schemaAdditions();
+    QList<Addition> out;
+    for (const QString& stmt : statementsOf(schemaScript())) {
+        const QRegularExpressionMatch m = create.match(stmt);
+        if (m.hasMatch() && names.contains(m.captured(2))) {
+            out.append({m.captured(2), m.captured(1).toLower(), stmt});
+        }
+    }
+    if (out.size() != names.size()) {
+        throw DbError(QStringLiteral("schema script lacks an addition"));
+    }
+    return out;
+    }();
+    return fromScript;
+}
+
+// A create statement as SQLite keeps it: its leading keywords in capitals and
+// single spaces between them and the name; the rest as written.
+QString asKept(const QString& sql)
+{
+    static const QRegularExpression head(QStringLiteral("^create\\s+(unique\\s+)?(table|index|trigger)\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch()) {
+        return sql;
+    }
+    return (QStringLiteral("create ") + m.captured(1).simplified() + (m.captured(1).isEmpty() ? "" : " ") +
+            m.captured(2) + QLatin1Char(' '))
+               .toUpper() +
+           sql.mid(m.capturedEnd());
+}
+
+// The additions that are missing or differ from the schema.
+QList<Addition> outOfDate(Connection& conn)
+{
+    QList<Addition> out;
+    for (const Addition& a : additions()) {
+        const QVariant stored =
+            conn.scalar(QStringLiteral("select sql from sqlite_master where name = :n"), {{QStringLiteral(":n"), a.name}});
+        if (stored.toString() != asKept(a.sql)) {
+            out.append(a);
+        }
+    }
+    return out;
+}
+
+void makeAdditions(Connection& conn)
+{
+    for (const Addition& a : outOfDate(conn)) {
+        // The name comes from the fixed list above, never from outside.
+        conn.exec(QStringLiteral("drop %1 if exists %2").arg(a.type, a.name));
+    }
+    // Again, for what a dropped table took with it; tables first, in the
+    // script's order, so the index and the triggers find them.
+    for (const Addition& a : outOfDate(conn)) {
+        conn.exec(a.sql);
+    }
+}
+
+}  // namespace
+
+void dropSchemaAdditions(Connection& conn)
+{
+    const auto drop = [&conn] {
+        // Triggers first, then the tables they write; names from the fixed list.
+        QList<Addition> all = additions();
+        std::stable_sort(all.begin(), all.end(), [](const Addition& a, const Addition& b) {
+            return a.type == QStringLiteral("trigger") && b.type != QStringLiteral("trigger");
+        });
+        for (const Addition& a : all) {
+            conn.exec(QStringLiteral("drop %1 if exists %2").arg(a.type, a.name));
+        }
+    };
+    if (conn.inTransaction()) {
+        drop();
+        return;
+    }
+    Transaction tx(conn);
+    drop();
+    tx.commit();
+}
+
+bool hasSchemaAdditions(Connection& conn)
+{
+    return outOfDate(conn).isEmpty();
+}
+
+void ensureSchemaAdditions(Connection& conn)
+{
+    if (hasSchemaAdditions(conn)) {
+        return;
+    }
+    if (conn.inTransaction()) {
+        makeAdditions(conn);
+        return;
+    }
+    Transaction tx(conn);
+    makeAdditions(conn);  // looked at again under the write lock
+    tx.commit();
 }
 
 void createDatabase(const QString& path)

@@ -1,6 +1,7 @@
 #include "MainDM.h"
 
 #include "AppPaths.h"
+#include "DbSetup.h"
 
 TdmMain* dmMain = nullptr;
 QString OperNo;
@@ -57,6 +58,13 @@ bool TdmMain::ConnectDatabase(const QString& path)
                               QStringLiteral("连接数据库库失败(") + m_lastError + QStringLiteral(")"));
         }
         return false;
+    }
+    try {
+        // A database from before the month-end kept its positions gets their
+        // tables and triggers. Should that fail (a file that cannot be written),
+        // the month-end and the reports sum every line as before.
+        DbSetup::ensureSchemaAdditions(conn);
+    } catch (const std::exception&) {
     }
     qryExec = std::make_unique<Query>(conn);
     qryExec2 = std::make_unique<Query>(conn);

@@ -490,3 +490,47 @@ create trigger goods_fts_ad after delete on goods begin
 
 create trigger goods_fts_au after update of spno, spname, spmodal, barcode, hlpcode on goods begin
     insert into goods_fts (goods_fts, rowid, spno, spname, spmodal, barcode, hlpcode) values ('delete', old.rowid, old.spno, old.spname, old.spmodal, old.barcode, old.hlpcode); insert into goods_fts (rowid, spno, spname, spmodal, barcode, hlpcode) values (new.rowid, new.spno, new.spname, new.spmodal, new.barcode, new.hlpcode); end;
+
+-- Kept positions: for a cutoff (a month's first moment, 'yyyy-MM-dd 00:00:00') and every goods
+-- code and document type, the exact sums of sl, je and cbje of all current lines dated before
+-- the cutoff (blobs of the exact_acc function). The month-end and the stock cost report start
+-- from a cutoff instead of adding up every earlier line again. A cutoff is current only while its
+-- kjqyem row exists: the triggers below delete every cutoff after the date of any line or master
+-- that is inserted, changed or deleted, before the change is made, so the sums of a cutoff that
+-- still exists are those of the lines as they are. kjqyed rows whose cutoff is gone are left for
+-- the next month-end to clear.
+create table kjqyem (
+    kid      integer primary key,
+    keepdate text not null unique
+);
+
+-- Rows of one cutoff lie together (kid, then their number n), so a cutoff is read and dropped as
+-- one stretch of the table.
+create table kjqyed (
+    kid    integer not null,
+    n      integer not null,
+    spno   text collate nocase,
+    djtype text collate nocase,
+    sl     blob,
+    je     blob,
+    cbje   blob,
+    primary key (kid, n)
+) without rowid;
+
+create trigger kjqye_djm_bi before insert on djm begin
+    delete from kjqyem where keepdate > new.djdate or keepdate > (select djdate from djm where pid = new.pid); end;
+
+create trigger kjqye_djm_bu before update of pid, djtype, djdate on djm begin
+    delete from kjqyem where keepdate > old.djdate or keepdate > new.djdate or keepdate > (select djdate from djm where pid = new.pid); end;
+
+create trigger kjqye_djm_bd before delete on djm begin
+    delete from kjqyem where keepdate > old.djdate; end;
+
+create trigger kjqye_djd_bi before insert on djd begin
+    delete from kjqyem where keepdate > (select djdate from djm where pid = new.pid); end;
+
+create trigger kjqye_djd_bu before update of pid, xh, spno, sl, je, cbje on djd begin
+    delete from kjqyem where keepdate > (select djdate from djm where pid = old.pid) or keepdate > (select djdate from djm where pid = new.pid); end;
+
+create trigger kjqye_djd_bd before delete on djd begin
+    delete from kjqyem where keepdate > (select djdate from djm where pid = old.pid); end;

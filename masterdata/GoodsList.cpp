@@ -31,6 +31,23 @@ ListQuery categoryCondition(const QString& typeno)
             {{QStringLiteral(":code"), PickerQueries::likeStartsWith(typeno)}}};
 }
 
+// Texts as a column declared "collate nocase" orders them: ASCII letters
+// without regard to case, every other byte as it is, a text before a longer
+// one that starts with it.
+int compareNoCase(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+        const int x = fold(static_cast<unsigned char>(a[i]));
+        const int y = fold(static_cast<unsigned char>(b[i]));
+        if (x != y) {
+            return x - y;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 }  // namespace
 
 ListQuery goodsOfCategory(const QString& typeno)
@@ -135,23 +152,50 @@ int GoodsList::UpdateStyleFlags()
     QStringList notMiddle;
     bool tooManyLeftOut = false;
     {
+        // Read in the table's own order and put in the list's order here: the
+        // database would walk its style index and look up every row.
         const ListQuery where = categoryCondition(m_typeno);
         RowReader q(m_conn,
-                    QStringLiteral("select spno, spmodal, fontflag, lineflag from goods where ") + where.sql +
-                        QStringLiteral(" order by spmodal,spno"),
+                    QStringLiteral("select spno, spmodal, fontflag, lineflag from goods where ") + where.sql,
                     where.params);
-        // Two rows are held at a time, their buffers reused from row to row.
         struct Held {
             std::string spno;
-            std::string style;
+            std::string style;  // empty for a missing style
+            bool noStyle = false;
             int font = -1;  // stored flags, -1 for Null
             int line = -1;
-            int fontflag = 0;
         };
-        Held rows[2];
-        Held* prev = nullptr;
-        auto settle = [&](const Held& row, int lineflag) {
-            const bool middle = row.fontflag == 1 && lineflag == 1;
+        std::vector<Held> rows;
+        auto flag = [&q](int i) { return q.isNull(i) ? -1 : q.value(i).toInt(); };
+        while (q.next()) {
+            const QByteArrayView spno = q.utf8(0);
+            const QByteArrayView style = q.utf8(1);
+            rows.push_back({std::string(spno.data(), static_cast<size_t>(spno.size())),
+                            std::string(style.data(), static_cast<size_t>(style.size())), q.isNull(1),
+                            flag(2), flag(3)});
+        }
+        std::vector<int> order(rows.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i] = static_cast<int>(i);
+        }
+        // "order by spmodal,spno" as the database sorts them: a missing style
+        // first, texts compared as their columns' collation does (A-Z as a-z,
+        // byte by byte, a text before any longer one that starts with it).
+        std::sort(order.begin(), order.end(), [&rows](int a, int b) {
+            const Held& x = rows[a];
+            const Held& y = rows[b];
+            if (x.noStyle != y.noStyle) {
+                return x.noStyle;
+            }
+            const int byStyle = compareNoCase(x.style, y.style);
+            return byStyle != 0 ? byStyle < 0 : compareNoCase(x.spno, y.spno) < 0;
+        });
+        int fontflag = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const Held& row = rows[order[k]];
+            const bool sameAsNext = k + 1 < order.size() && rows[order[k + 1]].style == row.style;
+            const int lineflag = sameAsNext ? 1 : 0;
+            const bool middle = fontflag == 1 && lineflag == 1;
             if (!middle) {
                 if (notMiddle.size() < kMostLeftOut) {
                     notMiddle << QString::fromStdString(row.spno);
@@ -159,29 +203,11 @@ int GoodsList::UpdateStyleFlags()
                     tooManyLeftOut = true;
                 }
             }
-            if (row.font != row.fontflag || row.line != lineflag) {
-                changed.push_back({QString::fromStdString(row.spno), row.fontflag, lineflag});
+            if (row.font != fontflag || row.line != lineflag) {
+                changed.push_back({QString::fromStdString(row.spno), fontflag, lineflag});
                 middles += middle ? 1 : 0;
             }
-        };
-        auto flag = [&q](int i) { return q.isNull(i) ? -1 : q.value(i).toInt(); };
-        for (int n = 0; q.next(); ++n) {
-            Held& row = rows[n % 2];
-            const QByteArrayView spno = q.utf8(0);
-            const QByteArrayView style = q.utf8(1);
-            row.spno.assign(spno.data(), static_cast<size_t>(spno.size()));
-            row.style.assign(style.data(), static_cast<size_t>(style.size()));
-            row.font = flag(2);
-            row.line = flag(3);
-            const bool sameAsPrev = prev != nullptr && prev->style == row.style;
-            row.fontflag = sameAsPrev ? 1 : 0;
-            if (prev != nullptr) {
-                settle(*prev, sameAsPrev ? 1 : 0);
-            }
-            prev = &row;
-        }
-        if (prev != nullptr) {
-            settle(*prev, 0);
+            fontflag = lineflag;  // the next row has this one's style before it
         }
     }
     if (changed.isEmpty()) {

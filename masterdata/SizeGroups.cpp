@@ -41,26 +41,31 @@ SizeGroupCopy::SizeGroupCopy(RecordSet& rs) : m_rs(&rs)
                 return QVariant();
             }
             const QString code = v.toString();
-            return QVariant(m_names.value(code, code));
+            return QVariant(names().value(code, code));
         });
     }
 }
 
 void SizeGroupCopy::refresh(Connection& conn)
 {
-    QHash<QString, QString> names;
-    RowReader q(conn, QStringLiteral("select sizeno, sizename from sizes"));
-    while (q.next()) {
-        names.insert(q.value(0).toString(), q.value(1).toString());
-    }
-    openGroups(conn, std::move(names));
-}
-
-void SizeGroupCopy::openGroups(Connection& conn, QHash<QString, QString> names)
-{
-    m_names = std::move(names);
+    m_conn = &conn;
+    m_namesRead = false;
     m_rs->setConnection(&conn);
     m_rs->open();
+}
+
+const QHash<QString, QString>& SizeGroupCopy::names() const
+{
+    if (!m_namesRead && m_conn != nullptr) {
+        QHash<QString, QString> names;
+        RowReader q(*m_conn, QStringLiteral("select sizeno, sizename from sizes"));
+        while (q.next()) {
+            names.insert(q.value(0).toString(), q.value(1).toString());
+        }
+        m_names = std::move(names);
+        m_namesRead = true;
+    }
+    return m_names;
 }
 
 int AddSizeGroup(Connection& conn, const QStringList& codes)

@@ -16,20 +16,23 @@ constexpr int SizeGroupPositions = 20;
 
 // The size groups as the size page shows them: every group in pid order, with
 // the calculated fields n1..n20 holding each position's size name (exact match
-// of the code; a code with no size shows as itself). Both tables are read once
-// per refresh; the names come from one map, never a query per cell.
+// of the code; a code with no size shows as itself). The groups are read at each
+// refresh, the size names once per refresh when a name is first asked for;
+// they come from one map, never a query per cell.
 class SizeGroupCopy {
 public:
     // Gives rs its statement and the calculated fields.
     explicit SizeGroupCopy(RecordSet& rs);
-    // Reads the size names and the groups.
+    // Reads the groups; the size names are read again when next asked for.
     void refresh(Connection& conn);
 
 private:
-    void openGroups(Connection& conn, QHash<QString, QString> names);
+    const QHash<QString, QString>& names() const;
 
     RecordSet* m_rs;
-    QHash<QString, QString> m_names;
+    Connection* m_conn = nullptr;
+    mutable QHash<QString, QString> m_names;
+    mutable bool m_namesRead = false;
 };
 
 // Makes a group of the codes (given in list order) and returns its pid: one more

@@ -1,6 +1,7 @@
 #include "CostCalc.h"
 
 #include "CostSql.h"
+#include "RawStatement.h"
 
 #include "core/Clock.h"
 #include "core/DateTimeText.h"
@@ -10,6 +11,12 @@
 
 #include <QStringList>
 
+#include <sqlite3.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -70,23 +77,32 @@ CostCalcOutcome RunCostCalc(Connection& conn, const QDate& sdt, const QDate& edt
             throw Refused(
                 u"%1年%2月不是下一个要计算的月份，请重新打开成本计算"_s.arg(sdt.year()).arg(sdt.month()));
         }
-        const QString method = GetParam(conn, u"CBTYPE"_s);
-        if (method == u"0"_s) {
-            CalcCostWeightedAvg(tx, sdt, edt);
-        } else if (method == u"1"_s) {
-            CalcCostFifo(tx, sdt, edt);
-        } else if (method == u"2"_s) {
-            CalcCostByBatch(tx, sdt, edt);
-        } else {
-            // A month recorded without costs would never be costed again.
-            throw Refused(u"成本计算方法[%1]无效"_s.arg(method));
-        }
+        CalcCostMonth(tx, GetParam(conn, u"CBTYPE"_s), sdt, edt);
         recordMonth(conn, sdt, edt);
         tx.commit();
         return {true, QString()};
     } catch (const std::exception& e) {
         return {false, errorText(e)};
     }
+}
+
+void CalcCostMonth(Transaction& tx, const QString& method, const QDate& sdt, const QDate& edt)
+{
+    KeptMonth month(tx, sdt, edt);
+    if (method == u"0"_s) {
+        calcWeightedAvg(tx, month, sdt, edt);
+    } else if (method == u"1"_s) {
+        calcFifo(tx, month, sdt, edt);
+    } else if (method == u"2"_s) {
+        CalcCostByBatch(tx, sdt, edt);
+    } else {
+        // A month recorded without costs would never be costed again.
+        throw Refused(u"成本计算方法[%1]无效"_s.arg(method));
+    }
+    // The next month, and the stock cost report of the months after this one,
+    // start from here.
+    month.keepNext();
+    pruneKeptPositions(tx);
 }
 
 void DeleteLatestCostPeriod(Connection& conn, int pid)
@@ -96,75 +112,198 @@ void DeleteLatestCostPeriod(Connection& conn, int pid)
 
 // ---------------------------------------------------------------- weighted average
 
-void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
+void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt)
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
     const Params period = costPeriodParams(sdt, edt);
 
-    // Opening balance + earlier movements + the month's receipts per goods item,
-    // summed in one pass and written in one statement.
-    conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
-    conn.exec(
-        u"update goods set cbsl = s.sl, cbje = s.je from (select spno, sum(sl) as sl, sum(je) as je from ("_s +
-            costOpeningRowsSql() +
-            u" union all "
-            "select d.spno, coalesce(d.sl, 0), coalesce(d.je, 0) from djm m join djd d on d.pid = m.pid "
-            "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
-            ") x group by spno) s where goods.spno = s.spno"_s,
-        period);
+    // Opening balance + earlier movements + the month's receipts per goods item.
+    writeOpening(tx, month, sdt, edt, true, false);
 
-    // Every issue of the month is read before any is written.
-    std::vector<LineValue> issues;
-    {
-        Query q(conn);
-        q.exec(
-            u"select d.pid, d.xh, d.sl, g.cbsl, g.cbje "
-            "from djm m join djd d on d.pid = m.pid join goods g on g.spno = d.spno "
-            "where m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
-            period);
-        while (q.next()) {
-            const double cbsl = q.num(u"cbsl"_s);
-            const double cost =
-                qAbs(cbsl) < 0.00001 ? 0.0 : RoundFloat(q.num(u"sl"_s) * q.num(u"cbje"_s) / cbsl, 2);
-            issues.push_back({q.integer(u"pid"_s), q.integer(u"xh"_s), cost});
-        }
-        q.close();
-    }
-    writeLineValues(conn, kLineCost, issues);
+    // Every issue of the month at the unit cost of its goods, in one statement
+    // (goods are not written meanwhile).
+    conn.exec(
+        u"update djd set cbje = case when abs(g.cbsl) < 0.00001 then 0 "
+        "else roundfloat(coalesce(djd.sl, 0) * g.cbje / g.cbsl, 2) end "
+        "from djm m, goods g where m.pid = djd.pid and g.spno = djd.spno "
+        "and m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
+        period);
+}
+
+void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
+{
+    KeptMonth month(tx, sdt, edt);
+    calcWeightedAvg(tx, month, sdt, edt);
 }
 
 // ---------------------------------------------------------------- stock balance rebuild
 
-void RebuildBalaMovements(Transaction& tx)
+namespace {
+
+// sum() of SQLite over one goods code and document type, value by value in the
+// order the lines come: whole numbers exactly and as doubles, the result a
+// whole number while no value was a real.
+struct SqlSum {
+    double real = 0;
+    qint64 whole = 0;
+    bool approx = false;
+
+    void add(sqlite3_value* v)
+    {
+        switch (sqlite3_value_numeric_type(v)) {
+        case SQLITE_NULL:  // coalesce(sl, 0): a whole 0
+            return;
+        case SQLITE_INTEGER: {
+            const qint64 i = sqlite3_value_int64(v);
+            real += static_cast<double>(i);
+            if (!approx && __builtin_add_overflow(whole, i, &whole)) {
+                approx = true;
+            }
+            return;
+        }
+        default:
+            real += sqlite3_value_double(v);
+            approx = true;
+        }
+    }
+    double value() const { return approx ? real : static_cast<double>(whole); }
+};
+
+struct CodeSums {
+    QByteArray spelling;  // of the code's first line
+    std::array<SqlSum, kBalaPostings.size()> sums;
+};
+
+// An ASCII letter in lower case; other bytes as they are (SQL's nocase).
+char folded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The position of a document type among the posting columns, compared without
+// ASCII letter case as SQL compares it; -1 for any other type.
+int postingOf(const char* djtype, int n)
+{
+    for (size_t k = 0; k < kBalaPostings.size(); ++k) {
+        const char* t = kBalaPostings[k].djtype;
+        if (static_cast<int>(std::strlen(t)) != n) {
+            continue;
+        }
+        int i = 0;
+        while (i < n && folded(djtype[i]) == folded(t[i])) {
+            ++i;
+        }
+        if (i == n) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
+// One pass over every current line in the order of the lines table, summing
+// each goods code's quantities by type (codes compared without ASCII letter
+// case, as the schema declares them). The sums are added in that order, which
+// is the order in which summing the lines per code through the code index
+// adds them; the statements of the rebuild as a whole take many times longer
+// for sorting them by code first.
+std::vector<CodeSums> sumLinesByCode(Connection& conn)
+{
+    RawStatement q(conn, u"select d.spno, m.djtype, d.sl from djd d cross join djm m on m.pid = d.pid "
+                         "order by d.rowid"_s);
+    std::vector<CodeSums> codes;
+    std::unordered_map<std::string, size_t> index;
+    std::string key;
+    while (q.next()) {
+        sqlite3_stmt* st = q.handle();
+        if (sqlite3_column_type(st, 0) == SQLITE_NULL) {
+            continue;  // a Null code matches no stock balance row
+        }
+        const auto* spno = sqlite3_column_text(st, 0);
+        const int n = sqlite3_column_bytes(st, 0);
+        key.assign(reinterpret_cast<const char*>(spno), static_cast<size_t>(n));
+        for (char& c : key) {
+            c = folded(c);
+        }
+        auto [it, added] = index.try_emplace(key, codes.size());
+        if (added) {
+            codes.push_back({QByteArray(reinterpret_cast<const char*>(spno), n), {}});
+        }
+        const int t = sqlite3_column_type(st, 1) == SQLITE_NULL
+                          ? -1
+                          : postingOf(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                      sqlite3_column_bytes(st, 1));
+        if (t >= 0) {
+            codes[it->second].sums[static_cast<size_t>(t)].add(sqlite3_column_value(st, 2));
+        }
+    }
+    return codes;
+}
+
+// Rebuilds the movement columns from the lines; with addMissingRows, first a
+// row for every code of a current line that has none (empty codes aside),
+// spelt as its first line, in code order.
+void rebuildFromLines(Transaction& tx, bool addMissingRows)
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
+    const std::vector<CodeSums> codes = sumLinesByCode(conn);
 
-    // One sum per posting column; the column names come from the posting table,
-    // the types are bound.
+    // The sums go into a table of the connection's own, from which the stock
+    // balance is written in two statements. The column names come from the
+    // posting table.
+    QStringList columns;
+    QStringList values{u":spno"_s};
     QStringList resets;
-    QStringList sums;
     QStringList sets;
-    Params types;
     for (const BalaPosting& p : kBalaPostings) {
-        const QString column = BalaColumnOf(QString::fromLatin1(p.djtype));
-        const QString key = u":t"_s + QString::fromLatin1(p.djtype);
+        const QString column = QString::fromLatin1(p.column);
+        columns << column;
+        values << u":"_s + column;
         resets << column + u" = 0"_s;
-        sums << u"sum(case when m.djtype = "_s + key + u" then coalesce(d.sl, 0) else 0 end) as "_s + column;
         sets << column + u" = s."_s + column;
-        types.push_back({key, QString::fromLatin1(p.djtype)});
+    }
+    conn.exec(u"drop table if exists temp.bala_sums"_s);
+    conn.exec(u"create temp table bala_sums (spno text collate nocase primary key, "_s +
+              columns.join(u" real, "_s) + u" real)"_s);
+    {
+        Query ins(conn);
+        ins.prepare(u"insert into temp.bala_sums values ("_s + values.join(u", "_s) + u")"_s);
+        for (const CodeSums& c : codes) {
+            ins.bind(u":spno"_s, QString::fromUtf8(c.spelling));
+            for (size_t k = 0; k < c.sums.size(); ++k) {
+                ins.bind(values[static_cast<qsizetype>(k) + 1], c.sums[k].value());
+            }
+            ins.exec();
+        }
+    }
+    if (addMissingRows) {
+        conn.exec(
+            u"insert into bala (spno) select spno from temp.bala_sums s where spno <> '' "
+            "and not exists (select 1 from bala b where b.spno = s.spno) order by spno"_s);
     }
     conn.exec(u"update bala set "_s + resets.join(u", "_s));
-    conn.exec(u"update bala set "_s + sets.join(u", "_s) + u" from (select d.spno, "_s + sums.join(u", "_s) +
-                  u" from djm m join djd d on d.pid = m.pid group by d.spno) s where bala.spno = s.spno"_s,
-              types);
+    conn.exec(u"update bala set "_s + sets.join(u", "_s) + u" from temp.bala_sums s where bala.spno = s.spno"_s);
+    conn.exec(u"drop table temp.bala_sums"_s);
+}
+
+}  // namespace
+
+void RebuildBalaMovements(Transaction& tx)
+{
+    rebuildFromLines(tx, false);
+}
+
+void TidyStockBalance(Transaction& tx)
+{
+    // The rows a code lacks (as EnsureBalaRows adds them) and the movement
+    // columns, from one pass over the lines.
+    rebuildFromLines(tx, true);
 }
 
 void TidyStockBalance(Connection& conn)
 {
     Transaction tx(conn);
-    EnsureBalaRows(tx);
-    RebuildBalaMovements(tx);
+    TidyStockBalance(tx);
     tx.commit();
 }

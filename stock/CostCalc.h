@@ -45,6 +45,11 @@ struct CostCalcOutcome {
 // nothing written and tells why.
 CostCalcOutcome RunCostCalc(Connection& conn, const QDate& sdt, const QDate& edt);
 
+// The month's whole calculation inside the caller's transaction: the method
+// ("0", "1", "2" as CBTYPE; any other is refused) and the position kept for the
+// month after it.
+void CalcCostMonth(Transaction& tx, const QString& method, const QDate& sdt, const QDate& edt);
+
 // Periodic weighted average: every issue of the month ("201", "202", "203",
 // "301") costs sl x (opening value + the month's "101"/"102" amounts) /
 // (opening quantity + those quantities), rounded to 2 decimals; 0 when that
@@ -78,6 +83,8 @@ void RebuildBalaMovements(Transaction& tx);
 // The stock tidy-up: adds the missing bala rows and rebuilds the movement
 // columns, in one transaction of its own. Throws on failure, nothing changed.
 void TidyStockBalance(Connection& conn);
+// The same inside the caller's transaction.
+void TidyStockBalance(Transaction& tx);
 
 // Deletes the kjq record of the latest month, when pid still is the latest.
 // The costs written for that month stay until it is calculated again.

@@ -31,12 +31,19 @@ QString foldCode(const QString& code)
     return out;
 }
 
+// A number as the lines hold it; Null reads as 0.
+double number(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
 struct MonthLine {
     qint64 pid = 0;
     qint64 xh = 0;
     QString djtype;
     QString djdate;
     QString spno;
+    bool noCode = false;  // a Null code: it matches no goods row and no other line
     double sl = 0;
     double je = 0;
     double inprice = 0;
@@ -52,27 +59,27 @@ struct MonthLine {
 std::vector<MonthLine> readMonthLines(Connection& conn, const Params& period)
 {
     std::vector<MonthLine> lines;
-    Query q(conn);
-    q.exec(
-        u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode "
-        "from djm m join djd d on d.pid = m.pid "
-        "where m.djdate between :sdt and :edt order by d.pid, d.xh"_s,
-        period);
+    RowReader q(conn,
+                u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode "
+                "from djm m join djd d on d.pid = m.pid "
+                "where m.djdate between :sdt and :edt order by d.pid, d.xh"_s,
+                period);
     while (q.next()) {
         MonthLine l;
-        l.pid = q.integer(u"pid"_s);
-        l.xh = q.integer(u"xh"_s);
-        l.djtype = q.str(u"djtype"_s);
-        l.djdate = q.str(u"djdate"_s);
-        l.spno = q.str(u"spno"_s);
-        l.sl = q.num(u"sl"_s);
-        l.je = q.num(u"je"_s);
-        l.inprice = q.num(u"inprice"_s);
-        l.zkd = q.num(u"zkd"_s);
-        l.pccode = q.str(u"pccode"_s);
+        l.pid = q.value(0).toLongLong();
+        l.xh = q.value(1).toLongLong();
+        l.djtype = q.value(2).toString();
+        l.djdate = q.value(3).toString();
+        const QVariant spno = q.value(4);
+        l.spno = spno.toString();
+        l.noCode = spno.isNull();
+        l.sl = number(q.value(5));
+        l.je = number(q.value(6));
+        l.inprice = number(q.value(7));
+        l.zkd = number(q.value(8));
+        l.pccode = q.value(9).toString();
         lines.push_back(std::move(l));
     }
-    q.close();
     return lines;
 }
 
@@ -187,17 +194,18 @@ void costReturn(const FifoItem& item, MonthLine& ret)
 
 void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
 {
+    KeptMonth month(tx, sdt, edt);
+    calcFifo(tx, month, sdt, edt);
+}
+
+void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt)
+{
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
     const Params period = costPeriodParams(sdt, edt);
 
     // Opening position and opening layer of every goods item.
-    conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
-    conn.exec(
-        u"update goods set cbsl = s.sl, cbje = s.je, qcsl = s.sl, qcje = s.je from ("
-        "select spno, sum(sl) as sl, sum(je) as je from ("_s +
-            costOpeningRowsSql() + u") x group by spno) s where goods.spno = s.spno"_s,
-        period);
+    writeOpening(tx, month, sdt, edt, false, true);
     // Every line of the month starts uncosted and unconsumed.
     conn.exec(
         u"update djd set outsl = 0, cbje = 0 "
@@ -207,22 +215,21 @@ void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
     std::vector<MonthLine> lines = readMonthLines(conn, period);
     QHash<QString, FifoItem> items;
     {
-        Query q(conn);
-        q.exec(
-            u"select g.spno, g.cbsl, g.cbje from goods g where g.spno in ("
-            "select d.spno from djm m join djd d on d.pid = m.pid where m.djdate between :sdt and :edt)"_s,
-            period);
+        RowReader q(conn,
+                    u"select g.spno, g.cbsl, g.cbje from goods g where g.spno in ("
+                    "select d.spno from djm m join djd d on d.pid = m.pid where m.djdate between :sdt and :edt)"_s,
+                    period);
         while (q.next()) {
-            FifoItem& it = items[foldCode(q.str(u"spno"_s))];
-            it.spno = q.str(u"spno"_s);
+            const QString spno = q.value(0).toString();
+            FifoItem& it = items[foldCode(spno)];
+            it.spno = spno;
             it.hasGoods = true;
-            it.openSl = it.layerSl = it.closeSl = q.num(u"cbsl"_s);
-            it.openJe = it.layerJe = it.closeJe = q.num(u"cbje"_s);
+            it.openSl = it.layerSl = it.closeSl = number(q.value(1));
+            it.openJe = it.layerJe = it.closeJe = number(q.value(2));
         }
-        q.close();
     }
     for (MonthLine& l : lines) {
-        if (!isReceiptType(l.djtype)) {
+        if (!isReceiptType(l.djtype) || l.noCode) {
             continue;
         }
         FifoItem& it = items[foldCode(l.spno)];
@@ -233,21 +240,23 @@ void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
     }
 
     // Issues first, all of them in order; then the returns, which consume nothing.
+    // A line without a code has nothing to take from: no layer, no receipt.
+    FifoItem none;
     for (MonthLine& l : lines) {
         if (isIssueType(l.djtype) && l.sl > 0.001) {
-            costIssue(items[foldCode(l.spno)], l);
+            costIssue(l.noCode ? none : items[foldCode(l.spno)], l);
         }
     }
     for (MonthLine& l : lines) {
         if (isIssueType(l.djtype) && l.sl < -0.001) {
-            costReturn(items[foldCode(l.spno)], l);
+            costReturn(l.noCode ? none : items[foldCode(l.spno)], l);
         }
     }
 
     // Closing position: opening + receipts + "501" at their amounts - issues at cost.
     for (const MonthLine& l : lines) {
         FifoItem* it = nullptr;
-        if (isReceiptType(l.djtype) || l.djtype == u"501"_s || isIssueType(l.djtype)) {
+        if (!l.noCode && (isReceiptType(l.djtype) || l.djtype == u"501"_s || isIssueType(l.djtype))) {
             it = &items[foldCode(l.spno)];
         }
         if (it == nullptr) {
@@ -264,19 +273,12 @@ void CalcCostFifo(Transaction& tx, const QDate& sdt, const QDate& edt)
 
     writeLines(conn, lines, kLineCost);
     writeLines(conn, lines, kLineConsumed);
-    Query goods(conn);
-    goods.prepare(
-        u"update goods set cbsl = :cbsl, cbje = :cbje, qcsl = :qcsl, qcje = :qcje where spno = :spno"_s);
+    RawStatement goods(conn,
+                       u"update goods set cbsl = :cbsl, cbje = :cbje, qcsl = :qcsl, qcje = :qcje where spno = :spno"_s);
     for (const FifoItem& it : std::as_const(items)) {
-        if (!it.hasGoods) {
-            continue;
+        if (it.hasGoods) {
+            goods.bind(1, it.closeSl).bind(2, it.closeJe).bind(3, it.layerSl).bind(4, it.layerJe).bind(5, it.spno).run();
         }
-        goods.bind(u":cbsl"_s, it.closeSl);
-        goods.bind(u":cbje"_s, it.closeJe);
-        goods.bind(u":qcsl"_s, it.layerSl);
-        goods.bind(u":qcje"_s, it.layerJe);
-        goods.bind(u":spno"_s, it.spno);
-        goods.exec();
     }
 }
 
@@ -312,10 +314,13 @@ QHash<QString, double> readBatchPrices(Connection& conn, const Params& period)
         }
     }
     q.close();
+    // Read from the receipts and counts through the type index: ordered by the
+    // lines' key as written, the database would walk every line of every type.
     q.exec(
         u"select m.djtype, d.pccode, d.sl, d.je, d.inprice from djm m join djd d on d.pid = m.pid "
-        "where ((m.djtype in ('101', '102') and d.sl > 0) or m.djtype = '302') and d.pccode in ("_s +
-            used + u") order by d.pid, d.xh"_s,
+        "where m.djtype in ('101', '102', '302') "
+        "and ((m.djtype in ('101', '102') and d.sl > 0) or m.djtype = '302') and d.pccode in ("_s +
+            used + u") order by +d.pid, +d.xh"_s,
         period);
     while (q.next()) {
         const QString type = q.str(u"djtype"_s);

@@ -24,14 +24,18 @@ void defineSpMlbFields(RecordSet& tmp)
 void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
 {
     defineSpMlbFields(tmp);
+    // Summed per goods code first, then the names joined to the sums: the code
+    // decides the goods row and its names, so the groups and their sums are
+    // those of grouping on every shown column, and they come in code order as
+    // the database groups them.
     QString sql = QStringLiteral(
-        "select d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,"
-        "sum(d.sl) as sl,sum(d.je) as xsje,sum(d.cbje) as cbje"
-        " from (((djm m inner join djd d on m.pid=d.pid)"
+        "select d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,d.sl,d.xsje,d.cbje"
+        " from (((select d.spno as spno,sum(d.sl) as sl,sum(d.je) as xsje,sum(d.cbje) as cbje"
+        " from djm m inner join djd d on m.pid=d.pid"
+        " where m.djdate between :sdt and :edt and m.djtype in ('201','202','203') group by d.spno) d"
         " inner join goods g on d.spno=g.spno)"
         " left join colors c on g.colorno=c.colorno)"
-        " left join sizes s on g.sizeno=s.sizeno"
-        " where m.djdate between :sdt and :edt and m.djtype in ('201','202','203')");
+        " left join sizes s on g.sizeno=s.sizeno where 1=1");
     Params params{{QStringLiteral(":sdt"), f.sdt}, {QStringLiteral(":edt"), f.edt}};
     if (!f.typeNo.isEmpty()) {
         sql += QStringLiteral(" and g.typeno=:typeno");
@@ -41,7 +45,7 @@ void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
         sql += QStringLiteral(" and g.brandno=:brandno");
         params.emplace_back(QStringLiteral(":brandno"), f.brandNo);
     }
-    sql += QStringLiteral(" group by d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename");
+    sql += QStringLiteral(" order by d.spno");
 
     QVector<QVector<QVariant>> rows;
     Query q(conn);

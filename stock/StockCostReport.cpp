@@ -1,5 +1,8 @@
 #include "StockCostReport.h"
 
+#include "KeptPosition.h"
+
+#include "core/DateTimeText.h"
 #include "core/MyFun.h"
 #include "core/RecordSet.h"
 
@@ -158,6 +161,8 @@ void addTo(QVariant& cell, double value)
 
 void build(Connection& conn, Builder& b, const CostReportFilter& f, const ReportProgress& progress)
 {
+    // Every statement sees the same state of the file, kept positions included.
+    const ReadSnapshot snapshot(conn);
     // Opening balances, in code order.
     {
         Params params;
@@ -173,10 +178,26 @@ void build(Connection& conn, Builder& b, const CostReportFilter& f, const Report
             row[F_qcje] = numberOrEmpty(q.value(2));
         }
     }
-    // Documents before the period join the opening.
+    // Documents before the period join the opening: summed exactly per code and
+    // type from the newest kept position on, and spelt as the least spelling
+    // of the code and the type in binary order.
     {
-        const QVector<Movement> before =
-            movements(conn, QStringLiteral("m.djdate<:sdt"), f, {{QStringLiteral(":sdt"), f.sdt}});
+        const QString cutoff = DateTimeText::fromDateTime(f.sdt);
+        const KeptPosition from = keptPositionAtOrBefore(conn, cutoff);
+        Params params = linesBeforeParams(from, cutoff);
+        const QString where = filters(f, params);
+        Query q(conn);
+        q.exec(QStringLiteral("select min(spno collate binary),min(djtype collate binary),exact_sum(sl,ksl),"
+                              "exact_sum(cbje,kcbje),exact_sum(je,kje) from (") +
+                   linesBeforeSql(from, QStringLiteral(" left join goods g on %1=g.spno"), where) +
+                   QStringLiteral(") group by spno collate nocase,djtype collate nocase"
+                                  " order by spno collate nocase,djtype collate nocase"),
+               params);
+        QVector<Movement> before;
+        while (q.next()) {
+            before.append({q.value(0).toString(), q.value(1).toString(), q.value(2), q.value(3), q.value(4)});
+        }
+        q.close();
         Pass pass(progress, static_cast<int>(before.size()));
         for (int i = 0; i < before.size(); ++i) {
             pass.at(i);

@@ -1,6 +1,7 @@
 #include "DataInit.h"
 
 #include "core/Db.h"
+#include "core/DbSetup.h"
 
 QStringList InitStatements(const InitChoice& c)
 {
@@ -52,8 +53,18 @@ QStringList InitStatements(const InitChoice& c)
 void InitialiseData(Connection& conn, const InitChoice& choice)
 {
     Transaction tx(conn);
+    // The positions the month-end keeps go with the documents. Their triggers
+    // would delete the documents row by row (minutes for years of bills), so
+    // they are dropped and made again, empty, inside the same transaction.
+    const bool kept = DbSetup::hasSchemaAdditions(conn);
+    if (kept) {
+        DbSetup::dropSchemaAdditions(conn);
+    }
     for (const QString& sql : InitStatements(choice)) {
         conn.exec(sql);
+    }
+    if (kept) {
+        DbSetup::ensureSchemaAdditions(conn);
     }
     tx.commit();
 }

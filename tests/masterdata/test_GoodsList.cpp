@@ -84,14 +84,21 @@ TEST_F(GoodsListTest, LongStylesGetTheirFlagsWrittenTogether)
 
 // The flags written for a list are those the rows' order gives in memory (exact
 // texts, an empty style equal to none), for every category; only rows whose
-// stored flags differ are written, and rows outside the list keep theirs.
+// stored flags differ are written, and rows outside the list keep theirs. The
+// styles differ in letter case, length, trailing blanks, Chinese text and the
+// signs between the upper and lower case letters, so any other order shows.
 TEST_F(GoodsListTest, FlagsWrittenAreThoseOfTheListsOrderInMemory)
 {
     run("insert into goods (spno, spmodal, typeno, fontflag, lineflag) values "
         "('G01', null, '01', 1, 1), ('G02', '', '01', null, 0), ('G03', 'a', '0101', 0, 0), "
         "('G04', 'A', '01', 1, null), ('G05', 'A', '0101', 0, 1), ('G06', 'A ', '01', 0, 0), "
         "('G07', 'b', '02', 1, 1), ('G08', 'B', '01', 1, 1), ('G09', 'B', '01', 1, 0), ('G10', 'c', null, 1, 1), "
-        "('G11', 'B', '0101', null, null), ('G12', 'd', '01', 0, 0)");
+        "('G11', 'B', '0101', null, null), ('G12', 'd', '01', 0, 0), ('g13', 'ab', '01', 1, 1), "
+        "('G14', 'AB', '01', 0, 0), ('G15', 'Ab', '0101', 1, 0), ('G16', '中', '01', 0, 1), "
+        "('G17', '中A', '01', 1, 1), ('g18', '中a', '01', null, 1), ('G19', 'aB ', '01', 0, 0), "
+        "('G20', '中', '0101', 1, 1), ('G21', 'z', '01', 1, 1), ('G22', '_', '01', 0, 0), ('G23', '[', '01', 0, 0), "
+        "('G30', 'Q', '01', 0, 0), ('G31', 'q', '01', 0, 0), ('G32', 'Q', '01', 0, 0), ('G33', '', '01', 0, 0), "
+        "('G34', null, '01', 0, 0)");
     for (const char* category : {"01", "0101", "", "02"}) {
         SCOPED_TRACE(category);
         // What the list's order gives, and how many stored rows differ from it.

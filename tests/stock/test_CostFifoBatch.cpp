@@ -189,6 +189,42 @@ TEST_F(FifoTest, NullsCountAsZero)
     EXPECT_EQ(docs.count(u"goods where cbsl is null or cbje is null"_s), 0);
 }
 
+// A Null goods code matches nothing, as in SQL: not the empty code, not
+// another Null. The empty code matches itself.
+TEST_F(FifoTest, ANullCodeMatchesNothing)
+{
+    docs.goods(QString(u""_s));
+    const struct {
+        const char* name;
+        QVariant sold;
+        QVariant received;
+        double cost;
+        double consumed;
+        double closingSl;  // of the goods row with the empty code
+    } cases[] = {
+        {"Null sold, empty received", QVariant(), u""_s, 0, 0, 1},
+        {"Null sold, Null received", QVariant(), QVariant(), 0, 0, 0},
+        {"empty sold, Null received", u""_s, QVariant(), 0, 0, -1},
+        {"empty sold, empty received", u""_s, u""_s, 20, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int receipt = docs.doc(u"101"_s, u"2024-03-02"_s,
+                                     {{.spno = c.received.toString(), .sl = 1, .je = 20, .inprice = 20}});
+        conn().exec(u"update djd set spno = :s where pid = :p"_s, {{u":s"_s, c.received}, {u":p"_s, receipt}});
+        const int sale = docs.doc(u"203"_s, u"2024-03-03 10:00:00"_s, {{.spno = u"A"_s, .sl = 1, .je = 30}});
+        conn().exec(u"update djd set spno = :s where pid = :p"_s, {{u":s"_s, c.sold}, {u":p"_s, sale}});
+        rerunMarch();
+        EXPECT_DOUBLE_EQ(docs.cbje(sale), c.cost);
+        EXPECT_DOUBLE_EQ(docs.line(receipt, 1, u"outsl"_s).toDouble(), c.consumed);
+        EXPECT_DOUBLE_EQ(goods(QString(u""_s), u"cbsl"_s), c.closingSl);
+        for (const int pid : {receipt, sale}) {
+            conn().exec(u"delete from djd where pid = :p"_s, {{u":p"_s, pid}});
+            conn().exec(u"delete from djm where pid = :p"_s, {{u":p"_s, pid}});
+        }
+    }
+}
+
 class BatchTest : public CostMethodTest {
 protected:
     void SetUp() override

@@ -1,3 +1,4 @@
+#include "core/DbSetup.h"
 #include "core/DjStore.h"
 #include "support/Fixtures.h"
 #include "support/TestPrompter.h"
@@ -169,6 +170,18 @@ TEST_F(DataInitTest, NoDeletesNothing)
     dlg.btnDelete->click();
     EXPECT_EQ(prompts.entries().size(), 1);
     EXPECT_EQ(contents(), before);
+}
+
+// The positions the month-end keeps go with the documents, and the database
+// keeps what keeps them current.
+TEST_F(DataInitTest, KeptPositionsGoWithTheDocuments)
+{
+    conn().exec(u"insert into kjqyem (kid, keepdate) values (7, '2014-02-01 00:00:00')"_s);
+    conn().exec(u"insert into kjqyed (kid, n, spno, djtype) values (7, 1, 'A1', '101'), (6, 1, 'A1', '203')"_s);
+    InitialiseData(conn(), InitChoice());
+    EXPECT_EQ(count(u"kjqyem"_s), 0);
+    EXPECT_EQ(count(u"kjqyed"_s), 0);
+    EXPECT_TRUE(DbSetup::hasSchemaAdditions(conn()));
 }
 
 TEST(DataInitStatements, OrderOfTheBlocks)

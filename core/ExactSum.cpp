@@ -1,0 +1,318 @@
+#include "ExactSum.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+constexpr quint64 kDigitMask = 0xffffffffULL;
+constexpr quint32 kNormalizeEvery = 1U << 30;  // a digit takes < 2^32 per addition
+constexpr int kIntegerShift = 1074;            // a whole number's units of 2^-1074
+constexpr char kBlobVersion = 1;
+constexpr int kBlobHeader = 4;  // version, flags, lowest digit, digit count
+
+enum Flag : unsigned char {
+    HasValue = 1,
+    Fraction = 2,
+    PosInf = 4,
+    NegInf = 8,
+    Negative = 16,
+};
+constexpr unsigned char kAllFlags = 31;
+}  // namespace
+
+void ExactSum::addUnits(quint64 magnitude, int shift, bool negative)
+{
+    const int q = shift >> 5;
+    const unsigned __int128 t = static_cast<unsigned __int128>(magnitude) << (shift & 31);
+    const auto a = static_cast<qint64>(static_cast<quint64>(t) & kDigitMask);
+    const auto b = static_cast<qint64>(static_cast<quint64>(t >> 32) & kDigitMask);
+    const auto c = static_cast<qint64>(static_cast<quint64>(t >> 64));
+    if (negative) {
+        m_d[q] -= a;
+        m_d[q + 1] -= b;
+        m_d[q + 2] -= c;
+    } else {
+        m_d[q] += a;
+        m_d[q + 1] += b;
+        m_d[q + 2] += c;
+    }
+    if (++m_pending >= kNormalizeEvery) {
+        normalize();
+    }
+}
+
+void ExactSum::add(double v)
+{
+    m_hasValue = true;
+    m_fraction = true;
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    const quint64 fraction = bits & ((1ULL << 52) - 1);
+    if (exponent == 0x7ff) {
+        if (fraction != 0) {  // not a number: the sum is none
+            m_posInf = m_negInf = true;
+        } else if (negative) {
+            m_negInf = true;
+        } else {
+            m_posInf = true;
+        }
+        return;
+    }
+    // v = m x 2^(shift - 1074), m a whole number below 2^53.
+    const quint64 m = exponent == 0 ? fraction : fraction | (1ULL << 52);
+    if (m != 0) {
+        addUnits(m, exponent == 0 ? 0 : exponent - 1, negative);
+    }
+}
+
+void ExactSum::addInteger(qint64 v)
+{
+    m_hasValue = true;
+    if (v != 0) {
+        const bool negative = v < 0;
+        const quint64 magnitude = negative ? static_cast<quint64>(-(v + 1)) + 1 : static_cast<quint64>(v);
+        addUnits(magnitude, kIntegerShift, negative);
+    }
+}
+
+void ExactSum::add(const ExactSum& other)
+{
+    other.normalize();
+    for (int i = 0; i < kDigits; ++i) {
+        m_d[i] += other.m_d[i];
+    }
+    if (++m_pending >= kNormalizeEvery) {
+        normalize();
+    }
+    m_hasValue = m_hasValue || other.m_hasValue;
+    m_fraction = m_fraction || other.m_fraction;
+    m_posInf = m_posInf || other.m_posInf;
+    m_negInf = m_negInf || other.m_negInf;
+}
+
+void ExactSum::negate()
+{
+    for (qint64& d : m_d) {
+        d = -d;
+    }
+    std::swap(m_posInf, m_negInf);
+}
+
+void ExactSum::normalize() const
+{
+    // Every digit but the last into [0, 2^32); the last keeps the sign.
+    qint64 carry = 0;
+    for (int i = 0; i < kDigits - 1; ++i) {
+        const qint64 v = m_d[i] + carry;
+        m_d[i] = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
+        carry = v >> 32;
+    }
+    m_d[kDigits - 1] += carry;
+    m_pending = 0;
+}
+
+namespace {
+
+// The magnitude of normalized digits, and whether they were negative.
+bool magnitude(const qint64* in, qint64* out, int n)
+{
+    const bool negative = in[n - 1] < 0;
+    qint64 carry = 0;
+    for (int i = 0; i < n; ++i) {
+        const qint64 v = (negative ? -in[i] : in[i]) + carry;
+        if (i < n - 1) {
+            out[i] = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
+            carry = v >> 32;
+        } else {
+            out[i] = v;
+        }
+    }
+    return negative;
+}
+
+}  // namespace
+
+double ExactSum::value() const
+{
+    if (m_posInf && m_negInf) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (m_posInf || m_negInf) {
+        return m_posInf ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    }
+    normalize();
+    qint64 d[kDigits];
+    const bool negative = magnitude(m_d, d, kDigits);
+    int h = kDigits - 1;
+    while (h >= 0 && d[h] == 0) {
+        --h;
+    }
+    if (h < 0) {
+        return 0.0;
+    }
+    const int top = 31 - __builtin_clz(static_cast<quint32>(d[h]));
+    const int p = 32 * h + top;  // the highest bit set, in units of 2^-1074
+    double result = 0;
+    if (p <= 52) {
+        // Below 2^53 units every value is a double as it stands.
+        const quint64 m = static_cast<quint64>(d[0]) | (h >= 1 ? static_cast<quint64>(d[1]) << 32 : 0);
+        result = std::ldexp(static_cast<double>(m), -kIntegerShift);
+    } else {
+        // The top 53 bits, rounded to nearest with ties to even on what lies below.
+        const unsigned __int128 w = (static_cast<unsigned __int128>(d[h]) << 64) |
+                                    (static_cast<unsigned __int128>(h >= 1 ? d[h - 1] : 0) << 32) |
+                                    static_cast<unsigned __int128>(h >= 2 ? d[h - 2] : 0);
+        bool sticky = false;
+        for (int i = 0; i < h - 2; ++i) {
+            if (d[i] != 0) {
+                sticky = true;
+                break;
+            }
+        }
+        const int s = 64 + top - 52;
+        quint64 mant = static_cast<quint64>(w >> s);
+        const unsigned __int128 rest = w & ((static_cast<unsigned __int128>(1) << s) - 1);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+        if (rest > half || (rest == half && (sticky || (mant & 1) != 0))) {
+            ++mant;
+        }
+        result = std::ldexp(static_cast<double>(mant), p - 52 - kIntegerShift);
+    }
+    return negative ? -result : result;
+}
+
+std::optional<qint64> ExactSum::wholeNumber() const
+{
+    if (m_fraction || !m_hasValue) {
+        return std::nullopt;
+    }
+    normalize();
+    qint64 d[kDigits];
+    const bool negative = magnitude(m_d, d, kDigits);
+    // Whole numbers start at bit 1074 = 33 x 32 + 18; nothing lies below it.
+    constexpr int first = kIntegerShift / 32;
+    constexpr int bit = kIntegerShift % 32;
+    for (int i = 0; i < first; ++i) {
+        if (d[i] != 0) {
+            return std::nullopt;
+        }
+    }
+    for (int i = first + 4; i < kDigits; ++i) {
+        if (d[i] != 0) {
+            return std::nullopt;
+        }
+    }
+    unsigned __int128 w = 0;
+    for (int i = 3; i >= 0; --i) {
+        w = (w << 32) | static_cast<quint64>(d[first + i]);
+    }
+    if ((w & ((1U << bit) - 1)) != 0) {
+        return std::nullopt;
+    }
+    w >>= bit;
+    const unsigned __int128 limit = static_cast<unsigned __int128>(1) << 63;
+    if (negative ? w > limit : w >= limit) {
+        return std::nullopt;
+    }
+    return negative ? static_cast<qint64>(-static_cast<__int128>(w)) : static_cast<qint64>(w);
+}
+
+QByteArray ExactSum::toBlob() const
+{
+    normalize();
+    qint64 d[kDigits];
+    const bool negative = magnitude(m_d, d, kDigits);
+    int lo = 0;
+    while (lo < kDigits && d[lo] == 0) {
+        ++lo;
+    }
+    int hi = kDigits - 1;
+    while (hi >= lo && d[hi] == 0) {
+        --hi;
+    }
+    const int n = lo < kDigits ? hi - lo + 1 : 0;
+    unsigned char flags = 0;
+    flags |= m_hasValue ? HasValue : 0;
+    flags |= m_fraction ? Fraction : 0;
+    flags |= m_posInf ? PosInf : 0;
+    flags |= m_negInf ? NegInf : 0;
+    flags |= negative && n > 0 ? Negative : 0;
+    QByteArray out(kBlobHeader + 4 * n, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(out.data());
+    p[0] = kBlobVersion;
+    p[1] = flags;
+    p[2] = static_cast<unsigned char>(n > 0 ? lo : 0);
+    p[3] = static_cast<unsigned char>(n);
+    for (int i = 0; i < n; ++i) {
+        const auto v = static_cast<quint32>(d[lo + i]);
+        for (int k = 0; k < 4; ++k) {
+            p[kBlobHeader + 4 * i + k] = static_cast<unsigned char>(v >> (8 * k));
+        }
+    }
+    return out;
+}
+
+bool ExactSum::addBlob(const char* data, int size, bool negated)
+{
+    if (data == nullptr || size < kBlobHeader) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const int lo = p[2];
+    const int n = p[3];
+    const unsigned char flags = p[1];
+    if (p[0] != kBlobVersion || size != kBlobHeader + 4 * n || lo + n > kDigits || (flags & ~kAllFlags) != 0) {
+        return false;
+    }
+    const bool negative = ((flags & Negative) != 0) != negated;
+    for (int i = 0; i < n; ++i) {
+        quint32 v = 0;
+        for (int k = 0; k < 4; ++k) {
+            v |= static_cast<quint32>(p[kBlobHeader + 4 * i + k]) << (8 * k);
+        }
+        m_d[lo + i] += negative ? -static_cast<qint64>(v) : static_cast<qint64>(v);
+    }
+    if (++m_pending >= kNormalizeEvery) {
+        normalize();
+    }
+    m_hasValue = m_hasValue || (flags & HasValue) != 0;
+    m_fraction = m_fraction || (flags & Fraction) != 0;
+    const bool pos = (flags & PosInf) != 0;
+    const bool neg = (flags & NegInf) != 0;
+    m_posInf = m_posInf || (negated ? neg : pos);
+    m_negInf = m_negInf || (negated ? pos : neg);
+    return true;
+}
+
+std::optional<ExactSum> ExactSum::fromBlob(const char* data, int size)
+{
+    if (data == nullptr || size < kBlobHeader) {
+        return std::nullopt;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const int lo = p[2];
+    const int n = p[3];
+    if (p[0] != kBlobVersion || size != kBlobHeader + 4 * n || lo + n > kDigits || (p[1] & ~kAllFlags) != 0) {
+        return std::nullopt;
+    }
+    ExactSum s;
+    const unsigned char flags = p[1];
+    s.m_hasValue = (flags & HasValue) != 0;
+    s.m_fraction = (flags & Fraction) != 0;
+    s.m_posInf = (flags & PosInf) != 0;
+    s.m_negInf = (flags & NegInf) != 0;
+    const bool negative = (flags & Negative) != 0;
+    for (int i = 0; i < n; ++i) {
+        quint32 v = 0;
+        for (int k = 0; k < 4; ++k) {
+            v |= static_cast<quint32>(p[kBlobHeader + 4 * i + k]) << (8 * k);
+        }
+        s.m_d[lo + i] = negative ? -static_cast<qint64>(v) : static_cast<qint64>(v);
+    }
+    s.m_pending = 1;
+    return s;
+}

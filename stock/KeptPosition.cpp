@@ -1,0 +1,455 @@
+#include "KeptPosition.h"
+
+#include "core/DateTimeText.h"
+#include "core/DbSetup.h"
+#include "core/SqlFunctions.h"
+#include "RawStatement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The newest cutoffs kept: the month being costed, the next one, and one before
+// them for a month calculated again after its record was deleted.
+constexpr int kKeptCutoffs = 3;
+}  // namespace
+
+QString linesBeforeSql(const KeptPosition& from, const QString& join, const QString& where)
+{
+    const QString lines = u"select d.spno as spno, m.djtype as djtype, d.sl as sl, null as ksl, d.je as je, "
+                          "null as kje, d.cbje as cbje, null as kcbje from djm m join djd d on d.pid = m.pid"_s +
+                          QString(join).replace(u"%1"_s, u"d.spno"_s) + u" where m.djdate < :cutoff"_s + where;
+    if (from.isEmpty()) {
+        return lines;
+    }
+    return u"select k.spno as spno, k.djtype as djtype, null as sl, k.sl as ksl, null as je, k.je as kje, "
+           "null as cbje, k.cbje as kcbje from kjqyed k"_s +
+           QString(join).replace(u"%1"_s, u"k.spno"_s) + u" where k.kid = :kid"_s + where + u" union all "_s +
+           lines + u" and m.djdate >= :from"_s;
+}
+
+Params linesBeforeParams(const KeptPosition& from, const QString& cutoff)
+{
+    return {{u":kid"_s, from.kid}, {u":from"_s, from.keepdate}, {u":cutoff"_s, cutoff}};
+}
+
+KeptPosition keptPositionAtOrBefore(Connection& conn, const QString& at)
+{
+    if (!DbSetup::hasSchemaAdditions(conn)) {
+        return {};
+    }
+    Query q(conn);
+    q.exec(u"select kid, keepdate from kjqyem where keepdate <= :at order by keepdate desc limit 1"_s,
+           {{u":at"_s, at}});
+    KeptPosition p;
+    if (q.next()) {
+        p = {q.integer(u"kid"_s), q.str(u"keepdate"_s)};
+    }
+    q.close();
+    return p;
+}
+
+namespace {
+
+// A code or document type as SQL groups and orders it without letter case:
+// null first, then texts by their bytes with ASCII letters in lower case,
+// then blobs by their bytes. `bytes` is the spelling itself.
+struct Spelling {
+    int cls = 0;  // 0 null, 1 text, 2 blob
+    std::string bytes;
+    std::string folded;
+
+    bool sameGroup(const Spelling& o) const { return cls == o.cls && folded == o.folded; }
+    bool groupsBefore(const Spelling& o) const { return cls != o.cls ? cls < o.cls : folded < o.folded; }
+    // min(x collate binary) within a group: the bytes, shorter first on a tie.
+    bool spelledBefore(const Spelling& o) const { return bytes < o.bytes; }
+};
+
+// False for a value that is neither null, text nor blob (the columns are
+// texts; such a value sends the work to the statement that handles all).
+bool readSpelling(sqlite3_stmt* st, int col, Spelling& out)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        out = {};
+        return true;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        out.cls = sqlite3_column_type(st, col) == SQLITE_TEXT ? 1 : 2;
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+        out.bytes.assign(p == nullptr ? "" : p, static_cast<size_t>(sqlite3_column_bytes(st, col)));
+        out.folded = out.bytes;
+        if (out.cls == 1) {
+            for (char& c : out.folded) {
+                if (c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
+            }
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void bindSpelling(sqlite3_stmt* st, int col, const Spelling& s)
+{
+    if (s.cls == 0) {
+        sqlite3_bind_null(st, col);
+    } else if (s.cls == 1) {
+        sqlite3_bind_text(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_blob(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_TRANSIENT);
+    }
+}
+
+struct MonthLine {
+    Spelling spno;
+    Spelling djtype;
+    SumInput sl;
+    SumInput je;
+    SumInput cbje;
+};
+
+struct KeptRow {
+    Spelling spno;
+    Spelling djtype;
+    QByteArray sums[3];  // sl, je, cbje as kept
+};
+
+bool readKeptRow(sqlite3_stmt* st, KeptRow& r)
+{
+    if (!readSpelling(st, 0, r.spno) || !readSpelling(st, 1, r.djtype)) {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (sqlite3_column_type(st, 2 + k) != SQLITE_BLOB) {
+            return false;
+        }
+        r.sums[k] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 2 + k)),
+                               sqlite3_column_bytes(st, 2 + k));
+    }
+    return true;
+}
+
+bool groupsBefore(const Spelling& spnoA, const Spelling& typeA, const Spelling& spnoB, const Spelling& typeB)
+{
+    if (!spnoA.sameGroup(spnoB)) {
+        return spnoA.groupsBefore(spnoB);
+    }
+    return typeA.groupsBefore(typeB);
+}
+
+// The rows kept at `kid`, in their order, which is the order of their groups;
+// false when a row is not as this program writes them (then the grouping
+// statement does the work).
+bool readKeptRows(Connection& conn, qint64 kid, std::vector<KeptRow>& rows)
+{
+    RawStatement kept(conn, u"select spno, djtype, sl, je, cbje from kjqyed where kid = ?1 order by n"_s);
+    kept.bind(1, kid);
+    rows.clear();
+    while (kept.next()) {
+        KeptRow row;
+        if (!readKeptRow(kept.handle(), row)) {
+            return false;
+        }
+        // Each kept row is a group of its own, in group order.
+        if (!rows.empty() && !groupsBefore(rows.back().spno, rows.back().djtype, row.spno, row.djtype)) {
+            return false;
+        }
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+// The rows kept at `from` plus the lines dated from its cutoff up to `cutoff`,
+// written as the rows of `kid`: the lines sorted by code and type as SQL
+// groups them and merged with the kept rows, which lie in that order. It gives
+// the rows the grouping statement gives, and returns false when it meets what
+// only that statement handles (a code that is neither text nor blob); the
+// caller then clears what was written.
+bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString& fromDate, const QString& cutoff,
+               qint64 kid)
+{
+    std::vector<MonthLine> lines;
+    {
+        RawStatement q(conn, u"select d.spno, m.djtype, d.sl, d.je, d.cbje from djm m join djd d on d.pid = m.pid "
+                             "where m.djdate >= ?1 and m.djdate < ?2"_s);
+        q.bind(1, fromDate).bind(2, cutoff);
+        while (q.next()) {
+            sqlite3_stmt* st = q.handle();
+            MonthLine l;
+            if (!readSpelling(st, 0, l.spno) || !readSpelling(st, 1, l.djtype)) {
+                return false;
+            }
+            l.sl = sumInputOf(sqlite3_column_value(st, 2));
+            l.je = sumInputOf(sqlite3_column_value(st, 3));
+            l.cbje = sumInputOf(sqlite3_column_value(st, 4));
+            lines.push_back(std::move(l));
+        }
+    }
+    std::sort(lines.begin(), lines.end(), [](const MonthLine& a, const MonthLine& b) {
+        return groupsBefore(a.spno, a.djtype, b.spno, b.djtype);
+    });
+
+    RawStatement ins(conn, u"insert into kjqyed (kid, n, spno, djtype, sl, je, cbje) "
+                           "values (?1, ?2, ?3, ?4, ?5, ?6, ?7)"_s);
+    ins.bind(1, kid);
+    qint64 n = 0;
+    size_t i = 0;
+    size_t k = 0;
+    while (k < base.size() || i < lines.size()) {
+        const bool fromKept = k < base.size() &&
+                              (i == lines.size() ||
+                               !groupsBefore(lines[i].spno, lines[i].djtype, base[k].spno, base[k].djtype));
+        const Spelling& spnoKey = fromKept ? base[k].spno : lines[i].spno;
+        const Spelling& typeKey = fromKept ? base[k].djtype : lines[i].djtype;
+        Spelling spno = spnoKey;
+        Spelling djtype = typeKey;
+        ExactSum sums[3];
+        bool changed = false;
+        if (fromKept) {
+            for (int c = 0; c < 3; ++c) {
+                if (!sums[c].addBlob(base[k].sums[c].constData(), static_cast<int>(base[k].sums[c].size()))) {
+                    return false;
+                }
+            }
+        }
+        while (i < lines.size() && lines[i].spno.sameGroup(spnoKey) && lines[i].djtype.sameGroup(typeKey)) {
+            const MonthLine& l = lines[i++];
+            if (l.spno.spelledBefore(spno)) {
+                spno = l.spno;
+            }
+            if (l.djtype.spelledBefore(djtype)) {
+                djtype = l.djtype;
+            }
+            sums[0].add(l.sl);
+            sums[1].add(l.je);
+            sums[2].add(l.cbje);
+            changed = true;
+        }
+        ins.bind(2, ++n);
+        bindSpelling(ins.handle(), 3, spno);
+        bindSpelling(ins.handle(), 4, djtype);
+        for (int c = 0; c < 3; ++c) {
+            // A kept sum nothing was added to is already in its one form.
+            ins.bindBlob(5 + c, changed || !fromKept ? sums[c].toBlob() : base[k].sums[c]);
+        }
+        ins.run();
+        if (fromKept) {
+            ++k;
+        }
+    }
+    return true;
+}
+
+// keepPositionAt, with the rows of the position it starts from when already read.
+KeptPosition keep(Transaction& tx, const QString& cutoff, const KeptPosition& loadedAt,
+                  const std::vector<KeptRow>* loaded)
+{
+    Connection& conn = tx.connection();
+    requireTransaction(tx, conn);
+    const KeptPosition from = keptPositionAtOrBefore(conn, cutoff);
+    if (from.keepdate == cutoff || !DbSetup::hasSchemaAdditions(conn)) {
+        return from;
+    }
+    conn.exec(u"insert into kjqyem (keepdate) values (:c)"_s, {{u":c"_s, cutoff}});
+    const KeptPosition kept{conn.scalar(u"select kid from kjqyem where keepdate = :c"_s, {{u":c"_s, cutoff}})
+                                .toLongLong(),
+                            cutoff};
+    // A number a cutoff deleted meanwhile had may come again: its rows go first.
+    const Params byKid{{u":kid"_s, kept.kid}};
+    conn.exec(u"delete from kjqyed where kid = :kid"_s, byKid);
+    if (!from.isEmpty()) {
+        std::vector<KeptRow> read;
+        const bool have = loaded != nullptr && loadedAt.kid == from.kid && loadedAt.keepdate == from.keepdate;
+        if ((have || readKeptRows(conn, from.kid, read)) &&
+            mergeInto(conn, have ? *loaded : read, from.keepdate, cutoff, kept.kid)) {
+            return kept;
+        }
+        conn.exec(u"delete from kjqyed where kid = :kid"_s, byKid);
+    }
+    Params params = linesBeforeParams(from, cutoff);
+    params.emplace_back(u":newkid"_s, kept.kid);
+    // One row per code and type as SQL groups them (without letter case), in
+    // that order; the spelling kept is the least in binary order, whichever
+    // part it came from.
+    conn.exec(u"insert into kjqyed (kid, n, spno, djtype, sl, je, cbje) "
+              "select :newkid, row_number() over (order by min(spno collate binary) collate nocase, "
+              "min(djtype collate binary) collate nocase), min(spno collate binary), min(djtype collate binary), "
+              "exact_acc(sl, ksl), exact_acc(je, kje), exact_acc(cbje, kcbje) from ("_s +
+                  linesBeforeSql(from) + u") group by spno collate nocase, djtype collate nocase"_s,
+              params);
+    return kept;
+}
+
+}  // namespace
+
+KeptPosition keepPositionAt(Transaction& tx, const QString& cutoff)
+{
+    return keep(tx, cutoff, {}, nullptr);
+}
+
+void pruneKeptPositions(Transaction& tx)
+{
+    Connection& conn = tx.connection();
+    requireTransaction(tx, conn);
+    if (!DbSetup::hasSchemaAdditions(conn)) {
+        return;
+    }
+    conn.exec(u"delete from kjqyem where kid not in (select kid from kjqyem order by keepdate desc limit :n)"_s,
+              {{u":n"_s, kKeptCutoffs}});
+    // The few numbers the rows have, found by seeking along their key rather
+    // than reading every row; the rows of those no cutoff owns go.
+    std::vector<qint64> orphans;
+    QVariant kid = conn.scalar(u"select min(kid) from kjqyed"_s);
+    while (!kid.isNull()) {
+        const Params at{{u":kid"_s, kid}};
+        if (conn.scalar(u"select count(*) from kjqyem where kid = :kid"_s, at).toInt() == 0) {
+            orphans.push_back(kid.toLongLong());
+        }
+        kid = conn.scalar(u"select min(kid) from kjqyed where kid > :kid"_s, at);
+    }
+    for (const qint64 k : orphans) {
+        conn.exec(u"delete from kjqyed where kid = :kid"_s, {{u":kid"_s, k}});
+    }
+}
+
+// ---------------------------------------------------------------- one month
+
+struct KeptMonth::Rows {
+    KeptPosition at;
+    std::vector<KeptRow> rows;
+};
+
+KeptMonth::KeptMonth(Transaction& tx, const QDate& sdt, const QDate& edt) : m_tx(tx), m_sdt(sdt), m_edt(edt) {}
+
+KeptMonth::~KeptMonth() = default;
+
+namespace {
+
+// A code's opening parts: a kept row, a stock balance row or a receipt line.
+struct OpeningPart {
+    std::string folded;  // the code without letter case
+    QByteArray spno;
+    const KeptRow* kept = nullptr;
+    bool negated = false;
+    SumInput sl;
+    SumInput je;
+};
+
+bool isOneOf(const Spelling& t, std::initializer_list<const char*> types)
+{
+    if (t.cls != 1) {
+        return false;
+    }
+    for (const char* x : types) {
+        if (t.folded == x) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Rows of (text code, two numbers read as coalesce(x, 0)), each an opening part.
+void readParts(Connection& conn, const QString& sql, const std::vector<QByteArray>& binds,
+               std::vector<OpeningPart>& parts)
+{
+    RawStatement q(conn, sql);
+    for (size_t b = 0; b < binds.size(); ++b) {
+        q.bindText(static_cast<int>(b) + 1, binds[b]);
+    }
+    const auto orZero = [](sqlite3_value* v) {
+        const SumInput x = sumInputOf(v);
+        return x.kind == SumInput::None ? SumInput{SumInput::Whole, 0, 0} : x;
+    };
+    while (q.next()) {
+        sqlite3_stmt* st = q.handle();
+        Spelling code;
+        // Only a text can be the code of a goods row.
+        if (!readSpelling(st, 0, code) || code.cls != 1) {
+            continue;
+        }
+        parts.push_back({std::move(code.folded), QByteArray::fromStdString(code.bytes), nullptr, false,
+                         orZero(sqlite3_column_value(st, 1)), orZero(sqlite3_column_value(st, 2))});
+    }
+}
+
+}  // namespace
+
+bool KeptMonth::goodsOpening(bool withMonthReceipts, std::vector<GoodsPosition>& out)
+{
+    Connection& conn = m_tx.connection();
+    const QString cutoff = DateTimeText::dayStart(m_sdt);
+    const KeptPosition at = keep(m_tx, cutoff, m_rows ? m_rows->at : KeptPosition(), m_rows ? &m_rows->rows : nullptr);
+    if (at.keepdate != cutoff) {
+        return false;
+    }
+    if (!m_rows || m_rows->at.kid != at.kid) {
+        auto rows = std::make_unique<Rows>();
+        rows->at = at;
+        if (!readKeptRows(conn, at.kid, rows->rows)) {
+            return false;
+        }
+        m_rows = std::move(rows);
+    }
+
+    // Every part of every code, then summed code by code.
+    std::vector<OpeningPart> parts;
+    for (const KeptRow& r : m_rows->rows) {
+        if (r.spno.cls != 1) {
+            continue;
+        }
+        if (isOneOf(r.djtype, {"101", "102", "501"})) {
+            parts.push_back({r.spno.folded, QByteArray::fromStdString(r.spno.bytes), &r, false, {}, {}});
+        } else if (isOneOf(r.djtype, {"201", "202", "203"})) {
+            parts.push_back({r.spno.folded, QByteArray::fromStdString(r.spno.bytes), &r, true, {}, {}});
+        }
+    }
+    readParts(conn, u"select spno, qcsl, qcje from bala"_s, {}, parts);
+    if (withMonthReceipts) {
+        readParts(conn,
+                  u"select d.spno, d.sl, d.je from djm m join djd d on d.pid = m.pid "
+                  "where m.djtype in ('101', '102') and m.djdate between ?1 and ?2"_s,
+                  {cutoff.toUtf8(), DateTimeText::dayEnd(m_edt).toUtf8()}, parts);
+    }
+    std::sort(parts.begin(), parts.end(),
+              [](const OpeningPart& a, const OpeningPart& b) { return a.folded < b.folded; });
+    out.clear();
+    for (size_t i = 0; i < parts.size();) {
+        ExactSum sl;
+        ExactSum je;
+        const size_t first = i;
+        for (; i < parts.size() && parts[i].folded == parts[first].folded; ++i) {
+            const OpeningPart& p = parts[i];
+            if (p.kept != nullptr) {
+                // The kept row's quantity and, for a receipt its amount, for an
+                // issue its cost, taken away for an issue.
+                const QByteArray& value = p.kept->sums[p.negated ? 2 : 1];
+                sl.addInteger(0);
+                je.addInteger(0);
+                if (!sl.addBlob(p.kept->sums[0].constData(), static_cast<int>(p.kept->sums[0].size()), p.negated) ||
+                    !je.addBlob(value.constData(), static_cast<int>(value.size()), p.negated)) {
+                    return false;
+                }
+            } else {
+                sl.add(p.sl);
+                je.add(p.je);
+            }
+        }
+        out.push_back({QString::fromUtf8(parts[first].spno), sl.value(), je.value()});
+    }
+    return true;
+}
+
+void KeptMonth::keepNext()
+{
+    keep(m_tx, DateTimeText::dayStart(m_edt.addDays(1)), m_rows ? m_rows->at : KeptPosition(),
+         m_rows ? &m_rows->rows : nullptr);
+}

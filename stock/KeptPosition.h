@@ -1,0 +1,93 @@
+#pragma once
+
+// Kept positions: the sums of every current document line dated before a
+// cutoff (the first moment of a month), per goods code and document type, kept
+// in kjqyem/kjqyed so that the month-end and the stock cost report start from
+// them instead of adding up years of lines each time.
+//
+// The sums are exact (exact_acc/exact_sum), so a position kept at one cutoff
+// plus the lines up to the next gives, to the bit, what summing every line
+// before the next cutoff gives. A cutoff whose row exists is current: the
+// triggers of the schema delete every cutoff after the date of any line or
+// document master that is written, before it is written. When the tables or
+// triggers are missing or not as the schema makes them, nothing is kept and
+// every sum starts from the first line, as it always may.
+
+#include "core/Db.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// A cutoff and its rows in kjqyed; kid 0 is the empty position before the
+// first line.
+struct KeptPosition {
+    qint64 kid = 0;
+    QString keepdate;
+    bool isEmpty() const { return kid == 0; }
+};
+
+// The current position at cutoff ("yyyy-MM-dd 00:00:00"), made when missing
+// from the newest current one before it and the lines between, or from every
+// line before the cutoff; kept unless kept positions are unavailable (then an
+// empty position is returned and the caller sums from the first line).
+// Inside the caller's transaction.
+KeptPosition keepPositionAt(Transaction& tx, const QString& cutoff);
+
+// The newest current position at or before `at`, or an empty one. Reads only.
+KeptPosition keptPositionAtOrBefore(Connection& conn, const QString& at);
+
+// Rows (spno, djtype, sl, ksl, je, kje, cbje, kcbje) whose exact sums per goods
+// code and document type (ksl, kje and kcbje are kept sums, the others line
+// values; either may be null) are those of every current line dated before
+// :cutoff: the rows kept at `from`, then the lines dated from its cutoff (with
+// an empty `from`, every line). `join` and `where` add to both parts, with the
+// goods table as g; %1 in `join` stands for the code column, `where` starts
+// with " and ". Parameters: linesBeforeParams.
+QString linesBeforeSql(const KeptPosition& from, const QString& join = QString(), const QString& where = QString());
+Params linesBeforeParams(const KeptPosition& from, const QString& cutoff);
+
+// Throws the cutoffs beyond the newest few away, and rows no cutoff owns.
+void pruneKeptPositions(Transaction& tx);
+
+// A goods code's position as the month-end needs it.
+struct GoodsPosition {
+    QString spno;
+    double sl = 0;
+    double je = 0;
+};
+
+// The kept positions of one month's calculation: the month's opening read from
+// the position kept at its first moment, and the position kept at the next
+// month's first moment made from the same rows, which are read once. Inside
+// the caller's transaction.
+class KeptMonth {
+public:
+    KeptMonth(Transaction& tx, const QDate& sdt, const QDate& edt);
+    ~KeptMonth();
+    KeptMonth(const KeptMonth&) = delete;
+    KeptMonth& operator=(const KeptMonth&) = delete;
+
+    // The position of every goods code (codes of goods rows can only be
+    // texts, so no other) when the month starts, with the month's own
+    // receipts ("101", "102") added when asked: the exact sums, each rounded
+    // once, of the stock balance's opening (Null as 0), every earlier receipt
+    // ("101", "102", "501") at its amount and every earlier issue ("201",
+    // "202", "203") at its cost, Null as 0; in code order. False, with
+    // nothing read, when no position can be kept; the caller then sums with
+    // the statements (writeOpening), which give the same.
+    bool goodsOpening(bool withMonthReceipts, std::vector<GoodsPosition>& out);
+
+    // The position at the next month's first moment, kept; call once the
+    // month's costs are written.
+    void keepNext();
+
+private:
+    struct Rows;
+    Transaction& m_tx;
+    QDate m_sdt;
+    QDate m_edt;
+    std::unique_ptr<Rows> m_rows;  // the position at the month's first moment, once read
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+// A statement run through SQLite itself, for the month-end's passes over
+// hundreds of thousands of rows: values bound by position and read as SQLite
+// holds them, without a Qt value for each. Errors throw DbError in the words
+// the user is shown; the test seam of the connection is told of every run.
+
+#include "core/Db.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sqlite3.h>
+
+class RawStatement {
+public:
+    RawStatement(Connection& conn, const QString& sql) : m_conn(conn), m_db(nativeHandle(conn)), m_sql(sql)
+    {
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &m_st, nullptr);
+        if (rc != SQLITE_OK) {
+            throw engineError(m_db, rc, sql);
+        }
+    }
+    ~RawStatement() { sqlite3_finalize(m_st); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+
+    sqlite3_stmt* handle() const { return m_st; }
+
+    RawStatement& bind(int i, qint64 v)
+    {
+        sqlite3_bind_int64(m_st, i, v);
+        return *this;
+    }
+    RawStatement& bind(int i, double v)
+    {
+        sqlite3_bind_double(m_st, i, v);
+        return *this;
+    }
+    // A null text binds as null.
+    RawStatement& bind(int i, const QString& v)
+    {
+        if (v.isNull()) {
+            sqlite3_bind_null(m_st, i);
+        } else {
+            bindText(i, v.toUtf8());
+        }
+        return *this;
+    }
+    RawStatement& bindText(int i, const QByteArray& utf8)
+    {
+        sqlite3_bind_text(m_st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    RawStatement& bindBlob(int i, const QByteArray& bytes)
+    {
+        sqlite3_bind_blob(m_st, i, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+
+    // The next row of a reading statement; false at its end. The seam is told
+    // once, at the first step.
+    bool next()
+    {
+        if (!m_started) {
+            m_conn.runExecHook(m_sql);
+            m_started = true;
+        }
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc != SQLITE_DONE) {
+            throw engineError(m_db, rc, m_sql);
+        }
+        return false;
+    }
+
+    // Runs a writing statement once with the values bound, ready for the next.
+    void run()
+    {
+        m_conn.runExecHook(m_sql);
+        const int rc = sqlite3_step(m_st);
+        sqlite3_reset(m_st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            throw engineError(m_db, rc, m_sql);
+        }
+    }
+
+private:
+    Connection& m_conn;
+    sqlite3* m_db;
+    sqlite3_stmt* m_st = nullptr;
+    QString m_sql;
+    bool m_started = false;
+};

@@ -1,0 +1,301 @@
+#include "core/DbProc.h"
+#include "core/DbSetup.h"
+#include "core/DjStore.h"
+#include "core/RecordSet.h"
+#include "stock/CostCalc.h"
+#include "stock/KeptPosition.h"
+#include "stock/StockCostReport.h"
+
+#include "support/Fixtures.h"
+#include "support/StockDocs.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Line = StockDocs::Line;
+
+// Removes what kept positions need, as in a database from before them.
+void dropAdditions(Connection& c)
+{
+    for (const char* t : {"kjqye_djm_bi", "kjqye_djm_bu", "kjqye_djm_bd", "kjqye_djd_bi", "kjqye_djd_bu",
+                          "kjqye_djd_bd"}) {
+        c.exec(u"drop trigger "_s + QString::fromLatin1(t));
+    }
+    c.exec(u"drop table kjqyed"_s);
+    c.exec(u"drop table kjqyem"_s);
+}
+
+// The current cutoffs' days, in order, as "2024-04-01,2024-05-01".
+std::string cutoffs(Connection& c)
+{
+    QStringList out;
+    Query q(c);
+    q.exec(u"select keepdate from kjqyem order by keepdate"_s);
+    while (q.next()) {
+        out << q.str(u"keepdate"_s).left(10);
+    }
+    return out.join(u',').toStdString();
+}
+
+// Every table the month-end writes, whole, a row a line.
+std::string written(Connection& c)
+{
+    const StockDocs docs(c);
+    QStringList all;
+    for (const char* t : {"djm", "djd", "djm2", "djd2", "goods", "bala", "kjq"}) {
+        all << u"["_s + QString::fromLatin1(t) + u"]"_s << docs.snapshot(QString::fromLatin1(t));
+    }
+    return all.join(u'\n').toStdString();
+}
+
+// Two copies of one database: `kept` as made today, `full` without kept
+// positions, so that every sum there starts from the first line.
+class KeptPositionTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        fullPath = file(u"full.mdb"_s);
+        conn().exec(u"vacuum into :f"_s, {{u":f"_s, fullPath}});
+        full.open(fullPath);
+        dropAdditions(full);
+        ASSERT_TRUE(DbSetup::hasSchemaAdditions(conn()));
+        ASSERT_FALSE(DbSetup::hasSchemaAdditions(full));
+    }
+
+    // Runs the same on both copies.
+    void both(const std::function<void(Connection&)>& step)
+    {
+        step(conn());
+        step(full);
+    }
+
+    void costNextMonth(int y, int m)
+    {
+        both([&](Connection& c) {
+            const CostPeriod p = NextCostPeriod(c);
+            ASSERT_EQ(p, CostPeriodOf(QDate(y, m, 1)));
+            const CostCalcOutcome r = RunCostCalc(c, p.sdt, p.edt);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+        });
+        EXPECT_EQ(written(conn()), written(full)) << y << "-" << m;
+    }
+
+    QString fullPath;
+    Connection full;
+};
+
+// Amounts in cents and tenths, whose sums in floating point depend on the order
+// of the additions; codes spelt in two cases; Nulls.
+void fillMonths(Connection& c)
+{
+    const StockDocs docs(c);
+    for (const char* g : {"A", "B", "C"}) {
+        docs.goods(QString::fromLatin1(g));
+    }
+    docs.opening(u"A"_s, 10, 123.45, u"000A"_s);
+    docs.opening(u"B"_s, 3.3, 0.3);
+    const double prices[] = {12.34, 0.1, 19.99, 0.7, 3.33};
+    for (int m = 1; m <= 5; ++m) {
+        const QString month = u"2024-%1-"_s.arg(m, 2, 10, QLatin1Char('0'));
+        for (int k = 0; k < 5; ++k) {
+            const double p = prices[(m + k) % 5];
+            docs.doc(u"101"_s, month + u"%1"_s.arg(2 + k, 2, 10, QLatin1Char('0')),
+                     {{.spno = k % 2 ? u"a"_s : u"A"_s, .sl = 1.1 * (k + 1), .je = p * 1.1 * (k + 1), .inprice = p,
+                       .zkd = 5, .pccode = u"101R%1%2"_s.arg(m).arg(k)},
+                      {.spno = u"B"_s, .sl = 0.7, .je = 0.07 * (k + 3), .inprice = 0.1 * (k + 3)},
+                      {.spno = u"C"_s, .sl = QVariant(), .je = 0.3}});
+            docs.doc(u"203"_s, month + u"%1 1%2:00:00"_s.arg(10 + k).arg(k),
+                     {{.spno = u"A"_s, .sl = 0.3 * (k + 1), .je = 9.99, .pccode = u"101R%1%2"_s.arg(m).arg(k)},
+                      {.spno = u"b"_s, .sl = 0.1, .je = 0.33},
+                      {.spno = u"A"_s, .sl = -0.2, .je = -3.3},
+                      {.spno = u"C"_s, .sl = 1, .je = QVariant()}});
+        }
+        // At a cutoff's very moment, and at the last second before the next.
+        docs.doc(u"101"_s, month + u"01"_s, {{.spno = u"A"_s, .sl = 0.9, .je = 11.11, .inprice = 12.34}});
+        docs.doc(u"203"_s, month + u"28 23:59:59"_s, {{.spno = u"A"_s, .sl = 0.4, .je = 5.55}});
+        docs.doc(u"201"_s, month + u"20"_s, {{.spno = u"B"_s, .sl = 0.2, .je = 1.1}});
+        docs.doc(u"501"_s, month + u"21"_s, {{.spno = u"A"_s, .sl = 0.5, .je = 6.17}});
+        docs.doc(u"302"_s, month + u"22"_s, {{.spno = u"A"_s, .sl = -0.1, .je = -1.23}});
+    }
+}
+
+// Several months with a back-dated document, a changed line, a voided document
+// and deleted month records: the kept positions give every written column
+// exactly as summing from the first line does, by every method.
+TEST_F(KeptPositionTest, MonthEndGivesWhatTheFullSumGives)
+{
+    for (const char* method : {"0", "1", "2"}) {
+        SCOPED_TRACE(method);
+        both([&](Connection& c) {
+            c.exec(u"delete from kjq"_s);
+            SetParam(c, u"CBTYPE"_s, QString::fromLatin1(method));
+        });
+        if (QByteArray(method) == "0") {
+            both(fillMonths);
+        }
+        costNextMonth(2024, 1);
+        costNextMonth(2024, 2);
+        costNextMonth(2024, 3);
+        EXPECT_EQ(cutoffs(conn()), "2024-02-01,2024-03-01,2024-04-01");
+
+        // A receipt saved late for February: the positions after it are gone.
+        both([](Connection& c) {
+            StockDocs(c).doc(u"101"_s, u"2024-02-15 09:00:00"_s,
+                             {{.spno = u"a"_s, .sl = 2.2, .je = 27.15, .inprice = 12.34}});
+        });
+        EXPECT_EQ(cutoffs(conn()), "2024-02-01");
+        costNextMonth(2024, 4);
+
+        // March and April again, after a March sale line was changed.
+        both([](Connection& c) {
+            const int april = c.scalar(u"select max(pid) from kjq"_s).toInt();
+            DeleteLatestCostPeriod(c, april);
+            DeleteLatestCostPeriod(c, april - 1);
+            c.exec(u"update djd set sl = sl + 0.1 where pid = (select min(pid) from djm "
+                   "where djtype = '203' and djdate >= '2024-03-01')"_s);
+        });
+        costNextMonth(2024, 3);
+        costNextMonth(2024, 4);
+
+        // A February document voided.
+        both([](Connection& c) {
+            ASSERT_TRUE(VoidDj(c, c.scalar(u"select min(pid) from djm where djtype = '203' "
+                                           "and djdate >= '2024-02-01'"_s)
+                                      .toInt()));
+        });
+        // By batch the month-end keeps no opening, so February's may be left.
+        EXPECT_LE(cutoffs(conn()), "2024-02-01");
+        costNextMonth(2024, 5);
+        EXPECT_EQ(cutoffs(conn()).substr(cutoffs(conn()).size() - 10), "2024-06-01");
+    }
+}
+
+// The stock cost report of any period, from a kept position or from the first
+// line, gives the same rows in the same order, field by field.
+TEST_F(KeptPositionTest, TheStockCostReportGivesWhatTheFullSumGives)
+{
+    both(fillMonths);
+    both([](Connection& c) { SetParam(c, u"CBTYPE"_s, u"1"_s); });
+    for (int m = 1; m <= 4; ++m) {
+        costNextMonth(2024, m);
+    }
+    ASSERT_FALSE(cutoffs(conn()).empty());
+    const struct {
+        QDate sdt;
+        QDate edt;
+        QString typeNo;
+    } periods[] = {
+        {QDate(2024, 4, 1), QDate(2024, 4, 30), {}},    // from a cutoff
+        {QDate(2024, 4, 12), QDate(2024, 5, 9), {}},    // from a cutoff and the lines after it
+        {QDate(2024, 5, 1), QDate(2024, 5, 31), {}},    // from the newest cutoff
+        {QDate(2024, 1, 15), QDate(2024, 3, 31), {}},   // before every cutoff
+        {QDate(2024, 4, 12), QDate(2024, 5, 9), u"T"_s},  // with a filter on the goods
+    };
+    conn().exec(u"update goods set typeno = 'T' where spno <> 'B'"_s);
+    full.exec(u"update goods set typeno = 'T' where spno <> 'B'"_s);
+    for (const auto& p : periods) {
+        SCOPED_TRACE(p.sdt.toString(u"yyyy-MM-dd"_s).toStdString());
+        const CostReportFilter f{QDateTime(p.sdt, QTime(0, 0)), QDateTime(p.edt, QTime(23, 59, 59)), p.typeNo, {}};
+        RecordSet kept;
+        RecordSet summed;
+        buildKcSumCb(conn(), kept, f);
+        buildKcSumCb(full, summed, f);
+        ASSERT_EQ(kept.recordCount(), summed.recordCount());
+        ASSERT_GT(kept.recordCount(), 0);
+        for (int r = 0; r < kept.recordCount(); ++r) {
+            for (const QString& field : kept.fieldNames()) {
+                const QVariant a = kept.valueAt(r, field);
+                const QVariant b = summed.valueAt(r, field);
+                EXPECT_EQ(a.isNull(), b.isNull()) << r << " " << field.toStdString();
+                EXPECT_EQ(a, b) << r << " " << field.toStdString();
+            }
+        }
+    }
+}
+
+// Whatever writes a line or a master dated before a cutoff takes that cutoff
+// (and every later one) away before the write; other writes leave it.
+TEST_F(KeptPositionTest, WritesBeforeACutoffTakeItAway)
+{
+    const StockDocs docs(conn());
+    docs.goods(u"A"_s);
+    const int march = docs.doc(u"101"_s, u"2024-03-10"_s, {{u"A"_s, 1, 10}});
+    const int may = docs.doc(u"101"_s, u"2024-05-10"_s, {{u"A"_s, 1, 10}});
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* left;  // of the cutoffs 2024-04-01 and 2024-06-01
+    } cases[] = {
+        {"a master dated before", "insert into djm (pid, djtype, djdate) values (900, '203', '2024-03-31 23:59:59')",
+         ""},
+        {"a master dated after", "insert into djm (pid, djtype, djdate) values (900, '203', '2024-04-01 00:00:00')",
+         "2024-04-01"},
+        {"a line of a master dated before", "insert into djd (pid, xh, spno, sl) values (%1, 9, 'A', 1)", ""},
+        {"a line of a master dated after", "insert into djd (pid, xh, spno, sl) values (%2, 9, 'A', 1)",
+         "2024-04-01"},
+        {"a line without a master", "insert into djd (pid, xh, spno, sl) values (999, 1, 'A', 1)",
+         "2024-04-01,2024-06-01"},
+        {"a cost before", "update djd set cbje = 5 where pid = %1", ""},
+        {"an amount before", "update djd set je = 5 where pid = %1", ""},
+        {"a code before", "update djd set spno = 'B' where pid = %1", ""},
+        {"a line moved to before", "update djd set pid = %1, xh = 7 where pid = %2", ""},
+        {"a line renumbered over another before", "update or replace djd set xh = 2 where pid = %1", ""},
+        {"what was consumed, before", "update djd set outsl = 1 where pid = %1", "2024-04-01,2024-06-01"},
+        {"a master's type before", "update djm set djtype = '102' where pid = %1", ""},
+        {"a master moved from before", "update djm set djdate = '2024-05-01 00:00:00' where pid = %1", ""},
+        {"a master moved to before", "update djm set djdate = '2024-03-01 00:00:00' where pid = %2", ""},
+        {"a master's note before", "update djm set mm = 'x' where pid = %1", "2024-04-01,2024-06-01"},
+        {"a master replaced from before to after",
+         "insert or replace into djm (pid, djtype, djdate) values (%1, '101', '2024-05-02 00:00:00')", ""},
+        {"a master deleted before", "delete from djm where pid = %1", ""},
+        {"a line deleted before", "delete from djd where pid = %1", ""},
+        {"a line deleted after", "delete from djd where pid = %2", "2024-04-01"},
+        {"the opening balance", "insert into bala (spno, qcsl, qcje) values ('A', 1, 1)",
+         "2024-04-01,2024-06-01"},
+    };
+    conn().exec(u"insert into djd (pid, xh, spno, sl) values (%1, 2, 'A', 3)"_s.arg(march));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transaction tx(conn());
+        keepPositionAt(tx, u"2024-04-01 00:00:00"_s);
+        keepPositionAt(tx, u"2024-06-01 00:00:00"_s);
+        ASSERT_EQ(cutoffs(conn()), "2024-04-01,2024-06-01");
+        conn().exec(QString::fromLatin1(c.sql)
+                        .replace(u"%1"_s, QString::number(march))
+                        .replace(u"%2"_s, QString::number(may)));
+        EXPECT_EQ(cutoffs(conn()), c.left);
+        tx.rollback();
+    }
+}
+
+// A database from before kept positions: it costs by summing every line, and
+// opening it in the program gives it the tables and triggers.
+TEST_F(KeptPositionTest, AnOlderDatabaseCostsAndIsBroughtUpToDate)
+{
+    StockDocs docs(full);
+    docs.goods(u"A"_s);
+    docs.opening(u"A"_s, 10, 100);
+    const int sale = docs.doc(u"203"_s, u"2024-03-05 10:00:00"_s, {{u"A"_s, 4, 80}});
+    SetParam(full, u"CBTYPE"_s, u"0"_s);
+    ASSERT_TRUE(RunCostCalc(full, QDate(2024, 3, 1), QDate(2024, 3, 31)).ok);
+    EXPECT_DOUBLE_EQ(docs.cbje(sale), 40);
+    full.close();
+
+    TdmMain other;
+    ASSERT_TRUE(other.ConnectDatabase(fullPath));
+    EXPECT_TRUE(DbSetup::hasSchemaAdditions(other.conn));
+    docs.attach(other.conn);
+    docs.doc(u"101"_s, u"2024-04-02"_s, {{u"A"_s, 4, 60}});
+    ASSERT_TRUE(RunCostCalc(other.conn, QDate(2024, 4, 1), QDate(2024, 4, 30)).ok);
+    EXPECT_EQ(cutoffs(other.conn), "2024-04-01,2024-05-01");
+    // April: 6 left worth 60, plus 4 for 60.
+    EXPECT_DOUBLE_EQ(docs.goodsValue(u"A"_s, u"cbje"_s).toDouble(), 120);
+}
+
+}  // namespace
