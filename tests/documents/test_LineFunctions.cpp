@@ -101,6 +101,20 @@ protected:
         EXPECT_DOUBLE_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), hjje);
     }
 
+    // The act is refused with that text, and the current line is still the
+    // one it was, not being edited.
+    void expectRefused(const std::function<void(RetailBill&)>& act, const char* refusal, int current)
+    {
+        try {
+            act(*bill);
+            ADD_FAILURE() << "accepted";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QString::fromUtf8(refusal));
+        }
+        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
+        EXPECT_EQ(bill->qryD.recNo(), current) << "the current line stays where it was";
+    }
+
     void run(const std::vector<LineCase>& cases)
     {
         for (const LineCase& c : cases) {
@@ -349,14 +363,7 @@ TEST_F(LineFunctionsTest, RefusedValuesLeaveTheBillAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bill->qryD.moveTo(0);
-        try {
-            c.act(*bill);
-            ADD_FAILURE() << "accepted";
-        } catch (const Refused& r) {
-            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
-        }
-        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
-        EXPECT_EQ(bill->qryD.recNo(), 0) << "the current line stays where it was";
+        expectRefused(c.act, c.refusal, 0);
         expectLines({{S, 1, 100, 1, 100, 100}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 0, 0}}, 200);
     }
 }
@@ -412,14 +419,7 @@ TEST_F(LineFunctionsTest, LinesTheBillCannotHoldAreRefused)
             return rows.join(QLatin1Char('\n')).toStdString();
         };
         const std::string before = snapshot();
-        try {
-            c.act(*bill);
-            ADD_FAILURE() << "accepted";
-        } catch (const Refused& r) {
-            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
-        }
-        EXPECT_EQ(bill->qryD.recNo(), c.current);
-        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
+        expectRefused(c.act, c.refusal, c.current);
         EXPECT_EQ(snapshot(), before);
     }
 }
@@ -450,14 +450,7 @@ TEST_F(LineFunctionsTest, DiscountOnDiscountRefusesOnlyWhatTheBillCannotHold)
         bill->NewDj();
         seed(lines);
         bill->qryD.moveTo(c.current);
-        try {
-            c.act(*bill);
-            ADD_FAILURE() << "accepted";
-        } catch (const Refused& r) {
-            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
-        }
-        EXPECT_EQ(bill->qryD.recNo(), c.current);
-        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
+        expectRefused(c.act, c.refusal, c.current);
         expectLines({{S, 1, 50, 1, 50, 50}, {S, 11.1, 800000, 1.13, 900000, 9990000}}, 9990050);
     }
 }
