@@ -331,9 +331,11 @@ void DjDocument::refreshStock(int pid)
                QStringLiteral(" as kc from bala b where b.spno in (select spno from djd where pid = :pid)"),
            {{QStringLiteral(":pid"), pid}});
     while (q.next()) {
-        auto it = m_goods.find(shownGoodsKey(q.str(F_SPNO)));
+        // By position: a row for every goods item of the document.
+        auto it = m_goods.find(shownGoodsKey(q.value(0).toString()));
         if (it != m_goods.end()) {
-            it->kc = q.num(QStringLiteral("kc"));
+            const QVariant kc = q.value(1);
+            it->kc = kc.isNull() ? 0.0 : kc.toDouble();
         }
     }
     q.close();
@@ -491,26 +493,28 @@ void DjDocument::flushKept()
 void DjDocument::stampLines(int pid, const QString& djno)
 {
     const bool isNew = FDjMode == 1;
-    const int keep = qryD.recNo();
+    const int pidField = qryD.fieldIndex(F_PID);
+    const int xhField = qryD.fieldIndex(F_XH);
+    const int priceField = qryD.fieldIndex(F_PRICE);
+    const int inpriceField = qryD.fieldIndex(F_INPRICE);
+    const int zkdField = qryD.fieldIndex(F_ZKD);
+    const int pccodeField = qryD.fieldIndex(F_PCCODE);
     for (int row = 0; row < qryD.recordCount(); ++row) {
-        qryD.moveTo(row);
-        qryD.edit();
         if (isNew) {
-            qryD.setValue(F_PID, pid);
+            qryD.setRowValue(row, pidField, pid);
         }
         // What the cost methods read: the price paid, and a batch code that
         // stays with the line (a reversal copies it).
-        qryD.setValue(F_INPRICE, qryD.value(F_PRICE));
+        qryD.setRowValue(row, inpriceField, qryD.valueAt(row, priceField));
         if (m_cfg.zeroDiscount) {
-            qryD.setValue(F_ZKD, 0.0);
+            qryD.setRowValue(row, zkdField, 0.0);
         }
-        if (qryD.asString(F_PCCODE).isEmpty()) {
-            qryD.setValue(F_PCCODE,
-                          FDjType + djno + QLatin1Char('-') + QString::number(qryD.asInteger(F_XH)));
+        if (RecordSet::textOf(qryD.valueAt(row, pccodeField)).isEmpty()) {
+            qryD.setRowValue(row, pccodeField,
+                             FDjType + djno + QLatin1Char('-') +
+                                 QString::number(RecordSet::integerOf(qryD.valueAt(row, xhField))));
         }
-        qryD.post();
     }
-    qryD.moveTo(keep);
 }
 
 void DjDocument::writeMaster(Transaction& tx, bool isNew)
@@ -623,18 +627,12 @@ bool DjDocument::Save()
         PostBala(tx, pid, 2);
         tx.commit();
     } catch (const std::exception& e) {
-        FBusy = true;
-        const int keep = qryD.recNo();
+        const int pccodeField = qryD.fieldIndex(F_PCCODE);
         for (int row = 0; row < hadCode.size() && row < qryD.recordCount(); ++row) {
             if (!hadCode[row]) {
-                qryD.moveTo(row);
-                qryD.edit();
-                qryD.setValue(F_PCCODE, QVariant());
-                qryD.post();
+                qryD.setRowValue(row, pccodeField, QVariant());
             }
         }
-        qryD.moveTo(keep);
-        FBusy = false;
         flushKept();
         say({true, DjText::kCaptionHint, DjText::kSaveFailed + errorText(e) + QLatin1Char(')')});
         return false;
