@@ -33,9 +33,9 @@ bool sameText(const QVariant& a, const QVariant& b)
 QString lineNumbersError(const RecordSet& rs, int row)
 {
     try {
-        requireNumberValue(NumberKind::Quantity, rs.valueAt(row, F_SL), QStringLiteral("数量"));
-        requireNumberValue(NumberKind::UnitPrice, rs.valueAt(row, F_PRICE), QStringLiteral("单价"));
-        requireNumberValue(NumberKind::Money, rs.valueAt(row, F_JE), QStringLiteral("金额"));
+        requireNumberValue(NumberKind::Quantity, rs.valueAt(row, rs.fieldIndex(F_SL)), QStringLiteral("数量"));
+        requireNumberValue(NumberKind::UnitPrice, rs.valueAt(row, rs.fieldIndex(F_PRICE)), QStringLiteral("单价"));
+        requireNumberValue(NumberKind::Money, rs.valueAt(row, rs.fieldIndex(F_JE)), QStringLiteral("金额"));
     } catch (const Refused& e) {
         return e.text();
     }
@@ -584,7 +584,8 @@ bool DjDocument::Save()
     // Batch codes stamped by an attempt that then failed carry a number that may
     // not be the one the next attempt draws.
     QVector<bool> hadCode(qryD.recordCount());
-    qryD.forEachRow([&](int row) { hadCode[row] = !VarToStrDef(qryD.valueAt(row, F_PCCODE)).isEmpty(); });
+    const int pccodeField = qryD.fieldIndex(F_PCCODE);
+    qryD.forEachRow([&](int row) { hadCode[row] = !VarToStrDef(qryD.valueAt(row, pccodeField)).isEmpty(); });
 
     m_keeping = true;
     int pid = this->pid();
@@ -609,8 +610,9 @@ bool DjDocument::Save()
         }
         // A goods item deleted after its line was posted is not written: one
         // key look-up per line, inside the transaction that writes them.
+        const int spnoField = qryD.fieldIndex(F_SPNO);
         qryD.forEachRow([&](int row) {
-            const QString spno = VarToStrDef(qryD.valueAt(row, F_SPNO));
+            const QString spno = VarToStrDef(qryD.valueAt(row, spnoField));
             if (!m_reader.exists(spno)) {
                 refuse(
                     {true, DjText::kCaptionHint, QStringLiteral("商品") + spno + QStringLiteral("不存在")});
@@ -627,7 +629,6 @@ bool DjDocument::Save()
         PostBala(tx, pid, 2);
         tx.commit();
     } catch (const std::exception& e) {
-        const int pccodeField = qryD.fieldIndex(F_PCCODE);
         for (int row = 0; row < hadCode.size() && row < qryD.recordCount(); ++row) {
             if (!hadCode[row]) {
                 qryD.setRowValue(row, pccodeField, QVariant());
