@@ -530,7 +530,10 @@ create trigger kjqye_djd_bi before insert on djd begin
     delete from kjqyem where keepdate > (select djdate from djm where pid = new.pid); end;
 
 create trigger kjqye_djd_bu before update of pid, xh, spno, sl, je, cbje on djd begin
-    delete from kjqyem where keepdate > (select djdate from djm where pid = old.pid) or keepdate > (select djdate from djm where pid = new.pid); end;
+    delete from kjqyem where keepdate > (select djdate from djm where pid = old.pid); end;
+
+create trigger kjqye_djd_bp before update of pid on djd when new.pid is not old.pid begin
+    delete from kjqyem where keepdate > (select djdate from djm where pid = new.pid); end;
 
 create trigger kjqye_djd_bd before delete on djd begin
     delete from kjqyem where keepdate > (select djdate from djm where pid = old.pid); end;

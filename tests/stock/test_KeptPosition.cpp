@@ -23,7 +23,7 @@ using Line = StockDocs::Line;
 void dropAdditions(Connection& c)
 {
     for (const char* t : {"kjqye_djm_bi", "kjqye_djm_bu", "kjqye_djm_bd", "kjqye_djd_bi", "kjqye_djd_bu",
-                          "kjqye_djd_bd"}) {
+                          "kjqye_djd_bp", "kjqye_djd_bd"}) {
         c.exec(u"drop trigger "_s + QString::fromLatin1(t));
     }
     c.exec(u"drop table kjqyed"_s);
