@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 class RawStatement {
 public:
     RawStatement(Connection& conn, const QString& sql) : m_conn(conn), m_db(nativeHandle(conn)), m_sql(sql)
@@ -132,4 +134,17 @@ inline QString columnText(sqlite3_stmt* st, int col)
         return QString();
     }
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+
+// A code as the text columns compare it (collate nocase): ASCII letters in
+// lower case, every other byte as it is.
+inline std::string foldedCode(const char* bytes, size_t n)
+{
+    std::string key(bytes, n);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return key;
 }
