@@ -1,6 +1,7 @@
 #include "BackupRestore.h"
 
 #include "core/Db.h"
+#include "core/DbSetup.h"
 #include "core/SchemaCheck.h"
 
 #include <QDir>
@@ -344,12 +345,27 @@ QStringList column(sqlite3* db, const char* sql)
     return out;
 }
 
-// The database in the file is intact and its schema the program's, or an
-// earlier release's, which is brought up to date; ArchiveError says what is
-// wrong. Nothing of the file runs before its schema was found to be the
-// program's: no trigger, view or function of its own.
-void checkRestorable(sqlite3* db)
+// A file from outside: its schema may not change the program's view of
+// SQLite's own tables, nor run functions it names.
+void openExtracted(SqliteHandle& source, const QString& path)
 {
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &source.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
+    }
+    sqlite3_db_config(source.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(source.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
+
+// The database in the file at path is intact and its schema the program's, or
+// an earlier release's, which is brought up to date; ArchiveError says what is
+// wrong. Nothing of the file runs before its schema was found to be the
+// program's: no trigger, view or function of its own. What the program derives
+// from the documents is made afresh rather than taken from outside: the kept
+// positions of the month-end, the goods look-up index.
+void makeRestorable(SqliteHandle& source, const QString& path)
+{
+    sqlite3* db = source.db;
     const QString damaged = QStringLiteral("备份文件中的数据库已损坏");
     QStringList result;
     try {
@@ -364,7 +380,21 @@ void checkRestorable(sqlite3* db)
         if (SchemaCheck::compare(db).verdict == SchemaCheck::Verdict::Foreign) {
             throw ArchiveError(ArchiveText::kNotOurs);
         }
-        SchemaCheck::bringUpToDate(db);
+        // The additions as the program makes them in any older database it
+        // opens: dropped with what they kept, and made again, empty.
+        sqlite3_close_v2(source.db);
+        source.db = nullptr;
+        {
+            Connection c;
+            c.open(path);
+            Transaction tx(c);
+            DbSetup::dropSchemaAdditions(c);
+            DbSetup::ensureSchemaAdditions(c);
+            tx.commit();
+            c.close();
+        }
+        openExtracted(source, path);
+        SchemaCheck::bringUpToDate(source.db);
     } catch (const DbError& e) {
         throw ArchiveError(e.message());
     }
@@ -627,15 +657,8 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
     extractEntry(archivePath, extracted, QFileInfo(conn.path()).size(), progress);
 
     SqliteHandle source;
-    const int rc = sqlite3_open_v2(QFile::encodeName(extracted).constData(), &source.db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
-    }
-    // A file from outside: its schema may not change the program's view of
-    // SQLite's own tables, nor run functions it names.
-    sqlite3_db_config(source.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(source.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    checkRestorable(source.db);
+    openExtracted(source, extracted);
+    makeRestorable(source, extracted);
     report(progress, kCheckEnd);
 
     // The current data, complete, before it carries its kept name.

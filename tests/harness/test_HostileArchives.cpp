@@ -35,6 +35,10 @@ const QStringList kDropLookupIndex{u"drop trigger goods_fts_ai"_s, u"drop trigge
                                    u"drop trigger goods_fts_au"_s, u"drop table goods_fts"_s};
 const QString kDropHeldLinesIndex = u"drop index ix_djd3_spno"_s;
 const QString kDropMemberIndex = u"drop index ix_djm_member_type"_s;
+const QStringList kDropKeptPositions{u"drop trigger kjqye_djm_bi"_s, u"drop trigger kjqye_djm_bu"_s,
+                                     u"drop trigger kjqye_djm_bd"_s, u"drop trigger kjqye_djd_bi"_s,
+                                     u"drop trigger kjqye_djd_bu"_s, u"drop trigger kjqye_djd_bd"_s,
+                                     u"drop table kjqyed"_s,          u"drop table kjqyem"_s};
 
 QByteArray readFile(const QString& path)
 {
@@ -222,7 +226,15 @@ TEST_F(HostileArchives, ArchivesOfEarlierReleasesAreBroughtUpToDate)
         {"with the member index on two columns",
          {kDropMemberIndex, u"create index ix_djm_member_type on djm (membercode, djtype)"_s},
          {u"index ix_djm_member_type"_s}},
+        {"before the month-end kept its positions", kDropKeptPositions,
+         {u"table kjqyem"_s, u"index sqlite_autoindex_kjqyem_1"_s, u"table kjqyed"_s, u"trigger kjqye_djm_bi"_s,
+          u"trigger kjqye_djm_bu"_s, u"trigger kjqye_djm_bd"_s, u"trigger kjqye_djd_bi"_s, u"trigger kjqye_djd_bu"_s,
+          u"trigger kjqye_djd_bd"_s}},
         {"this release, its look-up index emptied", {u"insert into goods_fts (goods_fts) values ('delete-all')"_s}, {}},
+        {"this release, with kept positions of its own",
+         {u"insert into kjqyem (kid, keepdate) values (1, '2099-01-01 00:00:00')"_s,
+          u"insert into kjqyed (kid, n, spno, djtype) values (1, 1, 'A001', '101')"_s},
+         {}},
     };
     int second = 0;
     for (const auto& c : cases) {
@@ -249,6 +261,8 @@ TEST_F(HostileArchives, ArchivesOfEarlierReleasesAreBroughtUpToDate)
         QString found;
         EXPECT_EQ(FindGoods(conn(), u"A001"_s, found), 1);
         EXPECT_EQ(found, u"A001"_s);
+        // Kept positions are the program's own sums: none come from outside.
+        EXPECT_EQ(count(u"select count(*) from kjqyem"_s) + count(u"select count(*) from kjqyed"_s), 0);
         EXPECT_EQ(dataFolders(), QStringList());
         expectUsable();
     }
