@@ -3,6 +3,7 @@
 // statement alone. On a copy of the generated database whose 200,000 goods are
 // spread over ten categories of 250 styles each.
 #include "Generator.h"
+#include "LargeShop.h"
 
 #include "core/Db.h"
 #include "core/RecordSet.h"
@@ -66,12 +67,12 @@ void BM_GoodsList_SelectEveryFlagWritten(benchmark::State& state)
 }
 BENCHMARK(BM_GoodsList_SelectEveryFlagWritten)->Unit(benchmark::kMillisecond);
 
-// The root of the tree: every goods item (200,000), flags current, to the
-// cells of the first screen.
-void BM_GoodsList_AllGoodsFirstScreen(benchmark::State& state)
+// The root of the tree: every goods item, flags current, to the cells of the
+// first screen.
+void allGoodsFirstScreen(benchmark::State& state, const QString& path)
 {
     Connection conn;
-    conn.open(spreadCopy());
+    conn.open(path);
     GoodsList list(conn);
     list.open(QString());  // brings the stored flags up to date
     const QStringList shown = {u"spno"_s, u"spname"_s, u"spmodal"_s, u"_colorname"_s, u"_sizename"_s,
@@ -86,7 +87,29 @@ void BM_GoodsList_AllGoodsFirstScreen(benchmark::State& state)
     }
     state.counters["rows"] = list.qry.recordCount();
 }
+
+// On the 200,000 goods spread over ten categories.
+void BM_GoodsList_AllGoodsFirstScreen(benchmark::State& state)
+{
+    allGoodsFirstScreen(state, spreadCopy());
+}
 BENCHMARK(BM_GoodsList_AllGoodsFirstScreen)->Unit(benchmark::kMillisecond);
+
+// At the large shop's database of many goods, on a copy whose flags the list
+// has written once.
+void writeFlags(const QString& path)
+{
+    Connection conn;
+    conn.open(path);
+    GoodsList(conn).open(QString());
+}
+
+void BM_Lists_GoodsListAllGoods(benchmark::State& state)
+{
+    static const QString path = LargeShop::derived(LargeShop::listPath(), u"goodsflags1"_s, writeFlags);
+    allGoodsFirstScreen(state, path);
+}
+LARGE_JOB(Lists_GoodsListAllGoods, (LargeShop::Bound{.seconds = 0.15}));
 
 void BM_GoodsList_OpenStatementAlone(benchmark::State& state)
 {

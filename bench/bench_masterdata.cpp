@@ -8,6 +8,7 @@
 //   through the member index; and its first show with 20,000 members, against the
 //   member statement plus the first member's histories.
 #include "Generator.h"
+#include "LargeShop.h"
 #include "ReadAll.h"
 
 #include "core/DbSetup.h"
@@ -82,6 +83,9 @@ void BM_SizePage_Open(benchmark::State& state)
 {
     TdmMain dm;
     dm.ConnectDatabase(sizesDatabase());
+    // The first page of a run loads the fonts and styles that every later one
+    // reuses: it is made once, untimed.
+    TfrmSize().close();
     for (auto _ : state) {
         auto f = std::make_unique<TfrmSize>();
         // The rows the page has read by the time it shows (a list read on demand
@@ -121,6 +125,20 @@ void BM_SizePage_BareReads(benchmark::State& state, BareRead read)
 }
 BENCHMARK_CAPTURE(BM_SizePage_BareReads, Query, &readAll)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SizePage_BareReads, Direct, &readAllDirect)->Unit(benchmark::kMillisecond);
+
+// In the large mode too: the page opening within 1.5 times both tables read bare
+// (through RowReader), on the 300 sizes and 500 groups.
+void BM_Lists_SizePage(benchmark::State& state)
+{
+    BM_SizePage_Open(state);
+}
+LARGE_JOB(Lists_SizePage, (LargeShop::Bound{.relativeTo = "Lists_SizeTablesBare", .ratio = 1.5}));
+
+void BM_Lists_SizeTablesBare(benchmark::State& state)
+{
+    BM_SizePage_BareReads(state, &readAllDirect);
+}
+LARGE_JOB(Lists_SizeTablesBare, LargeShop::kReference);
 
 // ---- suppliers
 

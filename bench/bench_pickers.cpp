@@ -3,6 +3,7 @@
 // part of a style number and for a first single character, and what the root of
 // its category tree (every goods item) costs.
 #include "Generator.h"
+#include "LargeShop.h"
 
 #include "core/Db.h"
 #include "core/RecordSet.h"
@@ -78,10 +79,10 @@ BENCHMARK(BM_GoodsPicker_AllCategories)->Unit(benchmark::kMillisecond);
 
 // The same list as the picker reads it, on demand, to its first screen: the
 // first page of rows and the cells of the rows a screen shows.
-void BM_GoodsPicker_AllCategoriesFirstScreen(benchmark::State& state)
+void allCategoriesFirstScreen(benchmark::State& state, const QString& path)
 {
     Connection conn;
-    conn.open(Generator::ensureDatabase());
+    conn.open(path);
     RecordSet rs(&conn);
     rs.setFetchOnDemand(100);
     const QStringList shown = {QStringLiteral("spno"), QStringLiteral("spname"), QStringLiteral("spmodal"),
@@ -96,6 +97,17 @@ void BM_GoodsPicker_AllCategoriesFirstScreen(benchmark::State& state)
     }
     state.counters["rows"] = rs.loadedCount();
 }
+
+void BM_GoodsPicker_AllCategoriesFirstScreen(benchmark::State& state)
+{
+    allCategoriesFirstScreen(state, Generator::ensureDatabase());
+}
+
+void BM_Lists_GoodsPickerAllGoods(benchmark::State& state)
+{
+    allCategoriesFirstScreen(state, LargeShop::listPath());
+}
+LARGE_JOB(Lists_GoodsPickerAllGoods, (LargeShop::Bound{.seconds = 0.15}));
 BENCHMARK(BM_GoodsPicker_AllCategoriesFirstScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

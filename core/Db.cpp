@@ -11,11 +11,15 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 QString errorText(const std::exception& e)
 {
@@ -141,9 +145,367 @@ bool fileIdentity(const QString& path, quint64& dev, quint64& ino)
 }
 }  // namespace
 
+// ---------------------------------------------------------------- statement cache
+
+namespace {
+
+// A value the driver would bind as null: no value, or a null text or byte array.
+bool bindsAsNull(const QVariant& v)
+{
+    if (v.isNull()) {
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// How the list reader binds a value.
+int bindOne(sqlite3_stmt* st, int index, const QVariant& raw)
+{
+    const QVariant v = toBindValue(raw);
+    if (bindsAsNull(v)) {
+        return sqlite3_bind_null(st, index);
+    }
+    if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+    }
+    if (v.typeId() == QMetaType::Bool || isWholeNumberType(v.typeId())) {
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    }
+    if (isNumberType(v.typeId())) {
+        return sqlite3_bind_double(st, index, v.toDouble());
+    }
+    const QByteArray text = v.toString().toUtf8();
+    return sqlite3_bind_text64(st, index, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+}
+
+// How the Qt driver binds a value (after toBindValue): whole numbers of int
+// size and truth values as int, longer ones as 64 bits, reals as double, texts
+// as UTF-16 text, bytes as a blob, anything else as its text.
+int bindLikeDriver(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    if (bindsAsNull(v)) {
+        return sqlite3_bind_null(st, index);
+    }
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* b = static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(st, index, b->constData(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, index, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::QString: {
+        const auto* str = static_cast<const QString*>(v.constData());
+        return sqlite3_bind_text16(st, index, str->utf16(), static_cast<int>(str->size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    case QMetaType::QTime: {
+        const QString str = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+        return sqlite3_bind_text16(st, index, str.utf16(), static_cast<int>(str.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString str = v.toString();
+        return sqlite3_bind_text16(st, index, str.utf16(), static_cast<int>(str.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// The record type the driver gives a declared column type.
+QMetaType::Type declaredType(const char* decl)
+{
+    const QString t = QString::fromUtf8(decl).toLower();
+    if (t == QLatin1String("integer") || t == QLatin1String("int")) {
+        return QMetaType::Int;
+    }
+    if (t == QLatin1String("double") || t == QLatin1String("float") || t == QLatin1String("real") ||
+        t.startsWith(QLatin1String("numeric"))) {
+        return QMetaType::Double;
+    }
+    if (t == QLatin1String("blob")) {
+        return QMetaType::QByteArray;
+    }
+    if (t == QLatin1String("boolean") || t == QLatin1String("bool")) {
+        return QMetaType::Bool;
+    }
+    return QMetaType::QString;
+}
+
+// The record type the driver gives a column without a declared type, from the
+// storage class of the first row's value (none without a row).
+QMetaType::Type storedType(int storageClass)
+{
+    switch (storageClass) {
+    case SQLITE_INTEGER:
+        return QMetaType::Int;
+    case SQLITE_FLOAT:
+        return QMetaType::Double;
+    case SQLITE_BLOB:
+        return QMetaType::QByteArray;
+    case SQLITE_TEXT:
+        return QMetaType::QString;
+    default:
+        return QMetaType::UnknownType;
+    }
+}
+
+QMetaType::Type columnRecordType(sqlite3_stmt* st, int i, int firstRowStorageClass)
+{
+    const char* decl = sqlite3_column_decltype(st, i);
+    return decl != nullptr && *decl != '\0' ? declaredType(decl) : storedType(firstRowStorageClass);
+}
+
+// A column of the current row as the Qt driver gives it: whole numbers as
+// qlonglong, reals as double, texts as QString (from the engine's UTF-16 or
+// from its UTF-8), blobs as QByteArray, null as a null QString.
+QVariant columnValue(sqlite3_stmt* st, int i, bool textAsUtf16)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(st, i)));
+    }
+    default:
+        if (textAsUtf16) {
+            const auto* data = static_cast<const QChar*>(sqlite3_column_text16(st, i));
+            return QVariant(QString(data, sqlite3_column_bytes16(st, i) / static_cast<int>(sizeof(QChar))));
+        }
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(st, i)));
+    }
+}
+
+// Statements given back and kept per text, at most this many in all: the
+// least recently used go first.
+constexpr int kKeptStatements = 160;
+// Copies of one text kept for cursors open on it at once.
+constexpr int kKeptPerText = 4;
+
+}  // namespace
+
+struct StatementSlot {
+    sqlite3_stmt* st = nullptr;
+    QString sql;
+    quint64 lastUse = 0;
+    bool closed = false;  // finalised when its connection closed
+    // Placeholder names with their indexes, learnt as they are bound; a user
+    // binds them in the same order each time, so the next one is tried first.
+    std::vector<std::pair<QString, int>> parameters;
+    size_t nextParameter = 0;
+};
+
+class StatementCache {
+public:
+    ~StatementCache() { detach(); }
+
+    void attach(sqlite3* db)
+    {
+        detach();
+        m_db = db;
+    }
+
+    // Every statement finalised, held ones included (they read as gone).
+    void detach()
+    {
+        for (const std::shared_ptr<StatementSlot>& slot : std::as_const(m_live)) {
+            sqlite3_finalize(slot->st);
+            slot->st = nullptr;
+            slot->closed = true;
+        }
+        m_live.clear();
+        m_free.clear();
+        m_freeCount = 0;
+        m_db = nullptr;
+    }
+
+    sqlite3* db() const { return m_db; }
+    quint64 prepared() const { return m_prepared; }
+    int kept() const { return m_freeCount; }
+
+    std::shared_ptr<StatementSlot> take(const QString& sql)
+    {
+        if (m_db == nullptr) {
+            throw DbError(QStringLiteral("数据库未连接"), sql);
+        }
+        auto it = m_free.find(sql);
+        if (it != m_free.end() && !it->empty()) {
+            std::shared_ptr<StatementSlot> slot = std::move(it->back());
+            it->pop_back();
+            --m_freeCount;
+            return slot;
+        }
+        auto slot = std::make_shared<StatementSlot>();
+        slot->sql = sql;
+        const QByteArray text = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()) + 1, &slot->st, &tail);
+        if (rc != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(slot->st);
+            throw DbError(engineErrorText(rc, msg, QStringLiteral("Unable to execute statement")), sql);
+        }
+        if (slot->st == nullptr) {
+            return slot;  // nothing but blanks or comments: not kept
+        }
+        if (tail != nullptr && !QString::fromUtf8(tail).trimmed().isEmpty()) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(slot->st);
+            throw DbError(engineErrorText(SQLITE_MISUSE, msg, QStringLiteral("Unable to execute multiple statements at a time")),
+                          sql);
+        }
+        m_live.insert(slot.get(), slot);
+        ++m_prepared;
+        return slot;
+    }
+
+    void giveBack(const std::shared_ptr<StatementSlot>& slot)
+    {
+        if (slot->st == nullptr || !m_live.contains(slot.get())) {
+            return;  // finalised when the connection closed
+        }
+        // Reset, it holds no read of the file open and no values of its user.
+        sqlite3_reset(slot->st);
+        sqlite3_clear_bindings(slot->st);
+        std::vector<std::shared_ptr<StatementSlot>>& copies = m_free[slot->sql];
+        if (static_cast<int>(copies.size()) >= kKeptPerText) {
+            drop(slot);
+            return;
+        }
+        slot->lastUse = ++m_clock;
+        copies.push_back(slot);
+        if (++m_freeCount > kKeptStatements) {
+            dropLeastRecentlyUsed();
+        }
+    }
+
+private:
+    void drop(const std::shared_ptr<StatementSlot>& slot)
+    {
+        sqlite3_finalize(slot->st);
+        slot->st = nullptr;
+        m_live.remove(slot.get());
+    }
+
+    void dropLeastRecentlyUsed()
+    {
+        QString oldestText;
+        quint64 oldest = 0;
+        bool found = false;
+        for (auto it = m_free.cbegin(); it != m_free.cend(); ++it) {
+            for (const std::shared_ptr<StatementSlot>& slot : it.value()) {
+                if (!found || slot->lastUse < oldest) {
+                    oldest = slot->lastUse;
+                    oldestText = it.key();
+                    found = true;
+                }
+            }
+        }
+        if (!found) {
+            return;
+        }
+        std::vector<std::shared_ptr<StatementSlot>>& copies = m_free[oldestText];
+        auto victim = std::min_element(copies.begin(), copies.end(),
+                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        drop(*victim);
+        copies.erase(victim);
+        if (copies.empty()) {
+            m_free.remove(oldestText);
+        }
+        --m_freeCount;
+    }
+
+    sqlite3* m_db = nullptr;
+    QHash<StatementSlot*, std::shared_ptr<StatementSlot>> m_live;  // every statement not finalised
+    QHash<QString, std::vector<std::shared_ptr<StatementSlot>>> m_free;
+    int m_freeCount = 0;
+    quint64 m_clock = 0;
+    quint64 m_prepared = 0;
+};
+
+StatementLease::~StatementLease()
+{
+    giveBack();
+}
+
+void StatementLease::take(Connection& conn, const QString& sql)
+{
+    giveBack();
+    m_slot = conn.statementCache()->take(sql);
+    m_cache = conn.statementCache();
+}
+
+void StatementLease::giveBack()
+{
+    if (m_slot == nullptr) {
+        return;
+    }
+    if (const std::shared_ptr<StatementCache> cache = m_cache.lock()) {
+        cache->giveBack(m_slot);
+    }
+    m_slot.reset();
+    m_cache.reset();
+}
+
+bool StatementLease::closed() const
+{
+    return m_slot != nullptr && m_slot->closed;
+}
+
+sqlite3_stmt* StatementLease::stmt() const
+{
+    return m_slot != nullptr ? m_slot->st : nullptr;
+}
+
+sqlite3* StatementLease::db() const
+{
+    const std::shared_ptr<StatementCache> cache = m_cache.lock();
+    return cache != nullptr ? cache->db() : nullptr;
+}
+
+int StatementLease::parameterIndex(const QString& name) const
+{
+    if (stmt() == nullptr) {
+        return 0;
+    }
+    std::vector<std::pair<QString, int>>& known = m_slot->parameters;
+    const size_t n = known.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t at = (m_slot->nextParameter + k) % n;
+        if (known[at].first == name) {
+            m_slot->nextParameter = at + 1;
+            return known[at].second;
+        }
+    }
+    const int index = sqlite3_bind_parameter_index(m_slot->st, name.toUtf8().constData());
+    known.emplace_back(name, index);
+    m_slot->nextParameter = known.size();
+    return index;
+}
+
 // ---------------------------------------------------------------- Connection
 
-Connection::Connection()
+Connection::Connection() : m_statements(std::make_shared<StatementCache>())
 {
     static QAtomicInt counter;
     m_name = QStringLiteral("shopdb_%1").arg(counter.fetchAndAddRelaxed(1));
@@ -176,6 +538,7 @@ void Connection::open(const QString& path)
     }
     m_path = fi.absoluteFilePath();
     fileIdentity(m_path, m_dev, m_ino);
+    m_statements->attach(nativeHandle(*this));
     try {
         // Reading the schema proves the file is a database at all.
         scalar(QStringLiteral("select count(*) from sqlite_master"));
@@ -190,6 +553,9 @@ void Connection::open(const QString& path)
 
 void Connection::close()
 {
+    // The engine keeps a file open while any statement of it lives: every
+    // prepared one goes first, held or not.
+    m_statements->detach();
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -237,6 +603,16 @@ QVariant Connection::scalar(const QString& sql, const Params& params)
     return v;
 }
 
+quint64 Connection::statementsPrepared() const
+{
+    return m_statements->prepared();
+}
+
+int Connection::statementsKept() const
+{
+    return m_statements->kept();
+}
+
 void Connection::runExecHook(const QString& sql) const
 {
     if (m_hook) {
@@ -246,26 +622,65 @@ void Connection::runExecHook(const QString& sql) const
 
 // ---------------------------------------------------------------- Query
 
-Query::Query(Connection& conn) : m_conn(&conn), m_q(conn.database())
+Query::Query(Connection& conn) : m_conn(&conn) {}
+
+Query::~Query() = default;
+
+void Query::fail(int rc, const QString& what) const
 {
-    m_q.setForwardOnly(true);
+    sqlite3* db = m_st.db();
+    const QString msg = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    // Reset after the message is read: a failed statement holds nothing open.
+    if (sqlite3_stmt* st = m_st.stmt()) {
+        sqlite3_reset(st);
+    }
+    throw DbError(engineErrorText(rc, msg, what), m_sql);
 }
 
 void Query::prepare(const QString& sql)
 {
-    if (!m_conn->isOpen()) {
-        throw DbError(QStringLiteral("数据库未连接"), sql);
-    }
-    m_q.finish();
+    m_active = false;
+    m_at = At::BeforeFirst;
+    m_bound.clear();
+    m_dirty.clear();
+    m_st.giveBack();
     m_sql = sql;
-    if (!m_q.prepare(sql)) {
-        throw DbError(sqlErrorText(m_q.lastError()), sql);
+    m_st.take(*m_conn, sql);  // "数据库未连接" when the connection is closed
+}
+
+void Query::takeAgainAfterReopen()
+{
+    if (!m_st.closed() || m_conn->statementCache()->db() == nullptr) {
+        return;
+    }
+    // The connection was closed (backup, restore) and opened again: the same
+    // statement on it, with every value bound so far.
+    m_st.take(*m_conn, m_sql);
+    m_dirty.clear();
+    for (size_t i = 0; i < m_bound.size(); ++i) {
+        if (m_bound[i].isValid()) {
+            m_dirty.push_back(static_cast<int>(i));
+        }
     }
 }
 
 void Query::bind(const QString& name, const QVariant& value)
 {
-    m_q.bindValue(name, toBindValue(value));
+    takeAgainAfterReopen();
+    const int index = m_st.parameterIndex(name);
+    if (index <= 0) {
+        return;
+    }
+    const auto at = static_cast<size_t>(index);
+    if (m_bound.size() <= at) {
+        m_bound.resize(at + 1);
+    }
+    m_bound[at] = toBindValue(value);
+    // A value never given stays as it is: invalid, and bound as null.
+    if (!m_bound[at].isValid()) {
+        m_bound[at] = QVariant(QMetaType::fromType<QString>());
+    }
+    m_dirty.push_back(index);
 }
 
 void Query::bindAll(const Params& params)
@@ -277,10 +692,46 @@ void Query::bindAll(const Params& params)
 
 void Query::exec()
 {
-    m_conn->runExecHook(m_sql);
-    if (!m_q.exec()) {
-        throw DbError(sqlErrorText(m_q.lastError()), m_sql);
+    takeAgainAfterReopen();
+    sqlite3_stmt* st = m_st.stmt();
+    m_active = false;
+    m_at = At::BeforeFirst;
+    m_columnsKnown = false;
+    m_tables.clear();
+    m_types.clear();
+    m_firstRowTypes.clear();
+    if (st == nullptr) {
+        // Nothing prepared, or nothing but blanks, or the connection closed since.
+        throw DbError(m_st.closed() ? QStringLiteral("数据库未连接") : QStringLiteral("No query"), m_sql);
     }
+    sqlite3_reset(st);
+    // Only what was bound since the last run: the statement keeps the rest.
+    for (const int index : std::as_const(m_dirty)) {
+        const int rc = bindLikeDriver(st, index, m_bound[static_cast<size_t>(index)]);
+        if (rc != SQLITE_OK) {
+            m_dirty.clear();
+            fail(rc, QStringLiteral("Unable to bind parameters"));
+        }
+    }
+    m_dirty.clear();
+    m_conn->runExecHook(m_sql);
+    // The first row is read at once, as the driver does: a statement that
+    // fails does so here.
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        m_firstRowTypes.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            m_firstRowTypes[static_cast<size_t>(i)] = sqlite3_column_type(st, i);
+        }
+        m_at = At::FirstPending;
+    } else if (rc == SQLITE_DONE) {
+        sqlite3_reset(st);
+        m_at = At::AfterLast;
+    } else {
+        fail(rc, QStringLiteral("Unable to fetch row"));
+    }
+    m_active = true;
 }
 
 void Query::exec(const QString& sql, const Params& params)
@@ -292,16 +743,108 @@ void Query::exec(const QString& sql, const Params& params)
 
 bool Query::next()
 {
-    return m_q.next();
+    if (!m_active) {
+        return false;
+    }
+    switch (m_at) {
+    case At::FirstPending:
+        m_at = At::Row;
+        return true;
+    case At::Row:
+        break;
+    case At::BeforeFirst:
+    case At::AfterLast:
+        m_at = At::AfterLast;
+        return false;
+    }
+    sqlite3_stmt* st = m_st.stmt();
+    if (st == nullptr) {
+        m_at = At::AfterLast;
+        return false;
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    // The end, or a row that cannot be read: the rows end there, as with the driver.
+    sqlite3_reset(st);
+    m_at = At::AfterLast;
+    return false;
+}
+
+void Query::learnColumns() const
+{
+    if (m_columnsKnown) {
+        return;
+    }
+    m_names.clear();
+    m_tables.clear();
+    m_types.clear();
+    sqlite3_stmt* st = m_st.stmt();
+    const int n = st != nullptr ? sqlite3_column_count(st) : 0;
+    for (int i = 0; i < n; ++i) {
+        // The driver drops the quotes of a quoted name.
+        m_names << QString::fromUtf8(sqlite3_column_name(st, i)).remove(QLatin1Char('"'));
+    }
+    m_columnsKnown = true;
+}
+
+void Query::learnColumnDetails() const
+{
+    learnColumns();
+    if (m_tables.size() == m_names.size()) {
+        return;
+    }
+    m_tables.clear();
+    m_types.clear();
+    sqlite3_stmt* st = m_st.stmt();
+    for (int i = 0; i < m_names.size(); ++i) {
+        m_tables << QString::fromUtf8(sqlite3_column_table_name(st, i)).remove(QLatin1Char('"'));
+        const size_t k = static_cast<size_t>(i);
+        m_types << columnRecordType(st, i, k < m_firstRowTypes.size() ? m_firstRowTypes[k] : SQLITE_NULL);
+    }
+}
+
+int Query::fieldIndex(const QString& field) const
+{
+    learnColumns();
+    // Names compare as the driver's record compares them: without letter case,
+    // and "table.column" also by the column of that table.
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    for (int i = 0; i < m_names.size(); ++i) {
+        const QString& name = m_names[i];
+        // Names that match without letter case are of one length.
+        if (name.size() == field.size() && (name == field || name.compare(field, Qt::CaseInsensitive) == 0)) {
+            return i;
+        }
+        if (dot >= 0) {
+            learnColumnDetails();
+            if (name.compare(QStringView(field).mid(dot + 1), Qt::CaseInsensitive) == 0 &&
+                m_tables[i].compare(QStringView(field).left(dot), Qt::CaseInsensitive) == 0) {
+                return i;
+            }
+        }
+    }
+    return -1;
 }
 
 QVariant Query::value(const QString& field) const
 {
-    const int i = m_q.record().indexOf(field);
+    const int i = fieldIndex(field);
     if (i < 0) {
         throw DbError(QStringLiteral("Field '%1' not found").arg(field), m_sql);
     }
-    return m_q.value(i);
+    return value(i);
+}
+
+QVariant Query::value(int index) const
+{
+    sqlite3_stmt* st = m_st.stmt();
+    if (!m_active || m_at != At::Row || st == nullptr || index < 0 || index >= sqlite3_column_count(st)) {
+        return QVariant();
+    }
+    // Texts as the driver reads them: through the engine's UTF-16.
+    return columnValue(st, index, true);
 }
 
 QString Query::str(const QString& field) const
@@ -322,9 +865,44 @@ qint64 Query::integer(const QString& field) const
     return v.isNull() ? 0 : v.toLongLong();
 }
 
+QSqlRecord Query::record() const
+{
+    QSqlRecord rec;
+    if (!m_active) {
+        return rec;
+    }
+    learnColumnDetails();
+    for (int i = 0; i < m_names.size(); ++i) {
+        rec.append(QSqlField(m_names[i], QMetaType(m_types[i]), m_tables[i]));
+    }
+    return rec;
+}
+
+int Query::rowsAffected() const
+{
+    sqlite3* db = m_st.db();
+    return m_active && db != nullptr ? sqlite3_changes(db) : -1;
+}
+
+QVariant Query::lastInsertId() const
+{
+    sqlite3* db = m_st.db();
+    if (m_active && db != nullptr) {
+        const qint64 id = sqlite3_last_insert_rowid(db);
+        if (id != 0) {
+            return id;
+        }
+    }
+    return QVariant();
+}
+
 void Query::close()
 {
-    m_q.finish();
+    if (sqlite3_stmt* st = m_st.stmt()) {
+        sqlite3_reset(st);
+    }
+    m_active = false;
+    m_at = At::BeforeFirst;
 }
 
 // ---------------------------------------------------------------- Transaction
@@ -413,87 +991,24 @@ sqlite3* nativeHandle(Connection& conn)
     return h;
 }
 
-namespace {
-
-// A value the driver would bind as null: no value, or a null text or byte array.
-bool bindsAsNull(const QVariant& v)
-{
-    if (v.isNull()) {
-        return true;
-    }
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(v.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(v.constData())->isNull();
-    default:
-        return false;
-    }
-}
-
-int bindOne(sqlite3_stmt* st, int index, const QVariant& raw)
-{
-    const QVariant v = toBindValue(raw);
-    if (bindsAsNull(v)) {
-        return sqlite3_bind_null(st, index);
-    }
-    if (v.typeId() == QMetaType::QByteArray) {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
-    }
-    if (v.typeId() == QMetaType::Bool || isWholeNumberType(v.typeId())) {
-        return sqlite3_bind_int64(st, index, v.toLongLong());
-    }
-    if (isNumberType(v.typeId())) {
-        return sqlite3_bind_double(st, index, v.toDouble());
-    }
-    const QByteArray text = v.toString().toUtf8();
-    return sqlite3_bind_text64(st, index, text.constData(), static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
-                               SQLITE_UTF8);
-}
-
-// The record type the driver gives a declared column type.
-QMetaType::Type declaredType(const char* decl)
-{
-    const QString t = QString::fromUtf8(decl).toLower();
-    if (t == QLatin1String("integer") || t == QLatin1String("int")) {
-        return QMetaType::Int;
-    }
-    if (t == QLatin1String("double") || t == QLatin1String("float") || t == QLatin1String("real") ||
-        t.startsWith(QLatin1String("numeric"))) {
-        return QMetaType::Double;
-    }
-    if (t == QLatin1String("blob")) {
-        return QMetaType::QByteArray;
-    }
-    if (t == QLatin1String("boolean") || t == QLatin1String("bool")) {
-        return QMetaType::Bool;
-    }
-    return QMetaType::QString;
-}
-
-}  // namespace
 
 RowReader::RowReader(Connection& conn, const QString& sql, const Params& params)
     : m_db(nativeHandle(conn)), m_sql(sql)
 {
-    const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &m_st, nullptr);
-    if (rc != SQLITE_OK) {
-        fail(rc);
-    }
-    if (m_st == nullptr) {
+    m_lease.take(conn, sql);
+    sqlite3_stmt* st = m_lease.stmt();
+    if (st == nullptr) {
         throw DbError(QStringLiteral("语句为空"), sql);
     }
-    m_columns = sqlite3_column_count(m_st);
+    m_columns = sqlite3_column_count(st);
     // As with Query, a value for a name the statement lacks is ignored and a
     // placeholder given no value reads as null.
     for (const auto& [name, value] : params) {
-        const int index = sqlite3_bind_parameter_index(m_st, name.toUtf8().constData());
+        const int index = m_lease.parameterIndex(name);
         if (index == 0) {
             continue;
         }
-        rc = bindOne(m_st, index, value);
+        const int rc = bindOne(st, index, value);
         if (rc != SQLITE_OK) {
             fail(rc);
         }
@@ -501,9 +1016,16 @@ RowReader::RowReader(Connection& conn, const QString& sql, const Params& params)
     conn.runExecHook(sql);
 }
 
-RowReader::~RowReader()
+RowReader::~RowReader() = default;
+
+sqlite3_stmt* RowReader::statement() const
 {
-    sqlite3_finalize(m_st);
+    sqlite3_stmt* st = m_lease.stmt();
+    if (st == nullptr) {
+        // The connection closed while the rows were being read.
+        throw DbError(QStringLiteral("数据库未连接"), m_sql);
+    }
+    return st;
 }
 
 void RowReader::fail(int rc) const
@@ -520,36 +1042,16 @@ DbError engineError(sqlite3* db, int rc, const QString& sql)
 QString RowReader::columnName(int i) const
 {
     // The driver drops the quotes of a quoted name.
-    return QString::fromUtf8(sqlite3_column_name(m_st, i)).remove(QLatin1Char('"'));
+    return QString::fromUtf8(sqlite3_column_name(statement(), i)).remove(QLatin1Char('"'));
 }
 
 void RowReader::learnTypes(bool haveRow)
 {
+    sqlite3_stmt* st = statement();
     m_types.clear();
     m_types.reserve(m_columns);
     for (int i = 0; i < m_columns; ++i) {
-        const char* decl = sqlite3_column_decltype(m_st, i);
-        if (decl != nullptr && *decl != '\0') {
-            m_types << declaredType(decl);
-            continue;
-        }
-        switch (haveRow ? sqlite3_column_type(m_st, i) : SQLITE_NULL) {
-        case SQLITE_INTEGER:
-            m_types << QMetaType::Int;
-            break;
-        case SQLITE_FLOAT:
-            m_types << QMetaType::Double;
-            break;
-        case SQLITE_BLOB:
-            m_types << QMetaType::QByteArray;
-            break;
-        case SQLITE_TEXT:
-            m_types << QMetaType::QString;
-            break;
-        default:
-            m_types << QMetaType::UnknownType;
-            break;
-        }
+        m_types << columnRecordType(st, i, haveRow ? sqlite3_column_type(st, i) : SQLITE_NULL);
     }
 }
 
@@ -558,7 +1060,8 @@ bool RowReader::next()
     if (m_done) {
         return false;
     }
-    const int rc = sqlite3_step(m_st);
+    sqlite3_stmt* st = statement();
+    const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
         if (m_types.isEmpty() && m_columns > 0) {
             learnTypes(true);
@@ -570,6 +1073,8 @@ bool RowReader::next()
         if (m_types.isEmpty() && m_columns > 0) {
             learnTypes(false);
         }
+        // Read to the end: no read of the file stays open.
+        sqlite3_reset(st);
         return false;
     }
     fail(rc);
@@ -577,33 +1082,19 @@ bool RowReader::next()
 
 QVariant RowReader::value(int i) const
 {
-    switch (sqlite3_column_type(m_st, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_st, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_st, i));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_st, i));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(m_st, i)));
-    }
-    default: {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
-        return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(m_st, i)));
-    }
-    }
+    return columnValue(statement(), i, false);
 }
 
 QByteArrayView RowReader::utf8(int i) const
 {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_st, i));
-    return data == nullptr ? QByteArrayView() : QByteArrayView(data, sqlite3_column_bytes(m_st, i));
+    sqlite3_stmt* st = statement();
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return data == nullptr ? QByteArrayView() : QByteArrayView(data, sqlite3_column_bytes(st, i));
 }
 
 bool RowReader::isNull(int i) const
 {
-    return sqlite3_column_type(m_st, i) == SQLITE_NULL;
+    return sqlite3_column_type(statement(), i) == SQLITE_NULL;
 }
 
 // ---------------------------------------------------------------- ReadSnapshot

@@ -4,12 +4,12 @@
 
 #include <QByteArrayView>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,6 +21,9 @@ using Params = std::vector<std::pair<QString, QVariant>>;
 QVariant toBindValue(const QVariant& v);
 
 class Transaction;
+class StatementCache;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // The one connection to the shop's database file.
 class Connection {
@@ -56,6 +59,12 @@ public:
     void setExecHook(ExecHook hook) { m_hook = std::move(hook); }
     void runExecHook(const QString& sql) const;
 
+    // The statements prepared on this connection, kept for their next use.
+    const std::shared_ptr<StatementCache>& statementCache() const { return m_statements; }
+    // How many statements were ever prepared, and how many are kept now.
+    quint64 statementsPrepared() const;
+    int statementsKept() const;
+
 private:
     friend class Transaction;
     QString m_name;
@@ -64,41 +73,97 @@ private:
     quint64 m_ino = 0;
     Transaction* m_tx = nullptr;
     ExecHook m_hook;
+    std::shared_ptr<StatementCache> m_statements;
+};
+
+struct StatementSlot;
+
+// A prepared statement taken from its connection's cache for one user at a
+// time: a statement that another user holds (a second cursor on the same text)
+// is never handed out, a new one is prepared instead. Given back, it is reset
+// and its values cleared, so no user sees another's values or position.
+// Closing the connection finalises every statement, given back or not; a
+// statement held meanwhile is gone (stmt() is null).
+class StatementLease {
+public:
+    StatementLease() = default;
+    ~StatementLease();
+    StatementLease(const StatementLease&) = delete;
+    StatementLease& operator=(const StatementLease&) = delete;
+
+    // Takes a statement of the text, preparing one when none is free; throws
+    // DbError when the text does not prepare.
+    void take(Connection& conn, const QString& sql);
+    void giveBack();
+    bool held() const { return m_slot != nullptr; }
+    // Held, and finalised since because the connection closed.
+    bool closed() const;
+    sqlite3_stmt* stmt() const;
+    sqlite3* db() const;
+    // The 1-based index of a named placeholder; 0 when the statement has none of that name.
+    int parameterIndex(const QString& name) const;
+
+private:
+    std::shared_ptr<StatementSlot> m_slot;
+    std::weak_ptr<StatementCache> m_cache;
 };
 
 // A statement on the connection. Throws DbError (with the statement) on failure.
+// Values come out as the Qt driver gives them, and bind as it binds them. The
+// statement is taken prepared from the connection's cache where one is free.
 class Query {
 public:
     explicit Query(Connection& conn);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
 
     void prepare(const QString& sql);
+    // Values stay bound from one exec() to the next until bound again; a name
+    // the statement lacks is ignored, a placeholder never given a value is null.
     void bind(const QString& name, const QVariant& value);
     void bindAll(const Params& params);
     void exec();
     void exec(const QString& sql, const Params& params = {});
 
     bool next();
-    bool isActive() const { return m_q.isActive(); }
+    bool isActive() const { return m_active; }
     QVariant value(const QString& field) const;
-    QVariant value(int index) const { return m_q.value(index); }
+    QVariant value(int index) const;
     QString str(const QString& field) const;    // null reads as ""
     double num(const QString& field) const;     // null reads as 0
     qint64 integer(const QString& field) const; // null reads as 0
-    QSqlRecord record() const { return m_q.record(); }
-    int rowsAffected() const { return m_q.numRowsAffected(); }
-    QVariant lastInsertId() const { return m_q.lastInsertId(); }
+    QSqlRecord record() const;
+    int rowsAffected() const;
+    QVariant lastInsertId() const;
     void close();
     QString sql() const { return m_sql; }
     Connection& connection() const { return *m_conn; }
 
 private:
-    Connection* m_conn;
-    QSqlQuery m_q;
-    QString m_sql;
-};
+    enum class At { BeforeFirst, FirstPending, Row, AfterLast };
+    [[noreturn]] void fail(int rc, const QString& what) const;
+    int fieldIndex(const QString& field) const;
+    void takeAgainAfterReopen();
+    void learnColumns() const;        // the names
+    void learnColumnDetails() const;  // and their tables and record types
 
-struct sqlite3;
-struct sqlite3_stmt;
+    Connection* m_conn;
+    StatementLease m_st;
+    QString m_sql;
+    // Every value bound, by placeholder index, and those bound since the last exec().
+    std::vector<QVariant> m_bound;
+    std::vector<int> m_dirty;
+    bool m_active = false;
+    At m_at = At::BeforeFirst;
+    // Of the current exec(): the first row's column types, the columns' names,
+    // tables and record types (learnt when first asked for).
+    std::vector<int> m_firstRowTypes;
+    mutable bool m_columnsKnown = false;
+    mutable QStringList m_names;
+    mutable QStringList m_tables;
+    mutable QList<QMetaType::Type> m_types;
+};
 
 // Steps through a reading statement with SQLite's own interface on the
 // connection's handle. Each value comes out as the Qt driver gives it (whole
@@ -131,9 +196,11 @@ public:
 private:
     [[noreturn]] void fail(int rc) const;
     void learnTypes(bool haveRow);
+    // The statement being stepped; DbError once the connection has closed.
+    sqlite3_stmt* statement() const;
 
     sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_st = nullptr;
+    StatementLease m_lease;
     QString m_sql;
     int m_columns = 0;
     QList<QMetaType::Type> m_types;

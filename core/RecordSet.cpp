@@ -6,7 +6,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 
 #include <cmath>
@@ -264,7 +266,9 @@ int RecordSet::fieldIndex(const QString& name) const
 int RecordSet::calcIndex(const QString& name) const
 {
     for (int i = 0; i < m_calc.size(); ++i) {
-        if (m_calc[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+        // Names that match without letter case are of one length: the length
+        // rules out most at once, on every value a row is asked for.
+        if (m_calc[i].name.size() == name.size() && m_calc[i].name.compare(name, Qt::CaseInsensitive) == 0) {
             return i;
         }
     }
@@ -802,33 +806,34 @@ struct RecordSet::Writer {
                 numeric << rs.m_numericColumnsCache.value(i);
             }
         }
-        for (const QString& k : rs.m_keys) {
-            keyIdx << rs.requireField(k);
-        }
-    }
-
-    QString whereKeys(const Row& r, Params& p) const
-    {
-        QStringList parts;
+        QStringList keyParts;
         for (int i = 0; i < rs.m_keys.size(); ++i) {
-            const QString ph = QStringLiteral(":k%1").arg(i);
-            parts << QStringLiteral("\"%1\" = %2").arg(rs.m_keys[i], ph);
-            p.emplace_back(ph, r.old.value(keyIdx[i]));
+            keyIdx << rs.requireField(rs.m_keys[i]);
+            keyNames << QStringLiteral(":k%1").arg(i);
+            keyParts << QStringLiteral("\"%1\" = %2").arg(rs.m_keys[i], keyNames.last());
         }
-        return parts.join(QStringLiteral(" and "));
+        whereKeys = keyParts.join(QStringLiteral(" and "));
+        for (int i = 0; i < cols.size(); ++i) {
+            valueNames << QStringLiteral(":v%1").arg(i);
+        }
     }
 
-    // One prepared statement per distinct text: the inserts of a set all share one.
-    Query& run(const QString& sql, const Params& p)
+    // The statements are made once per writer: the inserts of a set share
+    // one, the updates one per set of changed columns.
+    Query& statement(std::unique_ptr<Query>& q, const std::function<QString()>& sql)
     {
-        std::shared_ptr<Query>& q = prepared[sql];
         if (!q) {
-            q = std::make_shared<Query>(*rs.m_conn);
-            q->prepare(sql);
+            q = std::make_unique<Query>(*rs.m_conn);
+            q->prepare(sql());
         }
-        q->bindAll(p);
-        q->exec();
         return *q;
+    }
+
+    void bindKeys(Query& q, const Row& r) const
+    {
+        for (int i = 0; i < keyIdx.size(); ++i) {
+            q.bind(keyNames[i], r.old.value(keyIdx[i]));
+        }
     }
 
     static void mustHitOne(Query& q)
@@ -842,41 +847,64 @@ struct RecordSet::Writer {
 
     void remove(const Row& r)
     {
-        Params p;
-        const QString sql = QStringLiteral("delete from \"%1\" where %2").arg(rs.m_table, whereKeys(r, p));
-        mustHitOne(run(sql, p));
+        Query& q = statement(deleteQuery, [this] {
+            return QStringLiteral("delete from \"%1\" where %2").arg(rs.m_table, whereKeys);
+        });
+        bindKeys(q, r);
+        q.exec();
+        mustHitOne(q);
     }
 
     void write(const Row& r)
     {
         if (r.status == RowStatus::Inserted) {
-            QStringList names;
-            QStringList phs;
-            Params p;
+            // Every value is checked before the statement is run.
+            QVector<QVariant> values(cols.size());
             for (int i = 0; i < cols.size(); ++i) {
-                names << QStringLiteral("\"%1\"").arg(cols[i]);
-                phs << QStringLiteral(":v%1").arg(i);
-                p.emplace_back(phs.last(), stored(i, r.cur[colIdx[i]]));
+                values[i] = stored(i, r.cur[colIdx[i]]);
             }
-            const QString sql = QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                                    .arg(rs.m_table, names.join(QLatin1Char(',')), phs.join(QLatin1Char(',')));
-            run(sql, p);
+            Query& q = statement(insertQuery, [this] {
+                QStringList names;
+                for (const QString& c : std::as_const(cols)) {
+                    names << QStringLiteral("\"%1\"").arg(c);
+                }
+                return QStringLiteral("insert into \"%1\" (%2) values (%3)")
+                    .arg(rs.m_table, names.join(QLatin1Char(',')), valueNames.join(QLatin1Char(',')));
+            });
+            for (int i = 0; i < cols.size(); ++i) {
+                q.bind(valueNames[i], values[i]);
+            }
+            q.exec();
         } else if (r.status == RowStatus::Modified) {
-            QStringList sets;
-            Params p;
+            QVector<int> changed;
+            QVector<QVariant> values;
             for (int i = 0; i < cols.size(); ++i) {
                 if (!sameValue(r.cur[colIdx[i]], r.old.value(colIdx[i]))) {
-                    const QString ph = QStringLiteral(":v%1").arg(i);
-                    sets << QStringLiteral("\"%1\" = %2").arg(cols[i], ph);
-                    p.emplace_back(ph, stored(i, r.cur[colIdx[i]]));
+                    changed << i;
+                    values << stored(i, r.cur[colIdx[i]]);
                 }
             }
-            if (sets.isEmpty()) {
+            if (changed.isEmpty()) {
                 return;
             }
-            const QString sql = QStringLiteral("update \"%1\" set %2 where %3")
-                                    .arg(rs.m_table, sets.join(QLatin1Char(',')), whereKeys(r, p));
-            mustHitOne(run(sql, p));
+            QByteArray shape;
+            for (const int i : std::as_const(changed)) {
+                shape.append(reinterpret_cast<const char*>(&i), sizeof i);
+            }
+            Query& q = statement(updateQueries[shape], [this, &changed] {
+                QStringList sets;
+                for (const int i : std::as_const(changed)) {
+                    sets << QStringLiteral("\"%1\" = %2").arg(cols[i], valueNames[i]);
+                }
+                return QStringLiteral("update \"%1\" set %2 where %3")
+                    .arg(rs.m_table, sets.join(QLatin1Char(',')), whereKeys);
+            });
+            for (int k = 0; k < changed.size(); ++k) {
+                q.bind(valueNames[changed[k]], values[k]);
+            }
+            bindKeys(q, r);
+            q.exec();
+            mustHitOne(q);
         }
     }
 
@@ -910,7 +938,12 @@ struct RecordSet::Writer {
     QVector<int> colIdx;
     QVector<bool> numeric;
     QVector<int> keyIdx;
-    QHash<QString, std::shared_ptr<Query>> prepared;
+    QStringList valueNames;  // ":v0", ":v1", ... by column
+    QStringList keyNames;    // ":k0", ... by key
+    QString whereKeys;
+    std::unique_ptr<Query> insertQuery;
+    std::unique_ptr<Query> deleteQuery;
+    std::map<QByteArray, std::unique_ptr<Query>> updateQueries;  // by the changed columns
 };
 
 void RecordSet::writeRowNow(const Row& r, bool deleted)

@@ -143,6 +143,14 @@ bool sameObject(const SchemaObject& a, const SchemaObject& b)
 // release made.
 bool earlierForm(const SchemaObject& program, const SchemaObject* have)
 {
+    // The additions a database gets when the program opens it, with the index
+    // of each added table's own key.
+    const QStringList additions = DbSetup::schemaAdditions();
+    if (have == nullptr && (additions.contains(program.name, Qt::CaseInsensitive) ||
+                            (program.type == QLatin1String("index") && program.sql.isEmpty() &&
+                             additions.contains(program.table, Qt::CaseInsensitive)))) {
+        return true;
+    }
     for (const EarlierForm& f : kEarlierForms) {
         if (program.type != QLatin1String(f.type) || program.name.compare(QLatin1String(f.name), Qt::CaseInsensitive)) {
             continue;

@@ -34,6 +34,7 @@ QList<SchemaObject> schemaOf(sqlite3* db);
 enum class Verdict {
     Same,     // the program's schema
     Earlier,  // an earlier release's: only objects added since are missing or older
+              // (the schema additions of DbSetup among them)
     Foreign,  // anything else
 };
 

@@ -30,6 +30,15 @@ void requireRate(double v)
     }
 }
 
+// A line at that quantity and price: its price and amount must be money the
+// bill can hold. Every line function asks before it changes a line, so that a
+// refusal leaves the bill as it was.
+void requireLineAt(double sl, double price)
+{
+    requireNumberLimits(NumberKind::Money, price, QStringLiteral("单价"));
+    requireNumberLimits(NumberKind::Money, r2(sl * price));
+}
+
 // What a line comes to at a rate: a line repriced above its list price has a
 // rate above 1, legitimately, so the rate itself is not held to 0-1; it must be
 // a number, and the price and amount it gives must be money the bill can hold.
@@ -38,12 +47,9 @@ void requireLineAtRate(const RecordSet& d, double zkd, bool priced)
     if (!std::isfinite(zkd)) {
         throw Refused(QStringLiteral("折扣值不是有效的数值"));
     }
-    if (!priced) {
-        return;
+    if (priced) {
+        requireLineAt(d.asFloat(F_SL), r2(d.asFloat(F_PRICE1) * zkd));
     }
-    const double price = r2(d.asFloat(F_PRICE1) * zkd);
-    requireNumberLimits(NumberKind::Money, price, QStringLiteral("单价"));
-    requireNumberLimits(NumberKind::Money, r2(d.asFloat(F_SL) * price));
 }
 
 // The quantity of a return line: never positive, and a plain 0 rather than -0
@@ -402,10 +408,17 @@ void RetailBill::SetQuantity(int kind, double v)
     // leaves the bill as it was.
     if (kind == 1 || kind == 2) {
         requireNumberLimits(NumberKind::Quantity, v, QStringLiteral("数量值"));
+    }
+    auto check = [&](double sl) {
+        requireNumberLimits(NumberKind::Quantity, sl);
+        requireLineAt(sl, qryD.asFloat(F_PRICE));
+    };
+    if (kind == 1) {
+        check(v);
     } else if (kind == 3) {
-        requireNumberLimits(NumberKind::Quantity, r2(qryD.asFloat(F_SL) * v));
-    } else if (kind == 4) {
-        forAllLines([&] { requireNumberLimits(NumberKind::Quantity, r2(qryD.asFloat(F_SL) * v)); });
+        check(r2(qryD.asFloat(F_SL) * v));
+    } else if (kind == 2 || kind == 4) {
+        forAllLines([&] { check(kind == 2 ? v : r2(qryD.asFloat(F_SL) * v)); });
     }
     auto apply = [this](double sl) {
         // A return line stays a return: its quantity keeps the minus sign.
@@ -446,6 +459,9 @@ void RetailBill::SetAllowance(int kind, double v)
     if (kind == 1) {
         const double sl = qryD.asFloat(F_SL);
         const double je = qryD.asFloat(F_JE);
+        if (!isZero(sl)) {
+            requireLineAt(sl, r2((je - v) / sl));
+        }
         qryD.edit();
         if (!isZero(sl)) {
             setLinePrice(r2((je - v) / sl));
@@ -459,6 +475,7 @@ void RetailBill::SetAllowance(int kind, double v)
         const double total = qryM.asFloat(QStringLiteral("hjje"));
         const double list = totalListAmount();
         const double rate = isZero(list) ? 0 : r2((total - v) / list);
+        forAllLines([&] { requireLineAtRate(qryD, rate, qryD.asString(F_OPERTYPE) != kGift); });
         forAllLines([&] {
             if (qryD.asString(F_OPERTYPE) == kGift) {
                 return;  // a gift stays free and outside the list amount
@@ -477,6 +494,7 @@ void RetailBill::SetPrice(double v)
         return;
     }
     requireNumberLimits(NumberKind::Money, v, QStringLiteral("价格"));
+    requireLineAt(qryD.asFloat(F_SL), v);
     qryD.edit();
     setLinePrice(v);
     const double price1 = qryD.asFloat(F_PRICE1);

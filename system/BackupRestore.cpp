@@ -1,11 +1,14 @@
 #include "BackupRestore.h"
 
 #include "core/Db.h"
+#include "core/DbSetup.h"
 #include "core/SchemaCheck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -198,7 +201,7 @@ private:
     int m_lock = -1;
 };
 
-void removeAbandoned(const QString& folder, const QString& stem)
+void removeAbandonedWork(const QString& folder, const QString& stem)
 {
     const QDir dir(folder);
     const QStringList found =
@@ -216,6 +219,35 @@ void removeAbandoned(const QString& folder, const QString& stem)
         }
         ::close(fd);
     }
+}
+
+// Releases before the work folders kept their temporary files loose: a
+// restore's extracted database (and its journal files) and a snapshot beside
+// the live one, and libzip's partial archive ("<name>.bak.XXXXXX") beside the
+// archive. Their names say nothing of whether the work still runs, so only
+// files untouched for this long count as left by work that was killed.
+constexpr qint64 kEarlierLeftoverAgeSecs = 60 * 60;
+
+void removeEarlierLeftovers(const QString& folder)
+{
+    static const QRegularExpression names(QStringLiteral(
+        "^(tarvex_(restore|snapshot)_[A-Za-z0-9]{6}\\.tmp(-wal|-shm|-journal)?"
+        "|jxc_ls_[0-9]{8}_[0-9]{6}\\.bak\\.[A-Za-z0-9]{6})$"));
+    const QDir dir(folder);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kEarlierLeftoverAgeSecs);
+    const QFileInfoList found = dir.entryInfoList({QStringLiteral("tarvex_*.tmp*"), QStringLiteral("jxc_ls_*.bak.*")},
+                                                  QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : found) {
+        if (names.match(f.fileName()).hasMatch() && f.lastModified().toUTC() < before) {
+            QFile::remove(f.absoluteFilePath());
+        }
+    }
+}
+
+void removeAbandoned(const QString& folder, const QString& stem)
+{
+    removeAbandonedWork(folder, stem);
+    removeEarlierLeftovers(folder);
 }
 
 QString dataFolder(const Connection& conn)
@@ -344,12 +376,27 @@ QStringList column(sqlite3* db, const char* sql)
     return out;
 }
 
-// The database in the file is intact and its schema the program's, or an
-// earlier release's, which is brought up to date; ArchiveError says what is
-// wrong. Nothing of the file runs before its schema was found to be the
-// program's: no trigger, view or function of its own.
-void checkRestorable(sqlite3* db)
+// A file from outside: its schema may not change the program's view of
+// SQLite's own tables, nor run functions it names.
+void openExtracted(SqliteHandle& source, const QString& path)
 {
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &source.db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
+    }
+    sqlite3_db_config(source.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(source.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
+
+// The database in the file at path is intact and its schema the program's, or
+// an earlier release's, which is brought up to date; ArchiveError says what is
+// wrong. Nothing of the file runs before its schema was found to be the
+// program's: no trigger, view or function of its own. What the program derives
+// from the documents is made afresh rather than taken from outside: the kept
+// positions of the month-end, the goods look-up index.
+void makeRestorable(SqliteHandle& source, const QString& path)
+{
+    sqlite3* db = source.db;
     const QString damaged = QStringLiteral("备份文件中的数据库已损坏");
     QStringList result;
     try {
@@ -364,7 +411,21 @@ void checkRestorable(sqlite3* db)
         if (SchemaCheck::compare(db).verdict == SchemaCheck::Verdict::Foreign) {
             throw ArchiveError(ArchiveText::kNotOurs);
         }
-        SchemaCheck::bringUpToDate(db);
+        // The additions as the program makes them in any older database it
+        // opens: dropped with what they kept, and made again, empty.
+        sqlite3_close_v2(source.db);
+        source.db = nullptr;
+        {
+            Connection c;
+            c.open(path);
+            Transaction tx(c);
+            DbSetup::dropSchemaAdditions(c);
+            DbSetup::ensureSchemaAdditions(c);
+            tx.commit();
+            c.close();
+        }
+        openExtracted(source, path);
+        SchemaCheck::bringUpToDate(source.db);
     } catch (const DbError& e) {
         throw ArchiveError(e.message());
     }
@@ -508,8 +569,9 @@ void requireWritable(sqlite3* live)
 void RemoveAbandonedArchiveWork(const QString& folder)
 {
     for (const QString& stem : {kBackupWork, kSnapshotWork, kRestoreWork}) {
-        removeAbandoned(folder, stem);
+        removeAbandonedWork(folder, stem);
     }
+    removeEarlierLeftovers(folder);
 }
 
 qint64 RestoreSizeLimit(qint64 liveSize)
@@ -627,15 +689,8 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
     extractEntry(archivePath, extracted, QFileInfo(conn.path()).size(), progress);
 
     SqliteHandle source;
-    const int rc = sqlite3_open_v2(QFile::encodeName(extracted).constData(), &source.db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
-    }
-    // A file from outside: its schema may not change the program's view of
-    // SQLite's own tables, nor run functions it names.
-    sqlite3_db_config(source.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(source.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    checkRestorable(source.db);
+    openExtracted(source, extracted);
+    makeRestorable(source, extracted);
     report(progress, kCheckEnd);
 
     // The current data, complete, before it carries its kept name.

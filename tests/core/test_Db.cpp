@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 
 namespace {
 
@@ -240,17 +242,17 @@ TEST_F(DbLayerTest, ReadSnapshotSeesOneStateAndNestsInsideATransaction)
 namespace {
 
 // What the Qt driver gives for a statement: column names, record types and
-// every value, for comparison with RowReader.
+// every value, for comparison with Query and RowReader.
 struct ReadResult {
     QStringList names;
     QList<int> types;
     QList<QVariantList> rows;
 };
 
-ReadResult readWithDriver(Connection& c, const QString& sql, const Params& params = {})
+// Every row of a statement that has run, through the record and value(i) it offers.
+template <typename Statement>
+ReadResult readAll(Statement& q)
 {
-    Query q(c);
-    q.exec(sql, params);
     ReadResult r;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
@@ -265,6 +267,25 @@ ReadResult readWithDriver(Connection& c, const QString& sql, const Params& param
         r.rows << row;
     }
     return r;
+}
+
+ReadResult readWithDriver(Connection& c, const QString& sql, const Params& params = {})
+{
+    QSqlQuery q(c.database());
+    q.setForwardOnly(true);
+    EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (const auto& [name, value] : params) {
+        q.bindValue(name, toBindValue(value));
+    }
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    return readAll(q);
+}
+
+ReadResult readWithQuery(Connection& c, const QString& sql, const Params& params = {})
+{
+    Query q(c);
+    q.exec(sql, params);
+    return readAll(q);
 }
 
 ReadResult readWithReader(Connection& c, const QString& sql, const Params& params = {})
@@ -291,22 +312,28 @@ void expectSameRead(Connection& c, const QString& sql, const Params& params = {}
 {
     SCOPED_TRACE(sql.toStdString());
     const ReadResult a = readWithDriver(c, sql, params);
-    const ReadResult b = readWithReader(c, sql, params);
-    EXPECT_EQ(b.names, a.names);
-    EXPECT_EQ(b.types, a.types);
-    ASSERT_EQ(b.rows.size(), a.rows.size());
-    for (qsizetype r = 0; r < a.rows.size(); ++r) {
-        for (qsizetype i = 0; i < a.rows[r].size(); ++i) {
-            const QVariant& x = a.rows[r][i];
-            const QVariant& y = b.rows[r][i];
-            EXPECT_EQ(y.typeId(), x.typeId()) << a.names[i].toStdString();
-            EXPECT_EQ(y.isNull(), x.isNull()) << a.names[i].toStdString();
-            EXPECT_EQ(y, x) << a.names[i].toStdString();
+    // Twice each: the second time the statement comes from the cache.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [reader, b] : {std::pair{"Query", readWithQuery(c, sql, params)},
+                                        std::pair{"RowReader", readWithReader(c, sql, params)}}) {
+            SCOPED_TRACE(reader);
+            EXPECT_EQ(b.names, a.names);
+            EXPECT_EQ(b.types, a.types);
+            ASSERT_EQ(b.rows.size(), a.rows.size());
+            for (qsizetype r = 0; r < a.rows.size(); ++r) {
+                for (qsizetype i = 0; i < a.rows[r].size(); ++i) {
+                    const QVariant& x = a.rows[r][i];
+                    const QVariant& y = b.rows[r][i];
+                    EXPECT_EQ(y.typeId(), x.typeId()) << a.names[i].toStdString();
+                    EXPECT_EQ(y.isNull(), x.isNull()) << a.names[i].toStdString();
+                    EXPECT_EQ(y, x) << a.names[i].toStdString();
+                }
+            }
         }
     }
 }
 
-TEST_F(DbLayerTest, RowReaderReadsEveryTableAsTheDriverDoes)
+TEST_F(DbLayerTest, QueryAndRowReaderReadEveryTableAsTheDriverDoes)
 {
     // Every table of the delivered schema gets one row with every column set
     // and one with every column it allows left null.
@@ -373,6 +400,18 @@ TEST_F(DbLayerTest, RowReaderReadsEveryTableAsTheDriverDoes)
                     {QStringLiteral(":d"), 2.5}, {QStringLiteral(":b"), true}, {QStringLiteral(":s"), QStringLiteral("甲")},
                     {QStringLiteral(":z"), QString()}, {QStringLiteral(":y"), QByteArray("\x00\x01", 2)},
                     {QStringLiteral(":e"), QString(QLatin1String(""))}});
+    // Kinds the list reader binds its own way: statements bind them as the driver does.
+    const QString kinds = QStringLiteral("select :f, :u, :h, :t, :w");
+    const Params values = {{QStringLiteral(":f"), 1.5f},
+                           {QStringLiteral(":u"), qulonglong(18446744073709551615ULL)},
+                           {QStringLiteral(":h"), QVariant::fromValue<short>(-3)},
+                           {QStringLiteral(":t"), QTime(9, 5)},
+                           {QStringLiteral(":w"), QString(QChar(0xD800)) + QStringLiteral("甲")}};
+    const ReadResult driver = readWithDriver(conn(), kinds, values);
+    const ReadResult query = readWithQuery(conn(), kinds, values);
+    ASSERT_EQ(query.rows.size(), 1);
+    EXPECT_EQ(query.rows, driver.rows);
+    EXPECT_EQ(query.types, driver.types);
 }
 
 TEST_F(DbLayerTest, RowReaderReportsFailures)
@@ -392,6 +431,206 @@ TEST_F(DbLayerTest, RowReaderReportsFailures)
     RowReader r(conn(), QStringLiteral("select abs(-9223372036854775807 - colorno) from colors order by colorno"));
     EXPECT_TRUE(r.next());
     EXPECT_THROW(r.next(), DbError);
+}
+
+}  // namespace
+
+namespace {
+
+QStringList colourCodes(Query& q)
+{
+    QStringList out;
+    while (q.next()) {
+        out << q.str(QStringLiteral("colorno"));
+    }
+    return out;
+}
+
+// A statement is prepared once and used again; whoever takes it next finds it
+// at its start, with none of the values the last user bound, whatever that user
+// left it in.
+TEST_F(DbLayerTest, StatementsUsedAgainStartCleanAfterEveryKindOfUse)
+{
+    conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', 'a'), ('02', 'b'), ('03', 'c')"));
+    const QString list = QStringLiteral("select colorno from colors where colorno >= :from and "
+                                        "(:upto is null or colorno <= :upto) order by colorno");
+    const QString insert = QStringLiteral("insert into colors (colorno, colorname) values (:no, :name)");
+    const QStringList all = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
+
+    // Left after its first row, with a bound upper limit.
+    {
+        Query q(conn());
+        q.exec(list, {{QStringLiteral(":from"), QStringLiteral("01")}, {QStringLiteral(":upto"), QStringLiteral("02")}});
+        ASSERT_TRUE(q.next());
+    }
+    {
+        Query q(conn());
+        q.exec(list, {{QStringLiteral(":from"), QStringLiteral("01")}});  // no upper limit given: null
+        EXPECT_EQ(colourCodes(q), all);
+    }
+    // Refused by the schema, then used with good values.
+    {
+        Query q(conn());
+        EXPECT_THROW(q.exec(insert, {{QStringLiteral(":no"), QStringLiteral("01")}, {QStringLiteral(":name"), QStringLiteral("x")}}),
+                     DbError);
+    }
+    {
+        Query q(conn());
+        q.exec(insert, {{QStringLiteral(":no"), QStringLiteral("04")}});  // the name never given: null
+        EXPECT_EQ(q.rowsAffected(), 1);
+    }
+    EXPECT_TRUE(conn().scalar(QStringLiteral("select colorname from colors where colorno = '04'")).isNull());
+    // Stopped by the test seam after its values were bound.
+    conn().setExecHook([](const QString& sql) {
+        if (sql.startsWith(QLatin1String("insert"))) {
+            throw DbError(QStringLiteral("injected"), sql);
+        }
+    });
+    EXPECT_THROW(conn().exec(insert, {{QStringLiteral(":no"), QStringLiteral("05")}, {QStringLiteral(":name"), QStringLiteral("e")}}),
+                 DbError);
+    conn().setExecHook({});
+    conn().exec(insert, {{QStringLiteral(":no"), QStringLiteral("06")}});
+    EXPECT_TRUE(conn().scalar(QStringLiteral("select colorname from colors where colorno = '06'")).isNull());
+    EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from colors where colorno = '05'")).toInt(), 0);
+    // A row that cannot be read ends the rows, as with the driver; the next
+    // user of the text starts again at the first row.
+    const QString overflow =
+        QStringLiteral("select colorno, abs(-9223372036854775807 - (colorno = '02')) from colors order by colorno");
+    for (int round = 0; round < 2; ++round) {
+        Query q(conn());
+        q.exec(overflow);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.str(QStringLiteral("colorno")), QStringLiteral("01"));
+        EXPECT_FALSE(q.next());
+    }
+}
+
+// Two cursors open on the same text at once each read their own rows, a
+// statement and a list reader alike.
+TEST_F(DbLayerTest, TwoCursorsOnOneTextReadTheirOwnRows)
+{
+    conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', 'a'), ('02', 'b'), ('03', 'c')"));
+    const QString sql = QStringLiteral("select colorno from colors where colorno >= :from order by colorno");
+    Query outer(conn());
+    outer.exec(sql, {{QStringLiteral(":from"), QStringLiteral("01")}});
+    QStringList seen;
+    while (outer.next()) {
+        const QString code = outer.str(QStringLiteral("colorno"));
+        Query inner(conn());
+        inner.exec(sql, {{QStringLiteral(":from"), code}});
+        RowReader reader(conn(), sql, {{QStringLiteral(":from"), code}});
+        QStringList fromReader;
+        while (reader.next()) {
+            fromReader << reader.value(0).toString();
+        }
+        const QStringList fromInner = colourCodes(inner);
+        EXPECT_EQ(fromReader, fromInner);
+        seen << code + QLatin1Char(':') + fromInner.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(seen, QStringList({QStringLiteral("01:01,02,03"), QStringLiteral("02:02,03"), QStringLiteral("03:03")}));
+}
+
+// A statement prepared before the schema changed reads the schema as it is now.
+TEST_F(DbLayerTest, StatementsFollowSchemaChanges)
+{
+    conn().exec(QStringLiteral("create table scratch (a text)"));
+    conn().exec(QStringLiteral("insert into scratch (a) values ('x')"));
+    const QString sql = QStringLiteral("select * from scratch");
+    const auto columns = [&] {
+        Query q(conn());
+        q.exec(sql);
+        EXPECT_TRUE(q.next());
+        QStringList out;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) {
+            out << rec.fieldName(i) + QLatin1Char('=') + q.value(i).toString();
+        }
+        return out;
+    };
+    EXPECT_EQ(columns(), QStringList{QStringLiteral("a=x")});
+    conn().exec(QStringLiteral("alter table scratch add column b integer default 7"));
+    EXPECT_EQ(columns(), QStringList({QStringLiteral("a=x"), QStringLiteral("b=7")}));
+    {
+        Query q(conn());
+        q.exec(sql);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.integer(QStringLiteral("B")), 7);
+    }
+    conn().exec(QStringLiteral("drop table scratch"));
+    EXPECT_THROW(Query(conn()).exec(sql), DbError);
+    conn().exec(QStringLiteral("create table scratch (c text, d text)"));
+    conn().exec(QStringLiteral("insert into scratch values ('1', '2')"));
+    EXPECT_EQ(columns(), QStringList({QStringLiteral("c=1"), QStringLiteral("d=2")}));
+}
+
+// Closing the connection (as backup and restore do) lets go of every
+// statement, held ones too, so the file is really closed; statements used after
+// it read the file opened next, one kept by its user with the values it had.
+TEST_F(DbLayerTest, ClosingLetsGoOfEveryStatementAndReopeningReadsTheNewFile)
+{
+    conn().exec(QStringLiteral("insert into colors (colorno, colorname) values ('01', 'a'), ('02', 'b'), ('03', 'c')"));
+    const QString path = conn().path();
+    const QString sql = QStringLiteral("select colorno from colors where colorno >= :from order by colorno");
+    Query held(conn());
+    held.prepare(sql);
+    held.bind(QStringLiteral(":from"), QStringLiteral("02"));
+    held.exec();
+    ASSERT_TRUE(held.next());
+    RowReader reader(conn(), sql, {{QStringLiteral(":from"), QStringLiteral("01")}});
+    ASSERT_TRUE(reader.next());
+    Query idle(conn());
+    idle.exec(sql, {{QStringLiteral(":from"), QStringLiteral("01")}});
+    idle.close();
+
+    conn().close();
+    EXPECT_FALSE(held.next());
+    EXPECT_THROW(reader.next(), DbError);
+    try {
+        held.exec();
+        ADD_FAILURE() << "a statement ran on a closed connection";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("数据库未连接"));
+    }
+    {
+        // Nothing of ours keeps the file: another connection may take it alone.
+        Connection other;
+        other.open(path);
+        EXPECT_EQ(other.scalar(QStringLiteral("pragma journal_mode=delete")).toString(), QStringLiteral("delete"));
+        other.exec(QStringLiteral("delete from colors where colorno = '02'"));
+        EXPECT_EQ(other.scalar(QStringLiteral("pragma journal_mode=wal")).toString(), QStringLiteral("wal"));
+    }
+
+    conn().open(path);
+    Query q(conn());
+    q.exec(sql, {{QStringLiteral(":from"), QStringLiteral("01")}});
+    EXPECT_EQ(colourCodes(q), QStringList({QStringLiteral("01"), QStringLiteral("03")}));
+    held.exec();  // its value from before the close
+    EXPECT_EQ(colourCodes(held), QStringList{QStringLiteral("03")});
+    held.bind(QStringLiteral(":from"), QStringLiteral("00"));
+    held.exec();
+    EXPECT_EQ(colourCodes(held), QStringList({QStringLiteral("01"), QStringLiteral("03")}));
+}
+
+// A text run again is not prepared again; however many different texts a
+// session runs, only so many stay prepared.
+TEST_F(DbLayerTest, StatementsAreKeptForTheirNextUseWithinABound)
+{
+    const quint64 before = conn().statementsPrepared();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(conn().scalar(QStringLiteral("select :n + 1"), {{QStringLiteral(":n"), round}}).toInt(), round + 1);
+    }
+    EXPECT_EQ(conn().statementsPrepared(), before + 1);
+
+    for (int i = 0; i < 600; ++i) {
+        EXPECT_EQ(conn().scalar(QStringLiteral("select %1").arg(i)).toInt(), i);
+    }
+    EXPECT_LE(conn().statementsKept(), 160);
+    // The most recent are among those kept.
+    const quint64 prepared = conn().statementsPrepared();
+    EXPECT_EQ(conn().scalar(QStringLiteral("select 599")).toInt(), 599);
+    EXPECT_EQ(conn().statementsPrepared(), prepared);
+    EXPECT_EQ(conn().scalar(QStringLiteral("select 0")).toInt(), 0);
+    EXPECT_EQ(conn().statementsPrepared(), prepared + 1);
 }
 
 }  // namespace

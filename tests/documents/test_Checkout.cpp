@@ -249,15 +249,26 @@ TEST_F(SaveRetailTest, RefusesBillsThatDoNotAddUp)
         std::function<void(RetailBill&, CheckoutPayments&)> spoil;
         const char* refusal;
     };
+    // Sets a line field as no line function would: values in (row, value) pairs.
+    const auto setLines = [](const char* field, std::vector<std::pair<int, double>> values) {
+        return [field, values](RetailBill& b, CheckoutPayments&) {
+            for (const auto& [row, v] : values) {
+                b.qryD.moveTo(row);
+                b.qryD.edit();
+                b.qryD.setValue(QString::fromLatin1(field), v);
+                b.qryD.post();
+            }
+        };
+    };
     const Case cases[] = {
         {"no lines", [](RetailBill& b, CheckoutPayments&) { b.NewDj(); }, "请输入分录"},
-        {"a line quantity NaN",
-         [](RetailBill& b, CheckoutPayments&) {
-             b.qryD.edit();
-             b.qryD.setValue(QStringLiteral("sl"), std::nan(""));
-             b.qryD.post();
-         },
+        {"a line quantity NaN", setLines("sl", {{0, std::nan("")}}), "单据金额无效，不能保存"},
+        // Lines beyond what a bill holds, their total still the 100 paid: a
+        // member's price or a held bill can bring them, no line function can.
+        {"a line amount out of range, another offsetting it", setLines("je", {{0, 10000060}, {1, -9999960}}),
          "单据金额无效，不能保存"},
+        {"a line price out of range", setLines("price", {{0, 10000000}}), "单据金额无效，不能保存"},
+        {"a line quantity out of range", setLines("sl", {{0, 100000}}), "单据金额无效，不能保存"},
         {"an infinite payment", [](RetailBill&, CheckoutPayments& p) { p.rows[0].skje = INFINITY; },
          "单据金额无效，不能保存"},
         {"a barcode as the amount received",

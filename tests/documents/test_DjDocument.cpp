@@ -434,6 +434,24 @@ TEST_F(ReceiptTest, LinesReadTheirGoodsEachTimeAndTheSaveChecksThem)
     }
 }
 
+// Backup and restore close the connection and open it again while a document
+// stays open on its page: its next lines read their goods and it saves.
+TEST_F(ReceiptTest, ADocumentOpenAcrossAReconnectTakesLinesAndSaves)
+{
+    doc->Append();
+    doc->setMaster(QStringLiteral("sellerno"), QStringLiteral("S01"));
+    doc->AddGoodsLine("A01");
+    const QString path = conn().path();
+    conn().close();
+    conn().open(path);
+    doc->AddGoodsLine("A02");
+    ASSERT_EQ(doc->qryD.recordCount(), 2);
+    EXPECT_EQ(doc->qryD.asFloat("price"), 20);
+    EXPECT_EQ(doc->qryD.asString("_spname"), "衬衫");
+    ASSERT_TRUE(doc->Save()) << (doc->notices().isEmpty() ? std::string() : doc->notices().last().text.toStdString());
+    EXPECT_EQ(rows("select spno, sl, price from djd order by xh"), QStringList({"A01|1|12.5", "A02|1|20"}));
+}
+
 TEST_F(ReceiptTest, ScanningTheSameGoodsTwiceGivesTwoLines)
 {
     doc->Append();

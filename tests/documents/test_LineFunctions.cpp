@@ -101,6 +101,20 @@ protected:
         EXPECT_DOUBLE_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), hjje);
     }
 
+    // The act is refused with that text, and the current line is still the
+    // one it was, not being edited.
+    void expectRefused(const std::function<void(RetailBill&)>& act, const char* refusal, int current)
+    {
+        try {
+            act(*bill);
+            ADD_FAILURE() << "accepted";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QString::fromUtf8(refusal));
+        }
+        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
+        EXPECT_EQ(bill->qryD.recNo(), current) << "the current line stays where it was";
+    }
+
     void run(const std::vector<LineCase>& cases)
     {
         for (const LineCase& c : cases) {
@@ -349,15 +363,64 @@ TEST_F(LineFunctionsTest, RefusedValuesLeaveTheBillAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bill->qryD.moveTo(0);
-        try {
-            c.act(*bill);
-            ADD_FAILURE() << "accepted";
-        } catch (const Refused& r) {
-            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
-        }
-        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
-        EXPECT_EQ(bill->qryD.recNo(), 0) << "the current line stays where it was";
+        expectRefused(c.act, c.refusal, 0);
         expectLines({{S, 1, 100, 1, 100, 100}, {S, 2, 50, 1, 50, 100}, {G, 1, 33.33, 1, 0, 0}}, 200);
+    }
+}
+
+// A quantity, price or allowance that would make a line's price or amount more
+// than the bill can hold is refused like a discount is: before any line changes,
+// the current line staying where it was.
+TEST_F(LineFunctionsTest, LinesTheBillCannotHoldAreRefused)
+{
+    // H01 at 9,999.99 makes a return that almost cancels a list amount of 10,000.
+    conn().exec(QStringLiteral("insert into goods (spno, spname, lsprice) values ('H01', '大衣', 9999.99)"));
+    const char* const amount = "金额超出范围，必须在-9999999.99到9999999.99之间";
+    const char* const price = "单价超出范围，必须在-9999999.99到9999999.99之间";
+    const struct {
+        const char* name;
+        std::vector<Seed> lines;
+        int current;
+        std::function<void(RetailBill&)> act;
+        const char* refusal;
+    } cases[] = {
+        {"单项数量 at 120 a piece", {{"B01"}, {"A01", 1, 1, 120}}, 1,
+         [](RetailBill& b) { b.SetQuantity(1, 99999); }, amount},
+        {"全部数量 with one line at 120", {{"A01", 1, 1, 120}, {"B01"}}, 1,
+         [](RetailBill& b) { b.SetQuantity(2, 99999); }, amount},
+        {"单项倍数", {{"B01"}, {"A01", 1, 1, 300}}, 1, [](RetailBill& b) { b.SetQuantity(3, 50000); }, amount},
+        {"全部倍数", {{"A01", 1, 1, 300}, {"B01"}}, 1, [](RetailBill& b) { b.SetQuantity(4, 50000); }, amount},
+        {"a return line's quantity", {{"B01"}, {"A01", 2, 1, 120, R}}, 1,
+         [](RetailBill& b) { b.SetQuantity(1, 99999); }, amount},
+        {"a price on two pieces", {{"B01"}, {"A01", 2}}, 1, [](RetailBill& b) { b.SetPrice(9999999.99); },
+         amount},
+        {"单项优惠 on a return line", {{"B01"}, {"A01", 1, 1, -1, R}}, 1,
+         [](RetailBill& b) { b.SetAllowance(1, 9999999.99); }, price},
+        // 20,000 sold at twice the list price, 9,999.99 returned at it: the list
+        // amount is 0.01, so the one rate comes to 1,000,001.
+        {"合计优惠 on a list amount of a cent", {{"A01", 100, 1, 200}, {"H01", 1, 1, -1, R}}, 0,
+         [](RetailBill& b) { b.SetAllowance(2, 0); }, price},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bill->NewDj();
+        seed(c.lines);
+        bill->qryD.moveTo(c.current);
+        const auto snapshot = [this] {
+            QStringList rows;
+            bill->qryD.forEachRow([&](int row) {
+                QStringList values;
+                for (const char* f : {"opertype", "sl", "price1", "zkd", "price", "je"}) {
+                    values << bill->qryD.valueAt(row, QString::fromLatin1(f)).toString();
+                }
+                rows << values.join(QLatin1Char('|'));
+            });
+            rows << bill->qryM.value(QStringLiteral("hjje")).toString();
+            return rows.join(QLatin1Char('\n')).toStdString();
+        };
+        const std::string before = snapshot();
+        expectRefused(c.act, c.refusal, c.current);
+        EXPECT_EQ(snapshot(), before);
     }
 }
 
@@ -365,17 +428,20 @@ TEST_F(LineFunctionsTest, RefusedValuesLeaveTheBillAsItWas)
 // not a rate above 1; the bill and its current line stay as they were.
 TEST_F(LineFunctionsTest, DiscountOnDiscountRefusesOnlyWhatTheBillCannotHold)
 {
-    // 99999 pieces repriced at 120: 0.95 on top gives 114 a piece, 11,399,886 in all.
-    const std::vector<Seed> lines = {{"B01"}, {"A01", 99999, 1, 120}};
+    // 11.1 pieces listed at 800,000 and repriced at 900,000 (9,990,000 in all)
+    // have the rate 1.125, rounded up to 1.13: discount on discount at 1 gives
+    // 904,000 a piece, 10,034,400 in all, which no bill holds.
+    conn().exec(QStringLiteral("insert into goods (spno, spname, lsprice) values ('K01', '皮草', 800000)"));
+    const std::vector<Seed> lines = {{"B01"}, {"K01", 11.1, 1, 900000}};
     const struct {
         const char* name;
         int current;
         std::function<void(RetailBill&)> act;
         const char* refusal;
     } cases[] = {
-        {"全部折上折", 0, [](RetailBill& b) { b.SetDiscount(4, 0.95); },
+        {"全部折上折", 0, [](RetailBill& b) { b.SetDiscount(4, 1); },
          "金额超出范围，必须在-9999999.99到9999999.99之间"},
-        {"单项折上折", 1, [](RetailBill& b) { b.SetDiscount(3, 0.95); },
+        {"单项折上折", 1, [](RetailBill& b) { b.SetDiscount(3, 1); },
          "金额超出范围，必须在-9999999.99到9999999.99之间"},
         {"全部折上折 above 1", 0, [](RetailBill& b) { b.SetDiscount(4, 1.01); }, "折扣值必须在0-1之间"},
     };
@@ -384,15 +450,8 @@ TEST_F(LineFunctionsTest, DiscountOnDiscountRefusesOnlyWhatTheBillCannotHold)
         bill->NewDj();
         seed(lines);
         bill->qryD.moveTo(c.current);
-        try {
-            c.act(*bill);
-            ADD_FAILURE() << "accepted";
-        } catch (const Refused& r) {
-            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
-        }
-        EXPECT_EQ(bill->qryD.recNo(), c.current);
-        EXPECT_EQ(bill->qryD.state(), RecordSet::State::Browse);
-        expectLines({{S, 1, 50, 1, 50, 50}, {S, 99999, 100, 1.2, 120, 11999880}}, 11999930);
+        expectRefused(c.act, c.refusal, c.current);
+        expectLines({{S, 1, 50, 1, 50, 50}, {S, 11.1, 800000, 1.13, 900000, 9990000}}, 9990050);
     }
 }
 

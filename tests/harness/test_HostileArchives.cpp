@@ -35,6 +35,10 @@ const QStringList kDropLookupIndex{u"drop trigger goods_fts_ai"_s, u"drop trigge
                                    u"drop trigger goods_fts_au"_s, u"drop table goods_fts"_s};
 const QString kDropHeldLinesIndex = u"drop index ix_djd3_spno"_s;
 const QString kDropMemberIndex = u"drop index ix_djm_member_type"_s;
+const QStringList kDropKeptPositions{u"drop trigger kjqye_djm_bi"_s, u"drop trigger kjqye_djm_bu"_s,
+                                     u"drop trigger kjqye_djm_bd"_s, u"drop trigger kjqye_djd_bi"_s,
+                                     u"drop trigger kjqye_djd_bu"_s, u"drop trigger kjqye_djd_bd"_s,
+                                     u"drop table kjqyed"_s,          u"drop table kjqyem"_s};
 
 QByteArray readFile(const QString& path)
 {
@@ -222,7 +226,15 @@ TEST_F(HostileArchives, ArchivesOfEarlierReleasesAreBroughtUpToDate)
         {"with the member index on two columns",
          {kDropMemberIndex, u"create index ix_djm_member_type on djm (membercode, djtype)"_s},
          {u"index ix_djm_member_type"_s}},
+        {"before the month-end kept its positions", kDropKeptPositions,
+         {u"table kjqyem"_s, u"index sqlite_autoindex_kjqyem_1"_s, u"table kjqyed"_s, u"trigger kjqye_djm_bi"_s,
+          u"trigger kjqye_djm_bu"_s, u"trigger kjqye_djm_bd"_s, u"trigger kjqye_djd_bi"_s, u"trigger kjqye_djd_bu"_s,
+          u"trigger kjqye_djd_bd"_s}},
         {"this release, its look-up index emptied", {u"insert into goods_fts (goods_fts) values ('delete-all')"_s}, {}},
+        {"this release, with kept positions of its own",
+         {u"insert into kjqyem (kid, keepdate) values (1, '2099-01-01 00:00:00')"_s,
+          u"insert into kjqyed (kid, n, spno, djtype) values (1, 1, 'A001', '101')"_s},
+         {}},
     };
     int second = 0;
     for (const auto& c : cases) {
@@ -249,6 +261,8 @@ TEST_F(HostileArchives, ArchivesOfEarlierReleasesAreBroughtUpToDate)
         QString found;
         EXPECT_EQ(FindGoods(conn(), u"A001"_s, found), 1);
         EXPECT_EQ(found, u"A001"_s);
+        // Kept positions are the program's own sums: none come from outside.
+        EXPECT_EQ(count(u"select count(*) from kjqyem"_s) + count(u"select count(*) from kjqyed"_s), 0);
         EXPECT_EQ(dataFolders(), QStringList());
         expectUsable();
     }
@@ -342,5 +356,47 @@ TEST_F(HostileArchives, WhatAKilledBackupOrRestoreLeftIsRemovedByTheNext)
     EXPECT_EQ(QDir(file(u"data"_s)).entryList({u"tarvex_restore_??????"_s}, QDir::Dirs),
               QStringList{u"tarvex_restore_mydata"_s});
     EXPECT_EQ(QDir(backups).entryList({u"tarvex_backup_??????"_s}, QDir::Dirs), QStringList());
+    expectUsable();
+}
+
+TEST_F(HostileArchives, LooseFilesOfEarlierReleasesGoOnceNothingWritesThem)
+{
+    const QString backups = out.filePath(u"backups"_s);
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QDateTime hoursAgo = QDateTime::currentDateTime().addSecs(-3 * 60 * 60);
+    const struct {
+        QString path;
+        bool old;       // untouched for hours
+        bool removed;
+    } files[] = {
+        {file(u"data/tarvex_restore_a1B2c3.tmp"_s), true, true},
+        {file(u"data/tarvex_restore_a1B2c3.tmp-wal"_s), true, true},
+        {file(u"data/tarvex_restore_a1B2c3.tmp-shm"_s), true, true},
+        {file(u"data/tarvex_snapshot_Zz9yY8.tmp"_s), true, true},
+        {QDir(backups).filePath(u"jxc_ls_20261101_093000.bak.Qw3Er4"_s), true, true},
+        // Still being written by an earlier release at another workstation.
+        {file(u"data/tarvex_restore_d4E5f6.tmp"_s), false, false},
+        {QDir(backups).filePath(u"jxc_ls_20261101_093000.bak.Ty5Ui6"_s), false, false},
+        // The user's own files, named alike.
+        {file(u"data/tarvex_restore_notes.tmp"_s), true, false},
+        {file(u"data/tarvex_restore_a1B2c3.tmp.txt"_s), true, false},
+        {QDir(backups).filePath(u"jxc_ls_20261101_093000.bak"_s), true, false},
+        {QDir(backups).filePath(u"jxc_ls_20261101_093000.bak.old"_s), true, false},
+        {QDir(backups).filePath(u"my_jxc_ls_20261101_093000.bak.Qw3Er4"_s), true, false},
+    };
+    for (const auto& f : files) {
+        writeBytes(f.path, "x");
+        if (f.old) {
+            QFile touched(f.path);
+            ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(touched.setFileTime(hoursAgo, QFileDevice::FileModificationTime));
+        }
+    }
+    // Start-up looks in the data folder, a backup in its own folder too.
+    RemoveAbandonedArchiveWork(file(u"data"_s));
+    BackupDatabase(conn(), QDir(backups).filePath(u"next.bak"_s));
+    for (const auto& f : files) {
+        EXPECT_EQ(QFileInfo::exists(f.path), !f.removed) << qPrintable(f.path);
+    }
     expectUsable();
 }
