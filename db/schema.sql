@@ -494,7 +494,7 @@ create trigger goods_fts_au after update of spno, spname, spmodal, barcode, hlpc
 -- Kept positions: for a cutoff (a month's first moment, 'yyyy-MM-dd 00:00:00') and every goods
 -- code and document type, the exact sums of sl, je and cbje of all current lines dated before
 -- the cutoff (blobs of the exact_acc function), spelt as the group's first line by document and
--- line, whose place fkey keeps (pid and xh, 19 digits each). The month-end and the stock cost report start
+-- line, whose place fkey keeps (pid * 1048576 + xh). The month-end and the stock cost report start
 -- from a cutoff instead of adding up every earlier line again. A cutoff is current only while its
 -- kjqyem row exists: the triggers below delete every cutoff after the date of any line or master
 -- that is inserted, changed or deleted, before the change is made, so the sums of a cutoff that
@@ -512,7 +512,7 @@ create table kjqyed (
     n      integer not null,
     spno   text collate nocase,
     djtype text collate nocase,
-    fkey   text,
+    fkey   integer,
     sl     blob,
     je     blob,
     cbje   blob,

@@ -346,6 +346,9 @@ std::unordered_map<std::string, double> readBatchPrices(Connection& conn, const 
         }
     }
     std::unordered_map<std::string, double> prices;
+    if (used.empty()) {
+        return prices;  // no line names a batch (no form writes batch codes)
+    }
     {
         RawStatement q(conn, u"select pccode, qcsl, qcje from bala where pccode is not null order by spno"_s);
         std::string key;

@@ -23,10 +23,11 @@ namespace {
 
 QString lineKeySql()
 {
-    // The document and line numbers at a fixed width, so that texts compare as
-    // (document, line) do: the order the lines were entered in, which is the
-    // order summing them per code through the code index sees them.
-    return u"printf('%019d%019d', d.pid, d.xh)"_s;
+    // Document and line in one number that orders as (document, line) does
+    // (lines of a document number below 2^20): the order the lines were
+    // entered in, which is the order summing them per code through the code
+    // index sees them.
+    return u"(d.pid * 1048576 + d.xh)"_s;
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ void bindSpelling(sqlite3_stmt* st, int col, const Spelling& s)
 struct MonthLine {
     Spelling spno;
     Spelling djtype;
-    std::string fkey;  // the line's place (lineKeySql)
+    qint64 fkey = 0;  // the line's place (lineKeySql)
     SumInput sl;
     SumInput je;
     SumInput cbje;
@@ -132,17 +133,17 @@ struct MonthLine {
 struct KeptRow {
     Spelling spno;
     Spelling djtype;
-    std::string fkey;    // the place of the group's first line
+    qint64 fkey = 0;     // the place of the group's first line
     QByteArray sums[3];  // sl, je, cbje as kept
 };
 
 bool readKeptRow(sqlite3_stmt* st, KeptRow& r)
 {
-    if (!readSpelling(st, 0, r.spno) || !readSpelling(st, 1, r.djtype) || sqlite3_column_type(st, 2) != SQLITE_TEXT) {
+    if (!readSpelling(st, 0, r.spno) || !readSpelling(st, 1, r.djtype) ||
+        sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
         return false;
     }
-    r.fkey.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
-                  static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+    r.fkey = sqlite3_column_int64(st, 2);
     for (int k = 0; k < 3; ++k) {
         if (sqlite3_column_type(st, 3 + k) != SQLITE_BLOB) {
             return false;
@@ -202,11 +203,10 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
             sqlite3_stmt* st = q.handle();
             MonthLine l;
             if (!readSpelling(st, 0, l.spno) || !readSpelling(st, 1, l.djtype) ||
-                sqlite3_column_type(st, 2) != SQLITE_TEXT) {
+                sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
                 return false;
             }
-            l.fkey.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
-                          static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+            l.fkey = sqlite3_column_int64(st, 2);
             l.sl = sumInputOf(sqlite3_column_value(st, 3));
             l.je = sumInputOf(sqlite3_column_value(st, 4));
             l.cbje = sumInputOf(sqlite3_column_value(st, 5));
@@ -232,7 +232,7 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
         // Spelt as the group's first line.
         const Spelling* spno = fromKept ? &base[k].spno : &lines[i].spno;
         const Spelling* djtype = fromKept ? &base[k].djtype : &lines[i].djtype;
-        const std::string* fkey = fromKept ? &base[k].fkey : &lines[i].fkey;
+        qint64 fkey = fromKept ? base[k].fkey : lines[i].fkey;
         ExactSum sums[3];
         bool changed = false;
         if (fromKept) {
@@ -244,10 +244,10 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
         }
         while (i < lines.size() && lines[i].spno.sameGroup(spnoKey) && lines[i].djtype.sameGroup(typeKey)) {
             const MonthLine& l = lines[i++];
-            if (l.fkey < *fkey) {
+            if (l.fkey < fkey) {
                 spno = &l.spno;
                 djtype = &l.djtype;
-                fkey = &l.fkey;
+                fkey = l.fkey;
             }
             sums[0].add(l.sl);
             sums[1].add(l.je);
@@ -257,7 +257,7 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
         ins.bind(2, ++n);
         bindSpelling(ins.handle(), 3, *spno);
         bindSpelling(ins.handle(), 4, *djtype);
-        ins.bindText(5, QByteArray::fromStdString(*fkey));
+        ins.bind(5, fkey);
         for (int c = 0; c < 3; ++c) {
             // A kept sum nothing was added to is already in its one form.
             ins.bindBlob(6 + c, changed || !fromKept ? sums[c].toBlob() : base[k].sums[c]);
