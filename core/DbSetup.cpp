@@ -64,7 +64,7 @@ QStringList schemaAdditions()
 {
     return {QStringLiteral("kjqyem"),       QStringLiteral("kjqyed"),       QStringLiteral("kjqye_djm_bi"),
             QStringLiteral("kjqye_djm_bu"), QStringLiteral("kjqye_djm_bd"), QStringLiteral("kjqye_djd_bi"),
-            QStringLiteral("kjqye_djd_bu"), QStringLiteral("kjqye_djd_bd")};
+            QStringLiteral("kjqye_djd_bu"), QStringLiteral("kjqye_djd_bp"), QStringLiteral("kjqye_djd_bd")};
 }
 
 namespace {

@@ -20,7 +20,7 @@ void runScript(Connection& conn, const QString& script);
 
 // The objects of the schema that databases delivered before lack: the kept
 // positions of the month-end (tables kjqyem and kjqyed) and the triggers
-// kjqye_djm_bi/bu/bd and kjqye_djd_bi/bu/bd that keep them current.
+// kjqye_djm_bi/bu/bd and kjqye_djd_bi/bu/bp/bd that keep them current.
 QStringList schemaAdditions();
 
 // Whether every addition is in the database exactly as the schema makes it.

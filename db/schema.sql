@@ -493,7 +493,8 @@ create trigger goods_fts_au after update of spno, spname, spmodal, barcode, hlpc
 
 -- Kept positions: for a cutoff (a month's first moment, 'yyyy-MM-dd 00:00:00') and every goods
 -- code and document type, the exact sums of sl, je and cbje of all current lines dated before
--- the cutoff (blobs of the exact_acc function). The month-end and the stock cost report start
+-- the cutoff (blobs of the exact_acc function), spelt as the group's first line by document and
+-- line, whose place fkey keeps (pid * 1048576 + xh). The month-end and the stock cost report start
 -- from a cutoff instead of adding up every earlier line again. A cutoff is current only while its
 -- kjqyem row exists: the triggers below delete every cutoff after the date of any line or master
 -- that is inserted, changed or deleted, before the change is made, so the sums of a cutoff that
@@ -511,6 +512,7 @@ create table kjqyed (
     n      integer not null,
     spno   text collate nocase,
     djtype text collate nocase,
+    fkey   integer,
     sl     blob,
     je     blob,
     cbje   blob,
@@ -530,7 +532,10 @@ create trigger kjqye_djd_bi before insert on djd begin
     delete from kjqyem where keepdate > (select djdate from djm where pid = new.pid); end;
 
 create trigger kjqye_djd_bu before update of pid, xh, spno, sl, je, cbje on djd begin
-    delete from kjqyem where keepdate > (select djdate from djm where pid = old.pid) or keepdate > (select djdate from djm where pid = new.pid); end;
+    delete from kjqyem where keepdate > (select djdate from djm where pid = old.pid); end;
+
+create trigger kjqye_djd_bp before update of pid on djd when new.pid is not old.pid begin
+    delete from kjqyem where keepdate > (select djdate from djm where pid = new.pid); end;
 
 create trigger kjqye_djd_bd before delete on djd begin
     delete from kjqyem where keepdate > (select djdate from djm where pid = old.pid); end;

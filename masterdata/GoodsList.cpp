@@ -31,9 +31,9 @@ ListQuery categoryCondition(const QString& typeno)
             {{QStringLiteral(":code"), PickerQueries::likeStartsWith(typeno)}}};
 }
 
-// Texts as a column declared "collate nocase" orders them: ASCII letters
-// without regard to case, every other byte as it is, a text before a longer
-// one that starts with it.
+// Texts as a column declared "collate nocase" orders them: ASCII capitals as
+// small letters, every other byte as it is, byte by byte, a text before a
+// longer one that starts with it.
 int compareNoCase(const std::string& a, const std::string& b)
 {
     const size_t n = std::min(a.size(), b.size());
@@ -46,6 +46,22 @@ int compareNoCase(const std::string& a, const std::string& b)
         }
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The first bytes of a text, folded as compareNoCase folds them, as a number
+// that orders as they do (zeros after a shorter text, which comes first). The
+// lowest bit is left free (0), so a missing style can sort before every text.
+quint64 head(const std::string& text)
+{
+    quint64 h = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<unsigned char>(c + ('a' - 'A'));
+        }
+        h = (h << 8) | c;
+    }
+    return h & ~quint64{1};
 }
 
 }  // namespace
@@ -166,30 +182,56 @@ int GoodsList::UpdateStyleFlags()
             int line = -1;
         };
         std::vector<Held> rows;
-        auto flag = [&q](int i) { return q.isNull(i) ? -1 : q.value(i).toInt(); };
+        // A stored flag as its text: "0" and "1" are the flags, anything else
+        // (Null, another number) differs from both.
+        auto flag = [&q](int i) {
+            const QByteArrayView v = q.utf8(i);
+            return q.isNull(i) || v.size() != 1 || (v[0] != '0' && v[0] != '1') ? -1 : v[0] - '0';
+        };
         while (q.next()) {
             const QByteArrayView spno = q.utf8(0);
             const QByteArrayView style = q.utf8(1);
-            rows.push_back({std::string(spno.data(), static_cast<size_t>(spno.size())),
-                            std::string(style.data(), static_cast<size_t>(style.size())), q.isNull(1),
-                            flag(2), flag(3)});
-        }
-        std::vector<int> order(rows.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            order[i] = static_cast<int>(i);
+            Held row;
+            row.spno.assign(spno.data(), static_cast<size_t>(spno.size()));
+            row.style.assign(style.data(), static_cast<size_t>(style.size()));
+            row.noStyle = q.isNull(1);
+            row.font = flag(2);
+            row.line = flag(3);
+            rows.push_back(std::move(row));
         }
         // "order by spmodal,spno" as the database sorts them: a missing style
         // first, texts compared as their columns' collation does (A-Z as a-z,
-        // byte by byte, a text before any longer one that starts with it).
-        std::sort(order.begin(), order.end(), [&rows](int a, int b) {
-            const Held& x = rows[a];
-            const Held& y = rows[b];
+        // byte by byte, a text before any longer one that starts with it). The
+        // first eight bytes of each, folded, decide most comparisons at once.
+        struct Key {
+            quint64 style;
+            quint64 spno;
+            int row;
+        };
+        std::vector<Key> keys(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            keys[i] = {rows[i].noStyle ? 0 : head(rows[i].style) | 1, head(rows[i].spno),
+                       static_cast<int>(i)};
+        }
+        std::sort(keys.begin(), keys.end(), [&rows](const Key& a, const Key& b) {
+            if (a.style != b.style) {
+                return a.style < b.style;
+            }
+            const Held& x = rows[a.row];
+            const Held& y = rows[b.row];
             if (x.noStyle != y.noStyle) {
                 return x.noStyle;
             }
             const int byStyle = compareNoCase(x.style, y.style);
-            return byStyle != 0 ? byStyle < 0 : compareNoCase(x.spno, y.spno) < 0;
+            if (byStyle != 0) {
+                return byStyle < 0;
+            }
+            return a.spno != b.spno ? a.spno < b.spno : compareNoCase(x.spno, y.spno) < 0;
         });
+        std::vector<int> order(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            order[i] = keys[i].row;
+        }
         int fontflag = 0;
         for (size_t k = 0; k < order.size(); ++k) {
             const Held& row = rows[order[k]];

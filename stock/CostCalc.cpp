@@ -2,6 +2,7 @@
 
 #include "CostSql.h"
 #include "RawStatement.h"
+#include "SqlSum.h"
 
 #include "core/Clock.h"
 #include "core/DateTimeText.h"
@@ -140,35 +141,6 @@ void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
 // ---------------------------------------------------------------- stock balance rebuild
 
 namespace {
-
-// sum() of SQLite over one goods code and document type, value by value in the
-// order the lines come: whole numbers exactly and as doubles, the result a
-// whole number while no value was a real.
-struct SqlSum {
-    double real = 0;
-    qint64 whole = 0;
-    bool approx = false;
-
-    void add(sqlite3_value* v)
-    {
-        switch (sqlite3_value_numeric_type(v)) {
-        case SQLITE_NULL:  // coalesce(sl, 0): a whole 0
-            return;
-        case SQLITE_INTEGER: {
-            const qint64 i = sqlite3_value_int64(v);
-            real += static_cast<double>(i);
-            if (!approx && __builtin_add_overflow(whole, i, &whole)) {
-                approx = true;
-            }
-            return;
-        }
-        default:
-            real += sqlite3_value_double(v);
-            approx = true;
-        }
-    }
-    double value() const { return approx ? real : static_cast<double>(whole); }
-};
 
 struct CodeSums {
     QByteArray spelling;  // of the code's first line

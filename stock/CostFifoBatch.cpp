@@ -9,8 +9,13 @@
 #include "core/MyFun.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +34,6 @@ QString foldCode(const QString& code)
         }
     }
     return out;
-}
-
-// A number as the lines hold it; Null reads as 0.
-double number(const QVariant& v)
-{
-    return v.isNull() ? 0.0 : v.toDouble();
 }
 
 struct MonthLine {
@@ -56,28 +55,28 @@ struct MonthLine {
 };
 
 // Every line of the month's documents, in document and line order.
-std::vector<MonthLine> readMonthLines(Connection& conn, const Params& period)
+std::vector<MonthLine> readMonthLines(Connection& conn, const QDate& sdt, const QDate& edt)
 {
     std::vector<MonthLine> lines;
-    RowReader q(conn,
-                u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode "
-                "from djm m join djd d on d.pid = m.pid "
-                "where m.djdate between :sdt and :edt order by d.pid, d.xh"_s,
-                period);
+    RawStatement q(conn,
+                   u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode "
+                   "from djm m join djd d on d.pid = m.pid "
+                   "where m.djdate between ?1 and ?2 order by d.pid, d.xh"_s);
+    q.bind(1, DateTimeText::dayStart(sdt)).bind(2, DateTimeText::dayEnd(edt));
     while (q.next()) {
+        sqlite3_stmt* st = q.handle();
         MonthLine l;
-        l.pid = q.value(0).toLongLong();
-        l.xh = q.value(1).toLongLong();
-        l.djtype = q.value(2).toString();
-        l.djdate = q.value(3).toString();
-        const QVariant spno = q.value(4);
-        l.spno = spno.toString();
-        l.noCode = spno.isNull();
-        l.sl = number(q.value(5));
-        l.je = number(q.value(6));
-        l.inprice = number(q.value(7));
-        l.zkd = number(q.value(8));
-        l.pccode = q.value(9).toString();
+        l.pid = sqlite3_column_int64(st, 0);
+        l.xh = sqlite3_column_int64(st, 1);
+        l.djtype = columnText(st, 2);
+        l.djdate = columnText(st, 3);
+        l.spno = columnText(st, 4);
+        l.noCode = sqlite3_column_type(st, 4) == SQLITE_NULL;
+        l.sl = columnNumber(st, 5);
+        l.je = columnNumber(st, 6);
+        l.inprice = columnNumber(st, 7);
+        l.zkd = columnNumber(st, 8);
+        l.pccode = columnText(st, 9);
         lines.push_back(std::move(l));
     }
     return lines;
@@ -206,26 +205,32 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
 
     // Opening position and opening layer of every goods item.
     writeOpening(tx, month, sdt, edt, false, true);
-    // Every line of the month starts uncosted and unconsumed.
-    conn.exec(
-        u"update djd set outsl = 0, cbje = 0 "
-        "where pid in (select pid from djm where djdate between :sdt and :edt)"_s,
-        period);
 
-    std::vector<MonthLine> lines = readMonthLines(conn, period);
+    // Every line of the month starts uncosted and unconsumed: the lines are
+    // worked in memory from 0 and each is written once at the end.
+    std::vector<MonthLine> lines = readMonthLines(conn, sdt, edt);
     QHash<QString, FifoItem> items;
     {
-        RowReader q(conn,
-                    u"select g.spno, g.cbsl, g.cbje from goods g where g.spno in ("
-                    "select d.spno from djm m join djd d on d.pid = m.pid where m.djdate between :sdt and :edt)"_s,
-                    period);
+        QSet<QString> codes;
+        for (const MonthLine& l : lines) {
+            if (!l.noCode) {
+                codes.insert(foldCode(l.spno));
+            }
+        }
+        // The goods of the month's codes, from one read of the goods in their order.
+        RawStatement q(conn, u"select spno, cbsl, cbje from goods"_s);
         while (q.next()) {
-            const QString spno = q.value(0).toString();
-            FifoItem& it = items[foldCode(spno)];
+            sqlite3_stmt* st = q.handle();
+            const QString spno = columnText(st, 0);
+            const QString key = foldCode(spno);
+            if (!codes.contains(key)) {
+                continue;
+            }
+            FifoItem& it = items[key];
             it.spno = spno;
             it.hasGoods = true;
-            it.openSl = it.layerSl = it.closeSl = number(q.value(1));
-            it.openJe = it.layerJe = it.closeJe = number(q.value(2));
+            it.openSl = it.layerSl = it.closeSl = columnNumber(st, 1);
+            it.openJe = it.layerJe = it.closeJe = columnNumber(st, 2);
         }
     }
     for (MonthLine& l : lines) {
@@ -271,7 +276,12 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
         }
     }
 
-    writeLines(conn, lines, kLineCost);
+    {
+        RawStatement upd(conn, u"update djd set cbje = :v, outsl = 0 where pid = :pid and xh = :xh"_s);
+        for (const MonthLine& l : lines) {
+            upd.bind(1, l.costed ? l.cbje : 0.0).bind(2, l.pid).bind(3, l.xh).run();
+        }
+    }
     writeLines(conn, lines, kLineConsumed);
     RawStatement goods(conn,
                        u"update goods set cbsl = :cbsl, cbje = :cbje, qcsl = :qcsl, qcje = :qcje where spno = :spno"_s);
@@ -296,40 +306,97 @@ bool costedFromBatch(const MonthLine& l)
     return (isReceiptType(l.djtype) || l.djtype == u"302"_s) && l.sl < 0;
 }
 
-// Unit prices of the batches the month's lines name, keyed by source type
-// ("000", "101", "102", "302") + folded code; the first row of each source wins.
-QHash<QString, double> readBatchPrices(Connection& conn, const Params& period)
+// A batch code as the lookup keys it: its source (the first three
+// characters, as written) and the whole code without ASCII letter case, as
+// the column compares it.
+void batchKey(std::string& key, const char* source, size_t sourceBytes, const char* code, size_t codeBytes)
 {
-    QHash<QString, double> prices;
-    const QString used =
-        u"select d2.pccode from djm m2 join djd d2 on d2.pid = m2.pid "
-        "where m2.djdate between :sdt and :edt"_s;
-    Query q(conn);
-    q.exec(u"select pccode, qcsl, qcje from bala where pccode in ("_s + used + u") order by spno"_s, period);
-    while (q.next()) {
-        const QString key = u"000"_s + foldCode(q.str(u"pccode"_s));
-        if (!prices.contains(key)) {
-            const double qcsl = q.num(u"qcsl"_s);
-            prices.insert(key, qcsl != 0 ? q.num(u"qcje"_s) / qcsl : 0.0);
+    key.assign(source, sourceBytes);
+    key.append(code, codeBytes);
+    for (size_t i = sourceBytes; i < key.size(); ++i) {
+        if (key[i] >= 'A' && key[i] <= 'Z') {
+            key[i] = static_cast<char>(key[i] - 'A' + 'a');
         }
     }
-    q.close();
-    // Read from the receipts and counts through the type index: ordered by the
-    // lines' key as written, the database would walk every line of every type.
-    q.exec(
-        u"select m.djtype, d.pccode, d.sl, d.je, d.inprice from djm m join djd d on d.pid = m.pid "
-        "where m.djtype in ('101', '102', '302') "
-        "and ((m.djtype in ('101', '102') and d.sl > 0) or m.djtype = '302') and d.pccode in ("_s +
-            used + u") order by +d.pid, +d.xh"_s,
-        period);
-    while (q.next()) {
-        const QString type = q.str(u"djtype"_s);
-        const QString key = type + foldCode(q.str(u"pccode"_s));
-        if (!prices.contains(key)) {
-            prices.insert(key, type == u"302"_s ? q.num(u"inprice"_s) : q.num(u"je"_s) / q.num(u"sl"_s));
+}
+
+std::string batchKey(const QString& source, const QString& code)
+{
+    const QByteArray s = source.toUtf8();
+    const QByteArray c = code.toUtf8();
+    std::string key;
+    batchKey(key, s.constData(), static_cast<size_t>(s.size()), c.constData(), static_cast<size_t>(c.size()));
+    return key;
+}
+
+// Unit prices of the batches the month's costed lines name, keyed by source
+// type ("000", "101", "102", "302") + folded code; the first row of each
+// source wins: of the opening batches in code order, of the receipt and count
+// lines in document and line order. The stock balance and the receipt and
+// count lines are each read once, in the order they lie, and only the codes
+// the month uses are kept.
+std::unordered_map<std::string, double> readBatchPrices(Connection& conn, const std::vector<MonthLine>& lines)
+{
+    std::unordered_set<std::string> used;
+    for (const MonthLine& l : lines) {
+        const QString source = l.pccode.left(3);
+        if (costedFromBatch(l) &&
+            (source == u"000"_s || source == u"101"_s || source == u"102"_s || source == u"302"_s)) {
+            used.insert(batchKey(source, l.pccode));
         }
     }
-    q.close();
+    std::unordered_map<std::string, double> prices;
+    if (used.empty()) {
+        return prices;  // no line names a batch (no form writes batch codes)
+    }
+    {
+        RawStatement q(conn, u"select pccode, qcsl, qcje from bala where pccode is not null order by spno"_s);
+        std::string key;
+        while (q.next()) {
+            sqlite3_stmt* st = q.handle();
+            batchKey(key, "000", 3, reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            if (used.count(key) != 0 && prices.count(key) == 0) {
+                const double qcsl = columnNumber(st, 1);
+                prices.emplace(key, qcsl != 0 ? columnNumber(st, 2) / qcsl : 0.0);
+            }
+        }
+    }
+    // Through the type index, documents in date order: the first line of a
+    // code is the least (pid, xh) among those read.
+    struct First {
+        qint64 pid;
+        qint64 xh;
+        double price;
+    };
+    std::unordered_map<std::string, First> firsts;
+    RawStatement q(conn,
+                   u"select m.djtype, d.pccode, d.pid, d.xh, d.sl, d.je, d.inprice from djm m join djd d "
+                   "on d.pid = m.pid where m.djtype in ('101', '102', '302') and d.pccode is not null "
+                   "and ((m.djtype in ('101', '102') and d.sl > 0) or m.djtype = '302')"_s);
+    std::string key;
+    while (q.next()) {
+        sqlite3_stmt* st = q.handle();
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const size_t typeBytes = static_cast<size_t>(sqlite3_column_bytes(st, 0));
+        batchKey(key, type, typeBytes, reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                 static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        if (used.count(key) == 0) {
+            continue;
+        }
+        const qint64 pid = sqlite3_column_int64(st, 2);
+        const qint64 xh = sqlite3_column_int64(st, 3);
+        const auto it = firsts.find(key);
+        if (it != firsts.end() && (it->second.pid < pid || (it->second.pid == pid && it->second.xh < xh))) {
+            continue;
+        }
+        const bool count = std::string_view(type, typeBytes) == "302";
+        const double price = count ? columnNumber(st, 6) : columnNumber(st, 5) / columnNumber(st, 4);
+        firsts[key] = {pid, xh, price};
+    }
+    for (const auto& [key, f] : firsts) {
+        prices.emplace(key, f.price);
+    }
     return prices;
 }
 
@@ -347,14 +414,15 @@ void CalcCostByBatch(Transaction& tx, const QDate& sdt, const QDate& edt)
         "select spno, sum(coalesce(qcsl, 0)) as sl, sum(coalesce(qcje, 0)) as je from bala group by spno"
         ") s where goods.spno = s.spno"_s);
 
-    std::vector<MonthLine> lines = readMonthLines(conn, period);
-    const QHash<QString, double> prices = readBatchPrices(conn, period);
+    std::vector<MonthLine> lines = readMonthLines(conn, sdt, edt);
+    const std::unordered_map<std::string, double> prices = readBatchPrices(conn, lines);
     for (MonthLine& l : lines) {
         if (costedFromBatch(l)) {
             const QString source = l.pccode.left(3);
             const bool known =
                 source == u"000"_s || source == u"101"_s || source == u"102"_s || source == u"302"_s;
-            const double price = known ? prices.value(source + foldCode(l.pccode), 0.0) : 0.0;
+            const auto found = known ? prices.find(batchKey(source, l.pccode)) : prices.end();
+            const double price = found != prices.end() ? found->second : 0.0;
             l.cbje = l.sl * price;
             l.costed = true;
         } else if (l.djtype == u"101"_s) {

@@ -19,16 +19,30 @@ namespace {
 constexpr int kKeptCutoffs = 3;
 }  // namespace
 
+namespace {
+
+QString lineKeySql()
+{
+    // Document and line in one number that orders as (document, line) does
+    // (lines of a document number below 2^20): the order the lines were
+    // entered in, which is the order summing them per code through the code
+    // index sees them.
+    return u"(d.pid * 1048576 + d.xh)"_s;
+}
+
+}  // namespace
+
 QString linesBeforeSql(const KeptPosition& from, const QString& join, const QString& where)
 {
-    const QString lines = u"select d.spno as spno, m.djtype as djtype, d.sl as sl, null as ksl, d.je as je, "
+    const QString lines = u"select d.spno as spno, m.djtype as djtype, "_s + lineKeySql() +
+                          u" as fkey, d.sl as sl, null as ksl, d.je as je, "
                           "null as kje, d.cbje as cbje, null as kcbje from djm m join djd d on d.pid = m.pid"_s +
                           QString(join).replace(u"%1"_s, u"d.spno"_s) + u" where m.djdate < :cutoff"_s + where;
     if (from.isEmpty()) {
         return lines;
     }
-    return u"select k.spno as spno, k.djtype as djtype, null as sl, k.sl as ksl, null as je, k.je as kje, "
-           "null as cbje, k.cbje as kcbje from kjqyed k"_s +
+    return u"select k.spno as spno, k.djtype as djtype, k.fkey as fkey, null as sl, k.sl as ksl, null as je, "
+           "k.je as kje, null as cbje, k.cbje as kcbje from kjqyed k"_s +
            QString(join).replace(u"%1"_s, u"k.spno"_s) + u" where k.kid = :kid"_s + where + u" union all "_s +
            lines + u" and m.djdate >= :from"_s;
 }
@@ -66,8 +80,6 @@ struct Spelling {
 
     bool sameGroup(const Spelling& o) const { return cls == o.cls && folded == o.folded; }
     bool groupsBefore(const Spelling& o) const { return cls != o.cls ? cls < o.cls : folded < o.folded; }
-    // min(x collate binary) within a group: the bytes, shorter first on a tie.
-    bool spelledBefore(const Spelling& o) const { return bytes < o.bytes; }
 };
 
 // False for a value that is neither null, text nor blob (the columns are
@@ -112,6 +124,7 @@ void bindSpelling(sqlite3_stmt* st, int col, const Spelling& s)
 struct MonthLine {
     Spelling spno;
     Spelling djtype;
+    qint64 fkey = 0;  // the line's place (lineKeySql)
     SumInput sl;
     SumInput je;
     SumInput cbje;
@@ -120,20 +133,23 @@ struct MonthLine {
 struct KeptRow {
     Spelling spno;
     Spelling djtype;
+    qint64 fkey = 0;     // the place of the group's first line
     QByteArray sums[3];  // sl, je, cbje as kept
 };
 
 bool readKeptRow(sqlite3_stmt* st, KeptRow& r)
 {
-    if (!readSpelling(st, 0, r.spno) || !readSpelling(st, 1, r.djtype)) {
+    if (!readSpelling(st, 0, r.spno) || !readSpelling(st, 1, r.djtype) ||
+        sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
         return false;
     }
+    r.fkey = sqlite3_column_int64(st, 2);
     for (int k = 0; k < 3; ++k) {
-        if (sqlite3_column_type(st, 2 + k) != SQLITE_BLOB) {
+        if (sqlite3_column_type(st, 3 + k) != SQLITE_BLOB) {
             return false;
         }
-        r.sums[k] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 2 + k)),
-                               sqlite3_column_bytes(st, 2 + k));
+        r.sums[k] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 3 + k)),
+                               sqlite3_column_bytes(st, 3 + k));
     }
     return true;
 }
@@ -151,7 +167,7 @@ bool groupsBefore(const Spelling& spnoA, const Spelling& typeA, const Spelling& 
 // statement does the work).
 bool readKeptRows(Connection& conn, qint64 kid, std::vector<KeptRow>& rows)
 {
-    RawStatement kept(conn, u"select spno, djtype, sl, je, cbje from kjqyed where kid = ?1 order by n"_s);
+    RawStatement kept(conn, u"select spno, djtype, fkey, sl, je, cbje from kjqyed where kid = ?1 order by n"_s);
     kept.bind(1, kid);
     rows.clear();
     while (kept.next()) {
@@ -179,18 +195,21 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
 {
     std::vector<MonthLine> lines;
     {
-        RawStatement q(conn, u"select d.spno, m.djtype, d.sl, d.je, d.cbje from djm m join djd d on d.pid = m.pid "
-                             "where m.djdate >= ?1 and m.djdate < ?2"_s);
+        RawStatement q(conn, u"select d.spno, m.djtype, "_s + lineKeySql() +
+                                 u", d.sl, d.je, d.cbje from djm m join djd d on d.pid = m.pid "
+                                 "where m.djdate >= ?1 and m.djdate < ?2"_s);
         q.bind(1, fromDate).bind(2, cutoff);
         while (q.next()) {
             sqlite3_stmt* st = q.handle();
             MonthLine l;
-            if (!readSpelling(st, 0, l.spno) || !readSpelling(st, 1, l.djtype)) {
+            if (!readSpelling(st, 0, l.spno) || !readSpelling(st, 1, l.djtype) ||
+                sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
                 return false;
             }
-            l.sl = sumInputOf(sqlite3_column_value(st, 2));
-            l.je = sumInputOf(sqlite3_column_value(st, 3));
-            l.cbje = sumInputOf(sqlite3_column_value(st, 4));
+            l.fkey = sqlite3_column_int64(st, 2);
+            l.sl = sumInputOf(sqlite3_column_value(st, 3));
+            l.je = sumInputOf(sqlite3_column_value(st, 4));
+            l.cbje = sumInputOf(sqlite3_column_value(st, 5));
             lines.push_back(std::move(l));
         }
     }
@@ -198,8 +217,8 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
         return groupsBefore(a.spno, a.djtype, b.spno, b.djtype);
     });
 
-    RawStatement ins(conn, u"insert into kjqyed (kid, n, spno, djtype, sl, je, cbje) "
-                           "values (?1, ?2, ?3, ?4, ?5, ?6, ?7)"_s);
+    RawStatement ins(conn, u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) "
+                           "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"_s);
     ins.bind(1, kid);
     qint64 n = 0;
     size_t i = 0;
@@ -210,8 +229,10 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
                                !groupsBefore(lines[i].spno, lines[i].djtype, base[k].spno, base[k].djtype));
         const Spelling& spnoKey = fromKept ? base[k].spno : lines[i].spno;
         const Spelling& typeKey = fromKept ? base[k].djtype : lines[i].djtype;
-        Spelling spno = spnoKey;
-        Spelling djtype = typeKey;
+        // Spelt as the group's first line.
+        const Spelling* spno = fromKept ? &base[k].spno : &lines[i].spno;
+        const Spelling* djtype = fromKept ? &base[k].djtype : &lines[i].djtype;
+        qint64 fkey = fromKept ? base[k].fkey : lines[i].fkey;
         ExactSum sums[3];
         bool changed = false;
         if (fromKept) {
@@ -223,11 +244,10 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
         }
         while (i < lines.size() && lines[i].spno.sameGroup(spnoKey) && lines[i].djtype.sameGroup(typeKey)) {
             const MonthLine& l = lines[i++];
-            if (l.spno.spelledBefore(spno)) {
-                spno = l.spno;
-            }
-            if (l.djtype.spelledBefore(djtype)) {
-                djtype = l.djtype;
+            if (l.fkey < fkey) {
+                spno = &l.spno;
+                djtype = &l.djtype;
+                fkey = l.fkey;
             }
             sums[0].add(l.sl);
             sums[1].add(l.je);
@@ -235,11 +255,12 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
             changed = true;
         }
         ins.bind(2, ++n);
-        bindSpelling(ins.handle(), 3, spno);
-        bindSpelling(ins.handle(), 4, djtype);
+        bindSpelling(ins.handle(), 3, *spno);
+        bindSpelling(ins.handle(), 4, *djtype);
+        ins.bind(5, fkey);
         for (int c = 0; c < 3; ++c) {
             // A kept sum nothing was added to is already in its one form.
-            ins.bindBlob(5 + c, changed || !fromKept ? sums[c].toBlob() : base[k].sums[c]);
+            ins.bindBlob(6 + c, changed || !fromKept ? sums[c].toBlob() : base[k].sums[c]);
         }
         ins.run();
         if (fromKept) {
@@ -278,12 +299,10 @@ KeptPosition keep(Transaction& tx, const QString& cutoff, const KeptPosition& lo
     Params params = linesBeforeParams(from, cutoff);
     params.emplace_back(u":newkid"_s, kept.kid);
     // One row per code and type as SQL groups them (without letter case), in
-    // that order; the spelling kept is the least in binary order, whichever
-    // part it came from.
-    conn.exec(u"insert into kjqyed (kid, n, spno, djtype, sl, je, cbje) "
-              "select :newkid, row_number() over (order by min(spno collate binary) collate nocase, "
-              "min(djtype collate binary) collate nocase), min(spno collate binary), min(djtype collate binary), "
-              "exact_acc(sl, ksl), exact_acc(je, kje), exact_acc(cbje, kcbje) from ("_s +
+    // that order, spelt as its first line (the row with the least fkey).
+    conn.exec(u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) "
+              "select :newkid, row_number() over (order by spno collate nocase, djtype collate nocase), "
+              "spno, djtype, min(fkey), exact_acc(sl, ksl), exact_acc(je, kje), exact_acc(cbje, kcbje) from ("_s +
                   linesBeforeSql(from) + u") group by spno collate nocase, djtype collate nocase"_s,
               params);
     return kept;

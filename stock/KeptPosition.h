@@ -39,11 +39,13 @@ KeptPosition keepPositionAt(Transaction& tx, const QString& cutoff);
 // The newest current position at or before `at`, or an empty one. Reads only.
 KeptPosition keptPositionAtOrBefore(Connection& conn, const QString& at);
 
-// Rows (spno, djtype, sl, ksl, je, kje, cbje, kcbje) whose exact sums per goods
-// code and document type (ksl, kje and kcbje are kept sums, the others line
-// values; either may be null) are those of every current line dated before
-// :cutoff: the rows kept at `from`, then the lines dated from its cutoff (with
-// an empty `from`, every line). `join` and `where` add to both parts, with the
+// Rows (spno, djtype, fkey, sl, ksl, je, kje, cbje, kcbje) whose exact sums per
+// goods code and document type (ksl, kje and kcbje are kept sums, the others
+// line values; either may be null) are those of every current line dated
+// before :cutoff: the rows kept at `from`, then the lines dated from its cutoff
+// (with an empty `from`, every line). fkey places a line by document and line
+// (a kept row by its group's first line): the group is spelt as the row with
+// the least fkey (select spno, djtype, min(fkey) ... group by ...). `join` and `where` add to both parts, with the
 // goods table as g; %1 in `join` stands for the code column, `where` starts
 // with " and ". Parameters: linesBeforeParams.
 QString linesBeforeSql(const KeptPosition& from, const QString& join = QString(), const QString& where = QString());

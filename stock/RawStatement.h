@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 class RawStatement {
 public:
     RawStatement(Connection& conn, const QString& sql) : m_conn(conn), m_db(nativeHandle(conn)), m_sql(sql)
@@ -77,6 +79,13 @@ public:
         return false;
     }
 
+    // Ready to read again, with new values bound.
+    void reset()
+    {
+        sqlite3_reset(m_st);
+        m_started = false;
+    }
+
     // Runs a writing statement once with the values bound, ready for the next.
     void run()
     {
@@ -95,3 +104,47 @@ private:
     QString m_sql;
     bool m_started = false;
 };
+
+// A column read as a number the way the program reads values through Qt: null
+// as 0, whole and real numbers as they are, a text or blob as its text reads
+// as a number (0 when it is none).
+inline double columnNumber(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, col);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                                 sqlite3_column_bytes(st, col))
+            .toDouble();
+    default:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col))
+            .toDouble();
+    }
+}
+
+// A text column as the program reads it through Qt: null as a null text.
+inline QString columnText(sqlite3_stmt* st, int col)
+{
+    if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+        return QString();
+    }
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+
+// A code as the text columns compare it (collate nocase): ASCII letters in
+// lower case, every other byte as it is.
+inline std::string foldedCode(const char* bytes, size_t n)
+{
+    std::string key(bytes, n);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return key;
+}

@@ -179,15 +179,15 @@ void build(Connection& conn, Builder& b, const CostReportFilter& f, const Report
         }
     }
     // Documents before the period join the opening: summed exactly per code and
-    // type from the newest kept position on, and spelt as the least spelling
-    // of the code and the type in binary order.
+    // type from the newest kept position on, each group spelt as its first line
+    // by document and line.
     {
         const QString cutoff = DateTimeText::fromDateTime(f.sdt);
         const KeptPosition from = keptPositionAtOrBefore(conn, cutoff);
         Params params = linesBeforeParams(from, cutoff);
         const QString where = filters(f, params);
         Query q(conn);
-        q.exec(QStringLiteral("select min(spno collate binary),min(djtype collate binary),exact_sum(sl,ksl),"
+        q.exec(QStringLiteral("select spno,djtype,min(fkey),exact_sum(sl,ksl),"
                               "exact_sum(cbje,kcbje),exact_sum(je,kje) from (") +
                    linesBeforeSql(from, QStringLiteral(" left join goods g on %1=g.spno"), where) +
                    QStringLiteral(") group by spno collate nocase,djtype collate nocase"
@@ -195,7 +195,7 @@ void build(Connection& conn, Builder& b, const CostReportFilter& f, const Report
                params);
         QVector<Movement> before;
         while (q.next()) {
-            before.append({q.value(0).toString(), q.value(1).toString(), q.value(2), q.value(3), q.value(4)});
+            before.append({q.value(0).toString(), q.value(1).toString(), q.value(3), q.value(4), q.value(5)});
         }
         q.close();
         Pass pass(progress, static_cast<int>(before.size()));

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -199,7 +201,7 @@ private:
     int m_lock = -1;
 };
 
-void removeAbandoned(const QString& folder, const QString& stem)
+void removeAbandonedWork(const QString& folder, const QString& stem)
 {
     const QDir dir(folder);
     const QStringList found =
@@ -217,6 +219,35 @@ void removeAbandoned(const QString& folder, const QString& stem)
         }
         ::close(fd);
     }
+}
+
+// Releases before the work folders kept their temporary files loose: a
+// restore's extracted database (and its journal files) and a snapshot beside
+// the live one, and libzip's partial archive ("<name>.bak.XXXXXX") beside the
+// archive. Their names say nothing of whether the work still runs, so only
+// files untouched for this long count as left by work that was killed.
+constexpr qint64 kEarlierLeftoverAgeSecs = 60 * 60;
+
+void removeEarlierLeftovers(const QString& folder)
+{
+    static const QRegularExpression names(QStringLiteral(
+        "^(tarvex_(restore|snapshot)_[A-Za-z0-9]{6}\\.tmp(-wal|-shm|-journal)?"
+        "|jxc_ls_[0-9]{8}_[0-9]{6}\\.bak\\.[A-Za-z0-9]{6})$"));
+    const QDir dir(folder);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kEarlierLeftoverAgeSecs);
+    const QFileInfoList found = dir.entryInfoList({QStringLiteral("tarvex_*.tmp*"), QStringLiteral("jxc_ls_*.bak.*")},
+                                                  QDir::Files | QDir::Hidden);
+    for (const QFileInfo& f : found) {
+        if (names.match(f.fileName()).hasMatch() && f.lastModified().toUTC() < before) {
+            QFile::remove(f.absoluteFilePath());
+        }
+    }
+}
+
+void removeAbandoned(const QString& folder, const QString& stem)
+{
+    removeAbandonedWork(folder, stem);
+    removeEarlierLeftovers(folder);
 }
 
 QString dataFolder(const Connection& conn)
@@ -538,8 +569,9 @@ void requireWritable(sqlite3* live)
 void RemoveAbandonedArchiveWork(const QString& folder)
 {
     for (const QString& stem : {kBackupWork, kSnapshotWork, kRestoreWork}) {
-        removeAbandoned(folder, stem);
+        removeAbandonedWork(folder, stem);
     }
+    removeEarlierLeftovers(folder);
 }
 
 qint64 RestoreSizeLimit(qint64 liveSize)

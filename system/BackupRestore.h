@@ -39,7 +39,9 @@ inline const QString kNotOurs = QStringLiteral("所选文件不是本系统的�
 // The temporary files of a backup or restore live in a folder of their own,
 // held for as long as the work runs. Removes the folders in `folder` that a
 // backup or restore killed before it ended left behind, and nothing else: not
-// the work of one still running, here or at another workstation.
+// the work of one still running, here or at another workstation. The loose
+// temporary files of earlier releases go too once an hour has passed without
+// a write to them.
 void RemoveAbandonedArchiveWork(const QString& folder);
 
 // The largest database a restore takes from an archive while the live one has

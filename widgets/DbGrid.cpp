@@ -516,12 +516,15 @@ int DbGrid::figureWidth(int col) const
         qMax(width, m_footer->fontMetrics().horizontalAdvance(footerText(col)) + 2 * dbgrid::kFooterPad + 1);
     if (m_rs != nullptr && m_rs->isActive() && fieldKnown(col)) {
         // With a fixed number of decimals the widest figure is the largest or
-        // the smallest value (digits are all as wide); any other text is measured.
+        // the smallest value (digits are all as wide); any other text is measured,
+        // as are figures whose format drops trailing zero decimals ("0.00##").
         const int field = m_rs->fieldIndex(c.fieldName());
         auto valueAt = [&](int row) {
             return field >= 0 ? m_rs->valueAt(row, field) : m_rs->valueAt(row, c.fieldName());
         };
-        const bool fixed = !c.displayFormat().isEmpty();
+        const QString& format = c.displayFormat();
+        const qsizetype point = format.indexOf(QLatin1Char('.'));
+        const bool fixed = !format.isEmpty() && (point < 0 || !format.mid(point).contains(QLatin1Char('#')));
         std::optional<double> low;
         std::optional<double> high;
         int widest = 0;

@@ -358,3 +358,45 @@ TEST_F(HostileArchives, WhatAKilledBackupOrRestoreLeftIsRemovedByTheNext)
     EXPECT_EQ(QDir(backups).entryList({u"tarvex_backup_??????"_s}, QDir::Dirs), QStringList());
     expectUsable();
 }
+
+TEST_F(HostileArchives, LooseFilesOfEarlierReleasesGoOnceNothingWritesThem)
+{
+    const QString backups = out.filePath(u"backups"_s);
+    ASSERT_TRUE(QDir().mkpath(backups));
+    const QDateTime hoursAgo = QDateTime::currentDateTime().addSecs(-3 * 60 * 60);
+    const struct {
+        QString path;
+        bool old;       // untouched for hours
+        bool removed;
+    } files[] = {
+        {file(u"data/tarvex_restore_a1B2c3.tmp"_s), true, true},
+        {file(u"data/tarvex_restore_a1B2c3.tmp-wal"_s), true, true},
+        {file(u"data/tarvex_restore_a1B2c3.tmp-shm"_s), true, true},
+        {file(u"data/tarvex_snapshot_Zz9yY8.tmp"_s), true, true},
+        {QDir(backups).filePath(u"jxc_ls_20261101_093000.bak.Qw3Er4"_s), true, true},
+        // Still being written by an earlier release at another workstation.
+        {file(u"data/tarvex_restore_d4E5f6.tmp"_s), false, false},
+        {QDir(backups).filePath(u"jxc_ls_20261101_093000.bak.Ty5Ui6"_s), false, false},
+        // The user's own files, named alike.
+        {file(u"data/tarvex_restore_notes.tmp"_s), true, false},
+        {file(u"data/tarvex_restore_a1B2c3.tmp.txt"_s), true, false},
+        {QDir(backups).filePath(u"jxc_ls_20261101_093000.bak"_s), true, false},
+        {QDir(backups).filePath(u"jxc_ls_20261101_093000.bak.old"_s), true, false},
+        {QDir(backups).filePath(u"my_jxc_ls_20261101_093000.bak.Qw3Er4"_s), true, false},
+    };
+    for (const auto& f : files) {
+        writeBytes(f.path, "x");
+        if (f.old) {
+            QFile touched(f.path);
+            ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(touched.setFileTime(hoursAgo, QFileDevice::FileModificationTime));
+        }
+    }
+    // Start-up looks in the data folder, a backup in its own folder too.
+    RemoveAbandonedArchiveWork(file(u"data"_s));
+    BackupDatabase(conn(), QDir(backups).filePath(u"next.bak"_s));
+    for (const auto& f : files) {
+        EXPECT_EQ(QFileInfo::exists(f.path), !f.removed) << qPrintable(f.path);
+    }
+    expectUsable();
+}

@@ -281,6 +281,24 @@ TEST_F(BatchTest, LinesTakeTheUnitPriceOfTheirBatch)
     EXPECT_DOUBLE_EQ(goods(u"B"_s, u"cbje"_s), 30);
 }
 
+// A batch's price is that of its first receipt line in document and line
+// order, whatever the documents' dates, its code in any letter case.
+TEST_F(BatchTest, TheFirstLineOfABatchGivesItsPrice)
+{
+    docs.doc(u"101"_s, u"2024-02-20"_s,
+             {{.spno = u"A"_s, .sl = 2, .je = 30, .pccode = u"101Q"_s},
+              {.spno = u"A"_s, .sl = 1, .je = 70, .pccode = u"101q"_s}});
+    docs.doc(u"101"_s, u"2024-02-05"_s, {{.spno = u"A"_s, .sl = 1, .je = 100, .pccode = u"101Q"_s}});
+    docs.doc(u"302"_s, u"2024-02-21"_s, {{.spno = u"A"_s, .sl = 1, .inprice = 8, .pccode = u"302R"_s}});
+    docs.doc(u"302"_s, u"2024-02-01"_s, {{.spno = u"A"_s, .sl = -1, .inprice = 99, .pccode = u"302r"_s}});
+    const int sale = docs.doc(u"203"_s, u"2024-03-02 10:00:00"_s,
+                              {{.spno = u"A"_s, .sl = 2, .je = 60, .pccode = u"101q"_s},
+                               {.spno = u"A"_s, .sl = 1, .je = 30, .pccode = u"302R"_s}});
+    runMarch();
+    EXPECT_DOUBLE_EQ(docs.cbje(sale, 1), 30);
+    EXPECT_DOUBLE_EQ(docs.cbje(sale, 2), 8);
+}
+
 TEST_F(CostMethodTest, AFailurePartWayLeavesNothing)
 {
     docs.goods(u"A"_s);

@@ -23,7 +23,7 @@ using Line = StockDocs::Line;
 void dropAdditions(Connection& c)
 {
     for (const char* t : {"kjqye_djm_bi", "kjqye_djm_bu", "kjqye_djm_bd", "kjqye_djd_bi", "kjqye_djd_bu",
-                          "kjqye_djd_bd"}) {
+                          "kjqye_djd_bp", "kjqye_djd_bd"}) {
         c.exec(u"drop trigger "_s + QString::fromLatin1(t));
     }
     c.exec(u"drop table kjqyed"_s);
@@ -216,6 +216,34 @@ TEST_F(KeptPositionTest, TheStockCostReportGivesWhatTheFullSumGives)
                 EXPECT_EQ(a, b) << r << " " << field.toStdString();
             }
         }
+    }
+}
+
+// A code written in two spellings is listed as its first line by document and
+// line spells it, from a kept position as from the lines: here apart from the
+// stock balance's row, whose spelling differs.
+TEST_F(KeptPositionTest, TheStockCostReportSpellsACodeAsItsFirstLine)
+{
+    both([](Connection& c) {
+        StockDocs docs(c);
+        docs.goods(u"A1"_s);
+        docs.opening(u"A1"_s, 1, 10);
+        docs.doc(u"101"_s, u"2024-01-10"_s, {{u"a1"_s, 2, 20}});
+        docs.doc(u"101"_s, u"2024-01-05"_s, {{u"A1"_s, 3, 30}});
+        SetParam(c, u"CBTYPE"_s, u"0"_s);
+    });
+    costNextMonth(2024, 1);
+    ASSERT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01");
+    const CostReportFilter feb{QDateTime(QDate(2024, 2, 1), QTime(0, 0)), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)),
+                               {}, {}};
+    for (Connection* c : {&conn(), &full}) {
+        RecordSet tmp;
+        buildKcSumCb(*c, tmp, feb);
+        ASSERT_EQ(tmp.recordCount(), 2);
+        EXPECT_EQ(tmp.valueAt(0, u"spno"_s).toString(), u"A1"_s);
+        EXPECT_DOUBLE_EQ(tmp.valueAt(0, u"qmsl"_s).toDouble(), 1);
+        EXPECT_EQ(tmp.valueAt(1, u"spno"_s).toString(), u"a1"_s);
+        EXPECT_DOUBLE_EQ(tmp.valueAt(1, u"qmsl"_s).toDouble(), 5);
     }
 }
 

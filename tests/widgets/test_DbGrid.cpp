@@ -891,6 +891,27 @@ TEST_F(GridTest, FiguresShowWholeAndTextsShareWhatIsLeft)
     EXPECT_EQ(grid.footerShownText(je.index()), grid.footerText(je.index()));
 }
 
+TEST_F(GridTest, FiguresWithOptionalDecimalsShowWhole)
+{
+    // With decimals shown only when not zero, the largest value is not the
+    // widest text: 99.1234 is wider than 100.00.
+    addRow(u"A"_s, 1.0, 100.0);
+    addRow(u"B"_s, 1.0, 99.1234);
+    addRow(u"C"_s, 1.0, -5.0);
+    grid.setDataSet(&rs);
+    grid.addColumn(u"spno"_s, u"商品名称"_s, 300);
+    DbGridColumn& price = grid.addColumn(u"je"_s, u"单"_s, 10);
+    price.setDisplayFormat(u"0.00##"_s);
+    grid.resize(360, 200);
+    grid.show();
+    grid.setFiguresWhole(grid.ellipsisWidth());
+    QApplication::processEvents();
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        EXPECT_FALSE(grid.gridModel()->data(at(row, price.index()), Qt::ToolTipRole).isValid())
+            << grid.cellText(row, price.index()).toStdString();
+    }
+}
+
 // ---------------------------------------------------------------- rows read on demand
 
 namespace {
