@@ -1,5 +1,6 @@
 #include "PeriodSums.h"
 
+#include "CodeTable.h"
 #include "Db.h"
 #include "DbError.h"
 
@@ -7,70 +8,13 @@
 
 #include <new>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
-// The codes met so far and their sums, looked up by the code without letter
-// case. A year's lines name their codes in no order, so each line's lookup
-// lands anywhere in memory: the table keeps it to one probe of a compact array
-// and one visit of the code's own entry (key and sums together).
-class CodeTable {
-public:
-    struct Entry {
-        std::string folded;
-        SqlSum sl;
-        SqlSum je;
-        SqlSum cbje;
-    };
-
-    // The entry of the code; `added` tells whether it was new.
-    Entry& find(const std::string& folded, bool& added)
-    {
-        if ((m_entries.size() + 1) * 2 > m_slots.size()) {
-            grow();
-        }
-        const size_t hash = std::hash<std::string>{}(folded);
-        const auto tag = static_cast<quint32>(hash >> 32);
-        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            const quint64 slot = m_slots[i];
-            if (slot == 0) {
-                m_slots[i] = (static_cast<quint64>(tag) << 32) | (m_entries.size() + 1);
-                m_entries.push_back({folded, {}, {}, {}});
-                added = true;
-                return m_entries.back();
-            }
-            if (static_cast<quint32>(slot >> 32) == tag) {
-                Entry& e = m_entries[static_cast<quint32>(slot) - 1];
-                if (e.folded == folded) {
-                    added = false;
-                    return e;
-                }
-            }
-        }
-    }
-
-    std::vector<Entry>& entries() { return m_entries; }
-
-private:
-    void grow()
-    {
-        const size_t size = m_slots.empty() ? 4096 : m_slots.size() * 2;
-        m_slots.assign(size, 0);
-        m_mask = size - 1;
-        for (size_t k = 0; k < m_entries.size(); ++k) {
-            const size_t hash = std::hash<std::string>{}(m_entries[k].folded);
-            size_t i = hash & m_mask;
-            while (m_slots[i] != 0) {
-                i = (i + 1) & m_mask;
-            }
-            m_slots[i] = (static_cast<quint64>(static_cast<quint32>(hash >> 32)) << 32) | (k + 1);
-        }
-    }
-
-    std::vector<quint64> m_slots;  // 0 free, else the key hash's high half and the entry's number + 1
-    size_t m_mask = 0;
-    std::vector<Entry> m_entries;  // in the order the codes were first met
+struct Sums {
+    SqlSum sl;
+    SqlSum je;
+    SqlSum cbje;
 };
 
 }  // namespace
@@ -90,7 +34,7 @@ std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db, const std::function
     if (rc != SQLITE_OK) {
         throw engineError(db, rc, QString::fromUtf8(sql));
     }
-    CodeTable table;
+    CodeTable<Sums> table;
     std::vector<QByteArray> spellings;
     try {
         bindPeriod(st);
@@ -106,14 +50,9 @@ std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db, const std::function
             }
             const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             const int bytes = sqlite3_column_bytes(st, 0);
-            key.assign(code, static_cast<size_t>(bytes));
-            for (char& c : key) {
-                if (c >= 'A' && c <= 'Z') {
-                    c = static_cast<char>(c - 'A' + 'a');
-                }
-            }
+            foldCodeInto(key, code, static_cast<size_t>(bytes));
             bool added = false;
-            CodeTable::Entry& s = table.find(key, added);
+            Sums& s = table.find(key, added).value;
             if (added) {
                 spellings.emplace_back(code, bytes);
             }
@@ -132,7 +71,7 @@ std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db, const std::function
     std::vector<CodeLineSums> sums;
     sums.reserve(spellings.size());
     for (size_t i = 0; i < spellings.size(); ++i) {
-        const CodeTable::Entry& e = table.entries()[i];
+        const Sums& e = table.entries()[i].value;
         sums.push_back({std::move(spellings[i]), e.sl, e.je, e.cbje});
     }
     return sums;

@@ -20,28 +20,6 @@ inline Params costPeriodParams(const QDate& sdt, const QDate& edt)
             {QStringLiteral(":edt"), DateTimeText::dayEnd(edt)}};
 }
 
-// Sets every goods row's cost columns (cbsl, cbje) to its position, 0 where it
-// has none, and, when asked, the opening layer (qcsl, qcje) of those with one:
-// the positions go into a table of the connection's own and every goods row is
-// written once, in one statement.
-inline void writeGoodsPositions(Connection& conn, const std::vector<GoodsPosition>& positions, bool layer)
-{
-    conn.exec(QStringLiteral("drop table if exists temp.goods_open"));
-    conn.exec(QStringLiteral("create temp table goods_open (spno text collate nocase primary key, sl real, je real)"));
-    {
-        RawStatement ins(conn, QStringLiteral("insert into temp.goods_open values (?1, ?2, ?3)"));
-        for (const GoodsPosition& p : positions) {
-            ins.bind(1, p.spno).bind(2, p.sl).bind(3, p.je).run();
-        }
-    }
-    conn.exec(QStringLiteral("update goods set cbsl = coalesce(o.sl, 0), cbje = coalesce(o.je, 0)") +
-              (layer ? QStringLiteral(", qcsl = coalesce(o.sl, goods.qcsl), qcje = coalesce(o.je, goods.qcje)")
-                     : QString()) +
-              QStringLiteral(" from (select g.spno as k, p.sl, p.je from goods g "
-                             "left join temp.goods_open p on p.spno = g.spno) o where goods.spno = o.k"));
-    conn.exec(QStringLiteral("drop table temp.goods_open"));
-}
-
 // Sets goods.cbsl/cbje of every goods item to its position when the month
 // starts (and goods.qcsl/qcje too, the opening layer, when asked), the month's
 // own receipts ("101", "102") added when asked; every other goods row to 0.
@@ -54,12 +32,10 @@ inline void writeGoodsPositions(Connection& conn, const std::vector<GoodsPositio
 inline void writeOpening(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt,
                          bool withMonthReceipts, bool layer)
 {
-    Connection& conn = tx.connection();
-    std::vector<GoodsPosition> positions;
-    if (month.goodsOpening(withMonthReceipts, positions)) {
-        writeGoodsPositions(conn, positions, layer);
+    if (month.writeGoodsOpening(withMonthReceipts, layer)) {
         return;
     }
+    Connection& conn = tx.connection();
     conn.exec(QStringLiteral("update goods set cbsl = 0, cbje = 0"));
     const QString cutoff = DateTimeText::dayStart(sdt);
     const KeptPosition from = keepPositionAt(tx, cutoff);

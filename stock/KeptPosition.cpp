@@ -1,6 +1,7 @@
 #include "KeptPosition.h"
 
 #include "core/DateTimeText.h"
+#include "core/CodeTable.h"
 #include "core/DbSetup.h"
 #include "core/SqlFunctions.h"
 #include "RawStatement.h"
@@ -353,16 +354,6 @@ KeptMonth::~KeptMonth() = default;
 
 namespace {
 
-// A code's opening parts: a kept row, a stock balance row or a receipt line.
-struct OpeningPart {
-    std::string folded;  // the code without letter case
-    QByteArray spno;
-    const KeptRow* kept = nullptr;
-    bool negated = false;
-    SumInput sl;
-    SumInput je;
-};
-
 bool isOneOf(const Spelling& t, std::initializer_list<const char*> types)
 {
     if (t.cls != 1) {
@@ -376,8 +367,47 @@ bool isOneOf(const Spelling& t, std::initializer_list<const char*> types)
     return false;
 }
 
-// Rows of (text code, two numbers read as coalesce(x, 0)), each an opening part.
-void readParts(Connection& conn, const QString& sql, const std::vector<QByteArray>& binds,
+// A part of a goods row's opening: a kept row (its quantity, and its amount
+// or, taken away, its cost) or the two numbers of a stock balance row or a
+// receipt line.
+struct OpeningPart {
+    quint32 goods;  // the goods row's place in the goods' order
+    const KeptRow* kept;
+    bool negated;
+    SumInput sl;
+    SumInput je;
+};
+
+// The goods rows' numbers and codes (by code without letter case), in their
+// order in the table.
+struct GoodsRows {
+    std::vector<qint64> rowids;
+    CodeTable<quint32> byCode;
+};
+
+GoodsRows readGoodsRows(Connection& conn)
+{
+    GoodsRows g;
+    RawStatement q(conn, u"select rowid, spno from goods"_s);
+    std::string key;
+    while (q.next()) {
+        sqlite3_stmt* st = q.handle();
+        // Only a text code is met by the lines' text codes.
+        if (sqlite3_column_type(st, 1) != SQLITE_TEXT) {
+            continue;
+        }
+        foldCodeInto(key, reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                     static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        bool added = false;
+        g.byCode.find(key, added).value = static_cast<quint32>(g.rowids.size());
+        g.rowids.push_back(sqlite3_column_int64(st, 0));
+    }
+    return g;
+}
+
+// Rows of (code, two numbers read as coalesce(x, 0)), each a part of the
+// opening of the goods row of its code, when there is one.
+void readParts(Connection& conn, GoodsRows& goods, const QString& sql, const std::vector<QByteArray>& binds,
                std::vector<OpeningPart>& parts)
 {
     RawStatement q(conn, sql);
@@ -388,21 +418,24 @@ void readParts(Connection& conn, const QString& sql, const std::vector<QByteArra
         const SumInput x = sumInputOf(v);
         return x.kind == SumInput::None ? SumInput{SumInput::Whole, 0, 0} : x;
     };
+    std::string key;
     while (q.next()) {
         sqlite3_stmt* st = q.handle();
-        Spelling code;
-        // Only a text can be the code of a goods row.
-        if (!readSpelling(st, 0, code) || code.cls != 1) {
+        if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
             continue;
         }
-        parts.push_back({std::move(code.folded), QByteArray::fromStdString(code.bytes), nullptr, false,
-                         orZero(sqlite3_column_value(st, 1)), orZero(sqlite3_column_value(st, 2))});
+        foldCodeInto(key, reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        if (const auto* g = goods.byCode.lookup(key)) {
+            parts.push_back(
+                {g->value, nullptr, false, orZero(sqlite3_column_value(st, 1)), orZero(sqlite3_column_value(st, 2))});
+        }
     }
 }
 
 }  // namespace
 
-bool KeptMonth::goodsOpening(bool withMonthReceipts, std::vector<GoodsPosition>& out)
+bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
 {
     Connection& conn = m_tx.connection();
     const QString cutoff = DateTimeText::dayStart(m_sdt);
@@ -419,34 +452,59 @@ bool KeptMonth::goodsOpening(bool withMonthReceipts, std::vector<GoodsPosition>&
         m_rows = std::move(rows);
     }
 
-    // Every part of every code, then summed code by code.
+    // Every part of every goods row's opening, then summed row by row.
+    GoodsRows goods = readGoodsRows(conn);
     std::vector<OpeningPart> parts;
     for (const KeptRow& r : m_rows->rows) {
         if (r.spno.cls != 1) {
             continue;
         }
-        if (isOneOf(r.djtype, {"101", "102", "501"})) {
-            parts.push_back({r.spno.folded, QByteArray::fromStdString(r.spno.bytes), &r, false, {}, {}});
-        } else if (isOneOf(r.djtype, {"201", "202", "203"})) {
-            parts.push_back({r.spno.folded, QByteArray::fromStdString(r.spno.bytes), &r, true, {}, {}});
+        const bool receipt = isOneOf(r.djtype, {"101", "102", "501"});
+        if (!receipt && !isOneOf(r.djtype, {"201", "202", "203"})) {
+            continue;
+        }
+        if (const auto* g = goods.byCode.lookup(r.spno.folded)) {
+            parts.push_back({g->value, &r, !receipt, {}, {}});
         }
     }
-    readParts(conn, u"select spno, qcsl, qcje from bala"_s, {}, parts);
+    readParts(conn, goods, u"select spno, qcsl, qcje from bala"_s, {}, parts);
     if (withMonthReceipts) {
-        readParts(conn,
+        readParts(conn, goods,
                   u"select d.spno, d.sl, d.je from djm m join djd d on d.pid = m.pid "
                   "where m.djtype in ('101', '102') and m.djdate between ?1 and ?2"_s,
                   {cutoff.toUtf8(), DateTimeText::dayEnd(m_edt).toUtf8()}, parts);
     }
-    std::sort(parts.begin(), parts.end(),
-              [](const OpeningPart& a, const OpeningPart& b) { return a.folded < b.folded; });
-    out.clear();
-    for (size_t i = 0; i < parts.size();) {
+    // The parts of each goods row together, by a count of each row's parts.
+    const size_t n = goods.rowids.size();
+    std::vector<quint32> first(n + 1, 0);
+    for (const OpeningPart& p : parts) {
+        ++first[p.goods + 1];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        first[i + 1] += first[i];
+    }
+    std::vector<const OpeningPart*> byGoods(parts.size());
+    {
+        std::vector<quint32> next(first.begin(), first.end() - 1);
+        for (const OpeningPart& p : parts) {
+            byGoods[next[p.goods]++] = &p;
+        }
+    }
+    // Every row's position before anything is written: a kept sum that cannot
+    // be read sends the whole opening to the statements.
+    struct Position {
+        double sl;
+        double je;
+    };
+    std::vector<Position> positions(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (first[i] == first[i + 1]) {
+            continue;
+        }
         ExactSum sl;
         ExactSum je;
-        const size_t first = i;
-        for (; i < parts.size() && parts[i].folded == parts[first].folded; ++i) {
-            const OpeningPart& p = parts[i];
+        for (quint32 k = first[i]; k < first[i + 1]; ++k) {
+            const OpeningPart& p = *byGoods[k];
             if (p.kept != nullptr) {
                 // The kept row's quantity and, for a receipt its amount, for an
                 // issue its cost, taken away for an issue.
@@ -462,7 +520,23 @@ bool KeptMonth::goodsOpening(bool withMonthReceipts, std::vector<GoodsPosition>&
                 je.add(p.je);
             }
         }
-        out.push_back({QString::fromUtf8(parts[first].spno), sl.value(), je.value()});
+        positions[i] = {sl.value(), je.value()};
+    }
+    // Each goods row once, in the table's order: its position, 0 where it has
+    // none; the opening layer only where it has one. A position that is no
+    // number (infinities of both signs) binds as null and counts as none.
+    RawStatement upd(conn, layer ? u"update goods set cbsl = coalesce(?1, 0), cbje = coalesce(?2, 0), "
+                                   "qcsl = coalesce(?1, qcsl), qcje = coalesce(?2, qcje) where rowid = ?3"_s
+                                 : u"update goods set cbsl = coalesce(?1, 0), cbje = coalesce(?2, 0) "
+                                   "where rowid = ?3"_s);
+    for (size_t i = 0; i < n; ++i) {
+        if (first[i] == first[i + 1]) {
+            sqlite3_bind_null(upd.handle(), 1);
+            sqlite3_bind_null(upd.handle(), 2);
+        } else {
+            upd.bind(1, positions[i].sl).bind(2, positions[i].je);
+        }
+        upd.bind(3, goods.rowids[i]).run();
     }
     return true;
 }

@@ -54,13 +54,6 @@ Params linesBeforeParams(const KeptPosition& from, const QString& cutoff);
 // Throws the cutoffs beyond the newest few away, and rows no cutoff owns.
 void pruneKeptPositions(Transaction& tx);
 
-// A goods code's position as the month-end needs it.
-struct GoodsPosition {
-    QString spno;
-    double sl = 0;
-    double je = 0;
-};
-
 // The kept positions of one month's calculation: the month's opening read from
 // the position kept at its first moment, and the position kept at the next
 // month's first moment made from the same rows, which are read once. Inside
@@ -72,15 +65,17 @@ public:
     KeptMonth(const KeptMonth&) = delete;
     KeptMonth& operator=(const KeptMonth&) = delete;
 
-    // The position of every goods code (codes of goods rows can only be
-    // texts, so no other) when the month starts, with the month's own
-    // receipts ("101", "102") added when asked: the exact sums, each rounded
-    // once, of the stock balance's opening (Null as 0), every earlier receipt
-    // ("101", "102", "501") at its amount and every earlier issue ("201",
-    // "202", "203") at its cost, Null as 0; in code order. False, with
-    // nothing read, when no position can be kept; the caller then sums with
-    // the statements (writeOpening), which give the same.
-    bool goodsOpening(bool withMonthReceipts, std::vector<GoodsPosition>& out);
+    // Sets every goods row's cbsl/cbje to its position when the month starts,
+    // with the month's own receipts ("101", "102") added when asked, and, when
+    // `layer`, qcsl/qcje too (the opening layer); rows without a position get
+    // 0 and keep their layer. The position is the exact sum, rounded once, of
+    // the stock balance's opening (Null as 0), every earlier receipt ("101",
+    // "102", "501") at its amount and every earlier issue ("201", "202",
+    // "203") at its cost, Null as 0, of the lines whose code is the row's
+    // without letter case. False, with nothing written, when no position can
+    // be kept; the caller then sums with the statements (writeOpening), which
+    // give the same.
+    bool writeGoodsOpening(bool withMonthReceipts, bool layer);
 
     // The position at the next month's first moment, kept; call once the
     // month's costs are written.
