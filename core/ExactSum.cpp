@@ -256,7 +256,7 @@ QByteArray ExactSum::toBlob() const
     return out;
 }
 
-bool ExactSum::addBlob(const char* data, int size, bool negated)
+bool ExactSum::isBlob(const char* data, int size)
 {
     if (data == nullptr || size < kBlobHeader) {
         return false;
@@ -264,10 +264,18 @@ bool ExactSum::addBlob(const char* data, int size, bool negated)
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const int lo = p[2];
     const int n = p[3];
-    const unsigned char flags = p[1];
-    if (p[0] != kBlobVersion || size != kBlobHeader + 4 * n || lo + n > kDigits || (flags & ~kAllFlags) != 0) {
+    return p[0] == kBlobVersion && size == kBlobHeader + 4 * n && lo + n <= kDigits && (p[1] & ~kAllFlags) == 0;
+}
+
+bool ExactSum::addBlob(const char* data, int size, bool negated)
+{
+    if (!isBlob(data, size)) {
         return false;
     }
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const int lo = p[2];
+    const int n = p[3];
+    const unsigned char flags = p[1];
     const bool negative = ((flags & Negative) != 0) != negated;
     for (int i = 0; i < n; ++i) {
         quint32 v = 0;
@@ -290,15 +298,12 @@ bool ExactSum::addBlob(const char* data, int size, bool negated)
 
 std::optional<ExactSum> ExactSum::fromBlob(const char* data, int size)
 {
-    if (data == nullptr || size < kBlobHeader) {
+    if (!isBlob(data, size)) {
         return std::nullopt;
     }
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const int lo = p[2];
     const int n = p[3];
-    if (p[0] != kBlobVersion || size != kBlobHeader + 4 * n || lo + n > kDigits || (p[1] & ~kAllFlags) != 0) {
-        return std::nullopt;
-    }
     ExactSum s;
     const unsigned char flags = p[1];
     s.m_hasValue = (flags & HasValue) != 0;

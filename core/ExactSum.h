@@ -64,6 +64,8 @@ public:
     // A canonical blob: equal sums give equal blobs.
     QByteArray toBlob() const;
     static std::optional<ExactSum> fromBlob(const char* data, int size);
+    // Whether the bytes are a kept sum's blob, as addBlob and fromBlob take it.
+    static bool isBlob(const char* data, int size);
 
 private:
     static constexpr int kDigits = 68;  // 2176 bits: every double, and room for 2^31 of them

@@ -146,7 +146,9 @@ bool readKeptRow(sqlite3_stmt* st, KeptRow& r)
     }
     r.fkey = sqlite3_column_int64(st, 2);
     for (int k = 0; k < 3; ++k) {
-        if (sqlite3_column_type(st, 3 + k) != SQLITE_BLOB) {
+        if (sqlite3_column_type(st, 3 + k) != SQLITE_BLOB ||
+            !ExactSum::isBlob(static_cast<const char*>(sqlite3_column_blob(st, 3 + k)),
+                              sqlite3_column_bytes(st, 3 + k))) {
             return false;
         }
         r.sums[k] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 3 + k)),
@@ -185,16 +187,40 @@ bool readKeptRows(Connection& conn, qint64 kid, std::vector<KeptRow>& rows)
     return true;
 }
 
+// A group (code and type as SQL groups them) as one key of a code table:
+// each part's class, length and bytes without letter case.
+void groupKey(std::string& out, const Spelling& spno, const Spelling& djtype)
+{
+    out.clear();
+    for (const Spelling* s : {&spno, &djtype}) {
+        const auto n = static_cast<quint32>(s->folded.size());
+        out.push_back(static_cast<char>(s->cls));
+        out.append(reinterpret_cast<const char*>(&n), sizeof n);
+        out.append(s->folded);
+    }
+}
+
 // The rows kept at `from` plus the lines dated from its cutoff up to `cutoff`,
-// written as the rows of `kid`: the lines sorted by code and type as SQL
-// groups them and merged with the kept rows, which lie in that order. It gives
-// the rows the grouping statement gives, and returns false when it meets what
-// only that statement handles (a code that is neither text nor blob); the
-// caller then clears what was written.
+// written as the rows of `kid`: each line added to its group (a kept row's,
+// or a group no row had yet), the groups written in the order SQL groups
+// them, which is the kept rows' order. It gives the rows the grouping
+// statement gives, and returns false when it meets what only that statement
+// handles (a code that is neither text nor blob); the caller then clears what
+// was written.
 bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString& fromDate, const QString& cutoff,
                qint64 kid)
 {
+    // Groups numbered: the kept rows' first, then the new ones as met.
+    CodeTable<quint32> groups;
+    std::string key;
+    for (size_t k = 0; k < base.size(); ++k) {
+        bool added = false;
+        groupKey(key, base[k].spno, base[k].djtype);
+        groups.find(key, added).value = static_cast<quint32>(k);
+    }
     std::vector<MonthLine> lines;
+    std::vector<quint32> groupOf;
+    std::vector<size_t> newGroups;  // a line of each new group, by its number
     {
         RawStatement q(conn, u"select d.spno, m.djtype, "_s + lineKeySql() +
                                  u", d.sl, d.je, d.cbje from djm m join djd d on d.pid = m.pid "
@@ -211,62 +237,96 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
             l.sl = sumInputOf(sqlite3_column_value(st, 3));
             l.je = sumInputOf(sqlite3_column_value(st, 4));
             l.cbje = sumInputOf(sqlite3_column_value(st, 5));
+            bool added = false;
+            groupKey(key, l.spno, l.djtype);
+            auto& g = groups.find(key, added);
+            if (added) {
+                g.value = static_cast<quint32>(base.size() + newGroups.size());
+                newGroups.push_back(lines.size());
+            }
+            groupOf.push_back(g.value);
             lines.push_back(std::move(l));
         }
     }
-    std::sort(lines.begin(), lines.end(), [](const MonthLine& a, const MonthLine& b) {
-        return groupsBefore(a.spno, a.djtype, b.spno, b.djtype);
+    // The lines of each group together, by a count of each group's lines.
+    const size_t groupCount = base.size() + newGroups.size();
+    std::vector<quint32> first(groupCount + 1, 0);
+    for (const quint32 g : groupOf) {
+        ++first[g + 1];
+    }
+    for (size_t g = 0; g < groupCount; ++g) {
+        first[g + 1] += first[g];
+    }
+    std::vector<quint32> byGroup(lines.size());
+    {
+        std::vector<quint32> next(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            byGroup[next[groupOf[i]]++] = static_cast<quint32>(i);
+        }
+    }
+    // The new groups in the order SQL groups them, to go between the kept rows.
+    std::vector<quint32> newOrder(newGroups.size());
+    for (size_t j = 0; j < newOrder.size(); ++j) {
+        newOrder[j] = static_cast<quint32>(j);
+    }
+    std::sort(newOrder.begin(), newOrder.end(), [&](quint32 a, quint32 b) {
+        const MonthLine& x = lines[newGroups[a]];
+        const MonthLine& y = lines[newGroups[b]];
+        return groupsBefore(x.spno, x.djtype, y.spno, y.djtype);
     });
 
     RawStatement ins(conn, u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) "
                            "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"_s);
     ins.bind(1, kid);
     qint64 n = 0;
-    size_t i = 0;
     size_t k = 0;
-    while (k < base.size() || i < lines.size()) {
-        const bool fromKept = k < base.size() &&
-                              (i == lines.size() ||
-                               !groupsBefore(lines[i].spno, lines[i].djtype, base[k].spno, base[k].djtype));
-        const Spelling& spnoKey = fromKept ? base[k].spno : lines[i].spno;
-        const Spelling& typeKey = fromKept ? base[k].djtype : lines[i].djtype;
+    size_t j = 0;
+    while (k < base.size() || j < newOrder.size()) {
+        const MonthLine* next = j < newOrder.size() ? &lines[newGroups[newOrder[j]]] : nullptr;
+        const bool fromKept =
+            k < base.size() &&
+            (next == nullptr || groupsBefore(base[k].spno, base[k].djtype, next->spno, next->djtype));
+        const size_t g = fromKept ? k : base.size() + newOrder[j++];
+        const KeptRow* row = fromKept ? &base[k++] : nullptr;
         // Spelt as the group's first line.
-        const Spelling* spno = fromKept ? &base[k].spno : &lines[i].spno;
-        const Spelling* djtype = fromKept ? &base[k].djtype : &lines[i].djtype;
-        qint64 fkey = fromKept ? base[k].fkey : lines[i].fkey;
-        ExactSum sums[3];
-        bool changed = false;
-        if (fromKept) {
-            for (int c = 0; c < 3; ++c) {
-                if (!sums[c].addBlob(base[k].sums[c].constData(), static_cast<int>(base[k].sums[c].size()))) {
-                    return false;
-                }
-            }
-        }
-        while (i < lines.size() && lines[i].spno.sameGroup(spnoKey) && lines[i].djtype.sameGroup(typeKey)) {
-            const MonthLine& l = lines[i++];
-            if (l.fkey < fkey) {
-                spno = &l.spno;
-                djtype = &l.djtype;
+        const MonthLine* firstLine = nullptr;
+        qint64 fkey = row != nullptr ? row->fkey : 0;
+        for (quint32 x = first[g]; x < first[g + 1]; ++x) {
+            const MonthLine& l = lines[byGroup[x]];
+            if ((row == nullptr && firstLine == nullptr) || l.fkey < fkey) {
+                firstLine = &l;
                 fkey = l.fkey;
             }
-            sums[0].add(l.sl);
-            sums[1].add(l.je);
-            sums[2].add(l.cbje);
-            changed = true;
         }
         ins.bind(2, ++n);
-        bindSpelling(ins.handle(), 3, *spno);
-        bindSpelling(ins.handle(), 4, *djtype);
+        bindSpelling(ins.handle(), 3, firstLine != nullptr ? firstLine->spno : row->spno);
+        bindSpelling(ins.handle(), 4, firstLine != nullptr ? firstLine->djtype : row->djtype);
         ins.bind(5, fkey);
-        for (int c = 0; c < 3; ++c) {
+        if (first[g] == first[g + 1]) {
             // A kept sum nothing was added to is already in its one form.
-            ins.bindBlob(6 + c, changed || !fromKept ? sums[c].toBlob() : base[k].sums[c]);
+            for (int c = 0; c < 3; ++c) {
+                ins.bindBlob(6 + c, row->sums[c]);
+            }
+        } else {
+            ExactSum sums[3];
+            if (row != nullptr) {
+                for (int c = 0; c < 3; ++c) {
+                    if (!sums[c].addBlob(row->sums[c].constData(), static_cast<int>(row->sums[c].size()))) {
+                        return false;
+                    }
+                }
+            }
+            for (quint32 x = first[g]; x < first[g + 1]; ++x) {
+                const MonthLine& l = lines[byGroup[x]];
+                sums[0].add(l.sl);
+                sums[1].add(l.je);
+                sums[2].add(l.cbje);
+            }
+            for (int c = 0; c < 3; ++c) {
+                ins.bindBlob(6 + c, sums[c].toBlob());
+            }
         }
         ins.run();
-        if (fromKept) {
-            ++k;
-        }
     }
     return true;
 }

@@ -176,6 +176,62 @@ TEST_F(KeptPositionTest, MonthEndGivesWhatTheFullSumGives)
     }
 }
 
+// Codes and types first met after the first kept position take their place
+// among the kept rows: every position kept month by month holds the rows a
+// position made from the first line holds, and the month-end writes what
+// summing from the first line writes.
+TEST_F(KeptPositionTest, GroupsFirstMetLaterTakeTheirPlace)
+{
+    both([](Connection& c) {
+        SetParam(c, u"CBTYPE"_s, u"0"_s);
+        fillMonths(c);
+        const StockDocs docs(c);
+        for (const char* g : {"0", "AB", "M", "Z"}) {
+            docs.goods(QString::fromLatin1(g));
+        }
+        // Before every code, between two, after all, in two spellings, and a
+        // type A had no line of.
+        docs.doc(u"101"_s, u"2024-02-03"_s,
+                 {{.spno = u"m"_s, .sl = 1, .je = 1.1}, {.spno = u"Z"_s, .sl = 2, .je = 0.2}});
+        docs.doc(u"203"_s, u"2024-03-05"_s,
+                 {{.spno = u"0"_s, .sl = 1, .je = 0.3}, {.spno = u"M"_s, .sl = 0.5, .je = 0.7},
+                  {.spno = u"ab"_s, .sl = 1, .je = 0.1}, {.spno = u"AB"_s, .sl = 1, .je = 0.2}});
+        docs.doc(u"202"_s, u"2024-03-06"_s, {{.spno = u"a"_s, .sl = 0.1, .je = 0.01}});
+        docs.doc(u"102"_s, u"2024-04-07"_s, {{.spno = u"z"_s, .sl = 3, .je = 0.3}});
+    });
+    for (int m = 1; m <= 5; ++m) {
+        costNextMonth(2024, m);
+    }
+
+    const auto rowsAt = [&](const QString& cutoff) {
+        QStringList rows;
+        Query q(conn());
+        q.exec(u"select d.spno, d.djtype, d.fkey, hex(d.sl), hex(d.je), hex(d.cbje) from kjqyed d "
+               "join kjqyem m on m.kid = d.kid where m.keepdate = :c order by d.n"_s,
+               {{u":c"_s, cutoff}});
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < 6; ++i) {
+                r << q.value(i).toString();
+            }
+            rows << r.join(u'|');
+        }
+        q.close();
+        return rows;
+    };
+    ASSERT_EQ(cutoffs(conn()), "2024-04-01,2024-05-01,2024-06-01");
+    for (const QString& cutoff : {u"2024-04-01 00:00:00"_s, u"2024-05-01 00:00:00"_s, u"2024-06-01 00:00:00"_s}) {
+        SCOPED_TRACE(cutoff.toStdString());
+        const QStringList kept = rowsAt(cutoff);
+        ASSERT_GT(kept.size(), 12);
+        Transaction tx(conn());
+        conn().exec(u"delete from kjqyem"_s);
+        keepPositionAt(tx, cutoff);
+        EXPECT_EQ(kept.join(u'\n').toStdString(), rowsAt(cutoff).join(u'\n').toStdString());
+        tx.rollback();
+    }
+}
+
 // The stock cost report of any period, from a kept position or from the first
 // line, gives the same rows in the same order, field by field.
 TEST_F(KeptPositionTest, TheStockCostReportGivesWhatTheFullSumGives)
