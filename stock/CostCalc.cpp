@@ -121,6 +121,9 @@ void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const 
 
     // Opening balance + earlier movements + the month's receipts per goods item.
     writeOpening(tx, month, sdt, edt, true, false);
+    if (month.costIssuesAtAverage()) {
+        return;
+    }
 
     // Every issue of the month at the unit cost of its goods, in one statement
     // (goods are not written meanwhile).

@@ -3,12 +3,14 @@
 #include "core/DateTimeText.h"
 #include "core/CodeTable.h"
 #include "core/DbSetup.h"
+#include "core/MyFun.h"
 #include "core/SqlFunctions.h"
 #include "RawStatement.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,8 @@ struct MonthLine {
     Spelling spno;
     Spelling djtype;
     qint64 fkey = 0;  // the line's place (lineKeySql)
+    qint64 rowid = 0;
+    bool throughLast = false;  // dated no later than the moment asked for (readLines)
     SumInput sl;
     SumInput je;
     SumInput cbje;
@@ -200,15 +204,47 @@ void groupKey(std::string& out, const Spelling& spno, const Spelling& djtype)
     }
 }
 
-// The rows kept at `from` plus the lines dated from its cutoff up to `cutoff`,
-// written as the rows of `kid`: each line added to its group (a kept row's,
-// or a group no row had yet), the groups written in the order SQL groups
-// them, which is the kept rows' order. It gives the rows the grouping
-// statement gives, and returns false when it meets what only that statement
-// handles (a code that is neither text nor blob); the caller then clears what
-// was written.
-bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString& fromDate, const QString& cutoff,
-               qint64 kid)
+// Every current line dated from `fromDate` up to `cutoff` (not included), in
+// the order of the documents' dates; throughLast tells those dated no later
+// than `last` (a text, compared as the dates are). False when a line's code or
+// type is neither text nor blob: only the statements handle those.
+bool readLines(Connection& conn, const QString& fromDate, const QString& cutoff, const QByteArray& last,
+               std::vector<MonthLine>& lines)
+{
+    lines.clear();
+    RawStatement q(conn, u"select d.spno, m.djtype, "_s + lineKeySql() +
+                             u", d.sl, d.je, d.cbje, d.rowid, m.djdate from djm m join djd d on d.pid = m.pid "
+                             "where m.djdate >= ?1 and m.djdate < ?2"_s);
+    q.bind(1, fromDate).bind(2, cutoff);
+    while (q.next()) {
+        sqlite3_stmt* st = q.handle();
+        MonthLine l;
+        if (!readSpelling(st, 0, l.spno) || !readSpelling(st, 1, l.djtype) ||
+            sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
+            return false;
+        }
+        l.fkey = sqlite3_column_int64(st, 2);
+        l.sl = sumInputOf(sqlite3_column_value(st, 3));
+        l.je = sumInputOf(sqlite3_column_value(st, 4));
+        l.cbje = sumInputOf(sqlite3_column_value(st, 5));
+        l.rowid = sqlite3_column_int64(st, 6);
+        // A text date (only a text lies between the two bounds), compared by
+        // its bytes as the column compares.
+        const std::string_view date(reinterpret_cast<const char*>(sqlite3_column_text(st, 7)),
+                                    static_cast<size_t>(sqlite3_column_bytes(st, 7)));
+        l.throughLast = date <= std::string_view(last.constData(), static_cast<size_t>(last.size()));
+        lines.push_back(std::move(l));
+    }
+    return true;
+}
+
+// The rows kept at one position plus `lines` (every line dated from its
+// cutoff up to the next), written as the rows of `kid`: each line added to its
+// group (a kept row's, or a group no row had yet), the groups written in the
+// order SQL groups them, which is the kept rows' order. It gives the rows the
+// grouping statement gives, and returns false when it meets what only that
+// statement handles; the caller then clears what was written.
+bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::vector<MonthLine>& lines, qint64 kid)
 {
     // Groups numbered: the kept rows' first, then the new ones as met.
     CodeTable<quint32> groups;
@@ -218,35 +254,18 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
         groupKey(key, base[k].spno, base[k].djtype);
         groups.find(key, added).value = static_cast<quint32>(k);
     }
-    std::vector<MonthLine> lines;
     std::vector<quint32> groupOf;
+    groupOf.reserve(lines.size());
     std::vector<size_t> newGroups;  // a line of each new group, by its number
-    {
-        RawStatement q(conn, u"select d.spno, m.djtype, "_s + lineKeySql() +
-                                 u", d.sl, d.je, d.cbje from djm m join djd d on d.pid = m.pid "
-                                 "where m.djdate >= ?1 and m.djdate < ?2"_s);
-        q.bind(1, fromDate).bind(2, cutoff);
-        while (q.next()) {
-            sqlite3_stmt* st = q.handle();
-            MonthLine l;
-            if (!readSpelling(st, 0, l.spno) || !readSpelling(st, 1, l.djtype) ||
-                sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
-                return false;
-            }
-            l.fkey = sqlite3_column_int64(st, 2);
-            l.sl = sumInputOf(sqlite3_column_value(st, 3));
-            l.je = sumInputOf(sqlite3_column_value(st, 4));
-            l.cbje = sumInputOf(sqlite3_column_value(st, 5));
-            bool added = false;
-            groupKey(key, l.spno, l.djtype);
-            auto& g = groups.find(key, added);
-            if (added) {
-                g.value = static_cast<quint32>(base.size() + newGroups.size());
-                newGroups.push_back(lines.size());
-            }
-            groupOf.push_back(g.value);
-            lines.push_back(std::move(l));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bool added = false;
+        groupKey(key, lines[i].spno, lines[i].djtype);
+        auto& g = groups.find(key, added);
+        if (added) {
+            g.value = static_cast<quint32>(base.size() + newGroups.size());
+            newGroups.push_back(i);
         }
+        groupOf.push_back(g.value);
     }
     // The lines of each group together, by a count of each group's lines.
     const size_t groupCount = base.size() + newGroups.size();
@@ -331,9 +350,18 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const QString
     return true;
 }
 
-// keepPositionAt, with the rows of the position it starts from when already read.
-KeptPosition keep(Transaction& tx, const QString& cutoff, const KeptPosition& loadedAt,
-                  const std::vector<KeptRow>* loaded)
+// What a position may be made from when already read: the rows kept at `at`
+// and, when given, every line dated from its cutoff up to `linesTo`, as they
+// now are.
+struct Loaded {
+    KeptPosition at;
+    const std::vector<KeptRow>* rows = nullptr;
+    const std::vector<MonthLine>* lines = nullptr;
+    QString linesTo;
+};
+
+// keepPositionAt, with what is already read.
+KeptPosition keep(Transaction& tx, const QString& cutoff, const Loaded& loaded)
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
@@ -349,10 +377,14 @@ KeptPosition keep(Transaction& tx, const QString& cutoff, const KeptPosition& lo
     const Params byKid{{u":kid"_s, kept.kid}};
     conn.exec(u"delete from kjqyed where kid = :kid"_s, byKid);
     if (!from.isEmpty()) {
-        std::vector<KeptRow> read;
-        const bool have = loaded != nullptr && loadedAt.kid == from.kid && loadedAt.keepdate == from.keepdate;
-        if ((have || readKeptRows(conn, from.kid, read)) &&
-            mergeInto(conn, have ? *loaded : read, from.keepdate, cutoff, kept.kid)) {
+        const bool haveRows =
+            loaded.rows != nullptr && loaded.at.kid == from.kid && loaded.at.keepdate == from.keepdate;
+        const bool haveLines = haveRows && loaded.lines != nullptr && loaded.linesTo == cutoff;
+        std::vector<KeptRow> rows;
+        std::vector<MonthLine> lines;
+        if ((haveRows || readKeptRows(conn, from.kid, rows)) &&
+            (haveLines || readLines(conn, from.keepdate, cutoff, QByteArray(), lines)) &&
+            mergeInto(conn, haveRows ? *loaded.rows : rows, haveLines ? *loaded.lines : lines, kept.kid)) {
             return kept;
         }
         conn.exec(u"delete from kjqyed where kid = :kid"_s, byKid);
@@ -373,7 +405,7 @@ KeptPosition keep(Transaction& tx, const QString& cutoff, const KeptPosition& lo
 
 KeptPosition keepPositionAt(Transaction& tx, const QString& cutoff)
 {
-    return keep(tx, cutoff, {}, nullptr);
+    return keep(tx, cutoff, {});
 }
 
 void pruneKeptPositions(Transaction& tx)
@@ -403,9 +435,35 @@ void pruneKeptPositions(Transaction& tx)
 
 // ---------------------------------------------------------------- one month
 
+namespace {
+
+// The goods rows' numbers and codes (by code without letter case), in their
+// order in the table.
+struct GoodsRows {
+    std::vector<qint64> rowids;
+    CodeTable<quint32> byCode;
+};
+
+}  // namespace
+
 struct KeptMonth::Rows {
     KeptPosition at;
     std::vector<KeptRow> rows;
+    // Once the goods' opening is written from them: the goods rows and what
+    // each one's cbsl and cbje now hold.
+    bool opening = false;
+    GoodsRows goods;
+    std::vector<double> cbsl;
+    std::vector<double> cbje;
+    // Once read for the issues' costs: the month's lines as they now are.
+    bool haveLines = false;
+    std::vector<MonthLine> lines;
+    QString linesTo;
+
+    Loaded loaded() const
+    {
+        return {at, &rows, haveLines ? &lines : nullptr, linesTo};
+    }
 };
 
 KeptMonth::KeptMonth(Transaction& tx, const QDate& sdt, const QDate& edt) : m_tx(tx), m_sdt(sdt), m_edt(edt) {}
@@ -436,13 +494,6 @@ struct OpeningPart {
     bool negated;
     SumInput sl;
     SumInput je;
-};
-
-// The goods rows' numbers and codes (by code without letter case), in their
-// order in the table.
-struct GoodsRows {
-    std::vector<qint64> rowids;
-    CodeTable<quint32> byCode;
 };
 
 GoodsRows readGoodsRows(Connection& conn)
@@ -499,7 +550,7 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
 {
     Connection& conn = m_tx.connection();
     const QString cutoff = DateTimeText::dayStart(m_sdt);
-    const KeptPosition at = keep(m_tx, cutoff, m_rows ? m_rows->at : KeptPosition(), m_rows ? &m_rows->rows : nullptr);
+    const KeptPosition at = keep(m_tx, cutoff, m_rows ? m_rows->loaded() : Loaded());
     if (at.keepdate != cutoff) {
         return false;
     }
@@ -513,7 +564,9 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
     }
 
     // Every part of every goods row's opening, then summed row by row.
-    GoodsRows goods = readGoodsRows(conn);
+    m_rows->opening = false;
+    m_rows->goods = readGoodsRows(conn);
+    GoodsRows& goods = m_rows->goods;
     std::vector<OpeningPart> parts;
     for (const KeptRow& r : m_rows->rows) {
         if (r.spno.cls != 1) {
@@ -589,20 +642,77 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
                                    "qcsl = coalesce(?1, qcsl), qcje = coalesce(?2, qcje) where rowid = ?3"_s
                                  : u"update goods set cbsl = coalesce(?1, 0), cbje = coalesce(?2, 0) "
                                    "where rowid = ?3"_s);
+    // What the rows then hold, as the issues' costs read it.
+    const auto stored = [](double v) { return std::isnan(v) || v == 0 ? 0.0 : v; };
+    m_rows->cbsl.assign(n, 0.0);
+    m_rows->cbje.assign(n, 0.0);
     for (size_t i = 0; i < n; ++i) {
         if (first[i] == first[i + 1]) {
             sqlite3_bind_null(upd.handle(), 1);
             sqlite3_bind_null(upd.handle(), 2);
         } else {
             upd.bind(1, positions[i].sl).bind(2, positions[i].je);
+            m_rows->cbsl[i] = stored(positions[i].sl);
+            m_rows->cbje[i] = stored(positions[i].je);
         }
         upd.bind(3, goods.rowids[i]).run();
     }
+    m_rows->opening = true;
+    return true;
+}
+
+bool KeptMonth::costIssuesAtAverage()
+{
+    if (!m_rows || !m_rows->opening) {
+        return false;
+    }
+    Connection& conn = m_tx.connection();
+    const QString to = DateTimeText::dayStart(m_edt.addDays(1));
+    Rows& r = *m_rows;
+    if (!readLines(conn, r.at.keepdate, to, DateTimeText::dayEnd(m_edt).toUtf8(), r.lines)) {
+        r.lines.clear();
+        return false;
+    }
+    // Each issue line of the month whose code is a goods row's, once:
+    //   case when abs(g.cbsl) < 0.00001 then 0
+    //   else roundfloat(coalesce(sl, 0) * g.cbje / g.cbsl, 2) end
+    // worked as SQL works it (a result that is no number is null), and the
+    // line's cost as it then reads, for the position kept after the month.
+    RawStatement upd(conn, u"update djd set cbje = ?1 where rowid = ?2"_s);
+    for (MonthLine& l : r.lines) {
+        if (!l.throughLast || l.spno.cls != 1 || !isOneOf(l.djtype, {"201", "202", "203", "301"})) {
+            continue;
+        }
+        const auto* g = r.goods.byCode.lookup(l.spno.folded);
+        if (g == nullptr) {
+            continue;
+        }
+        const double cbsl = r.cbsl[g->value];
+        if (std::fabs(cbsl) < 0.00001) {
+            upd.bind(1, qint64(0));
+            l.cbje = {SumInput::Real, 0, 0.0};
+        } else {
+            const double sl = l.sl.kind == SumInput::None    ? 0.0
+                              : l.sl.kind == SumInput::Whole ? static_cast<double>(l.sl.whole)
+                                                             : l.sl.real;
+            const double x = sl * r.cbje[g->value] / cbsl;
+            const double v = std::isnan(x) ? x : RoundFloat(x, 2);
+            if (std::isnan(v)) {
+                sqlite3_bind_null(upd.handle(), 1);
+                l.cbje = {};
+            } else {
+                upd.bind(1, v);
+                l.cbje = {SumInput::Real, 0, v == 0 ? 0.0 : v};
+            }
+        }
+        upd.bind(2, l.rowid).run();
+    }
+    r.linesTo = to;
+    r.haveLines = true;
     return true;
 }
 
 void KeptMonth::keepNext()
 {
-    keep(m_tx, DateTimeText::dayStart(m_edt.addDays(1)), m_rows ? m_rows->at : KeptPosition(),
-         m_rows ? &m_rows->rows : nullptr);
+    keep(m_tx, DateTimeText::dayStart(m_edt.addDays(1)), m_rows ? m_rows->loaded() : Loaded());
 }

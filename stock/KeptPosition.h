@@ -77,6 +77,17 @@ public:
     // give the same.
     bool writeGoodsOpening(bool withMonthReceipts, bool layer);
 
+    // The weighted average's cost of every issue line of the month ("201",
+    // "202", "203", "301" dated from its first moment through its last second)
+    // whose code is a goods row's, from what writeGoodsOpening wrote:
+    //   case when abs(cbsl) < 0.00001 then 0
+    //   else roundfloat(coalesce(sl, 0) * cbje / cbsl, 2) end
+    // to the bit as the statement gives it, the month's lines read once for
+    // this and for keepNext. False, with nothing written, when the opening was
+    // not written from a kept position or the lines hold what only the
+    // statement handles; the caller then runs the statement.
+    bool costIssuesAtAverage();
+
     // The position at the next month's first moment, kept; call once the
     // month's costs are written.
     void keepNext();

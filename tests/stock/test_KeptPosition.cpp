@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -230,6 +231,55 @@ TEST_F(KeptPositionTest, GroupsFirstMetLaterTakeTheirPlace)
         EXPECT_EQ(kept.join(u'\n').toStdString(), rowsAt(cutoff).join(u'\n').toStdString());
         tx.rollback();
     }
+}
+
+// The weighted average's issue costs, worked from a kept position, are the
+// statement's to the bit whatever the lines hold: quantities in a text or
+// Null, a code in another case or of no goods row, a goods item without a
+// position, results beyond any number, and dates just after the month's
+// last second.
+TEST_F(KeptPositionTest, IssueCostsAreTheStatementsWhateverTheLinesHold)
+{
+    both([](Connection& c) {
+        SetParam(c, u"CBTYPE"_s, u"0"_s);
+        const StockDocs docs(c);
+        for (const char* g : {"A", "B", "C", "Z"}) {
+            docs.goods(QString::fromLatin1(g));
+        }
+        docs.opening(u"A"_s, 7, 123.45);
+        docs.opening(u"C"_s, -3, 0.07);
+        docs.doc(u"101"_s, u"2024-02-10"_s, {{.spno = u"a"_s, .sl = 0.3, .je = 19.99}});
+        docs.doc(u"101"_s, u"2024-03-02"_s, {{.spno = u"A"_s, .sl = 3.3, .je = 1e300}});
+        docs.doc(u"203"_s, u"2024-03-05"_s,
+                 {{.spno = u"A"_s, .sl = u"12"_s, .je = 1, .cbje = 5},
+                  {.spno = u"a"_s, .sl = QVariant(), .je = 1, .cbje = 5},
+                  {.spno = u"A"_s, .sl = u"x"_s, .je = 1, .cbje = 5},
+                  {.spno = u"A"_s, .sl = -0.2, .je = -1, .cbje = 5},
+                  {.spno = u"A"_s, .sl = 1e300, .je = 1, .cbje = 5},
+                  {.spno = u"B"_s, .sl = 1, .je = 1, .cbje = 5},
+                  {.spno = u"C"_s, .sl = 0.1, .je = 1, .cbje = 5},
+                  {.spno = u"Q"_s, .sl = 1, .je = 1, .cbje = 5}});
+        docs.doc(u"301"_s, u"2024-03-06"_s, {{.spno = u"c"_s, .sl = 2, .je = 1, .cbje = 5}});
+        docs.doc(u"202"_s, u"2024-03-31 23:59:59"_s, {{.spno = u"A"_s, .sl = 0.7, .je = 1, .cbje = 5}});
+        docs.doc(u"202"_s, u"2024-03-31 23:59:59.5"_s, {{.spno = u"A"_s, .sl = 0.7, .je = 1, .cbje = 5}});
+        docs.doc(u"203"_s, u"2024-03-31T10:00:00"_s, {{.spno = u"A"_s, .sl = 0.7, .je = 1, .cbje = 5}});
+        docs.doc(u"203"_s, u"2024-04-03"_s, {{.spno = u"C"_s, .sl = 0.5, .je = 1, .cbje = 5}});
+    });
+    costNextMonth(2024, 2);
+    costNextMonth(2024, 3);
+    costNextMonth(2024, 4);
+    // What the cases are meant to hold: lines of no goods row and lines after
+    // the month's last second keep their cost, a goods item without a position
+    // costs 0, and a cost beyond any number is written as the statement writes it.
+    const StockDocs docs(conn());
+    const int sale = conn().scalar(u"select pid from djm where djdate = '2024-03-05 00:00:00'"_s).toInt();
+    EXPECT_EQ(docs.line(sale, 8, u"cbje"_s), QVariant(5.0));
+    EXPECT_EQ(docs.line(sale, 6, u"cbje"_s), QVariant(0.0));
+    EXPECT_EQ(docs.line(sale, 5, u"cbje"_s), QVariant(HUGE_VAL));
+    EXPECT_NE(docs.line(sale, 1, u"cbje"_s), QVariant(5.0));
+    EXPECT_EQ(conn().scalar(u"select count(*) from djd d join djm m on m.pid = d.pid "
+                            "where m.djdate > '2024-03-31 23:59:59' and m.djdate < '2024-04-01' and d.cbje = 5"_s),
+              QVariant(qlonglong(2)));
 }
 
 // The stock cost report of any period, from a kept position or from the first
