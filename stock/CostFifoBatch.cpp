@@ -6,6 +6,7 @@
 
 #include "CostSql.h"
 
+#include "core/CodeTable.h"
 #include "core/MyFun.h"
 
 #include <QHash>
@@ -14,8 +15,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +36,7 @@ QString foldCode(const QString& code)
 }
 
 struct MonthLine {
+    qint64 rowid = 0;
     qint64 pid = 0;
     qint64 xh = 0;
     QString djtype;
@@ -59,7 +59,7 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const QDate& sdt, const 
 {
     std::vector<MonthLine> lines;
     RawStatement q(conn,
-                   u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode "
+                   u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode, d.rowid "
                    "from djm m join djd d on d.pid = m.pid "
                    "where m.djdate between ?1 and ?2 order by d.pid, d.xh"_s);
     q.bind(1, DateTimeText::dayStart(sdt)).bind(2, DateTimeText::dayEnd(edt));
@@ -77,6 +77,7 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const QDate& sdt, const 
         l.inprice = columnNumber(st, 7);
         l.zkd = columnNumber(st, 8);
         l.pccode = columnText(st, 9);
+        l.rowid = sqlite3_column_int64(st, 10);
         lines.push_back(std::move(l));
     }
     return lines;
@@ -89,7 +90,7 @@ void writeLines(Connection& conn, const std::vector<MonthLine>& lines, const cha
     std::vector<LineValue> values;
     for (const MonthLine& l : lines) {
         if (costs ? l.costed : l.outsl != 0) {
-            values.push_back({l.pid, l.xh, costs ? l.cbje : l.outsl});
+            values.push_back({l.rowid, costs ? l.cbje : l.outsl});
         }
     }
     writeLineValues(conn, column, values);
@@ -277,9 +278,9 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
     }
 
     {
-        RawStatement upd(conn, u"update djd set cbje = :v, outsl = 0 where pid = :pid and xh = :xh"_s);
+        RawStatement upd(conn, u"update djd set cbje = :v, outsl = 0 where rowid = :rowid"_s);
         for (const MonthLine& l : lines) {
-            upd.bind(1, l.costed ? l.cbje : 0.0).bind(2, l.pid).bind(3, l.xh).run();
+            upd.bind(1, l.costed ? l.cbje : 0.0).bind(2, l.rowid).run();
         }
     }
     writeLines(conn, lines, kLineConsumed);
@@ -320,14 +321,27 @@ void batchKey(std::string& key, const char* source, size_t sourceBytes, const ch
     }
 }
 
-std::string batchKey(const QString& source, const QString& code)
+// The key of the batch a costed line names, when its source is one batches
+// come from ("000" an opening, "101"/"102" a receipt, "302" a count).
+bool lineBatchKey(const MonthLine& l, std::string& key)
 {
+    const QString source = l.pccode.left(3);
+    if (source != u"000"_s && source != u"101"_s && source != u"102"_s && source != u"302"_s) {
+        return false;
+    }
     const QByteArray s = source.toUtf8();
-    const QByteArray c = code.toUtf8();
-    std::string key;
+    const QByteArray c = l.pccode.toUtf8();
     batchKey(key, s.constData(), static_cast<size_t>(s.size()), c.constData(), static_cast<size_t>(c.size()));
-    return key;
+    return true;
 }
+
+// A batch's unit price and the row it came from.
+struct BatchPrice {
+    bool found = false;
+    qint64 pid = 0;  // of a receipt or count line
+    qint64 xh = 0;
+    double price = 0;
+};
 
 // Unit prices of the batches the month's costed lines name, keyed by source
 // type ("000", "101", "102", "302") + folded code; the first row of each
@@ -335,67 +349,56 @@ std::string batchKey(const QString& source, const QString& code)
 // lines in document and line order. The stock balance and the receipt and
 // count lines are each read once, in the order they lie, and only the codes
 // the month uses are kept.
-std::unordered_map<std::string, double> readBatchPrices(Connection& conn, const std::vector<MonthLine>& lines)
+CodeTable<BatchPrice> readBatchPrices(Connection& conn, const std::vector<MonthLine>& lines)
 {
-    std::unordered_set<std::string> used;
+    CodeTable<BatchPrice> prices;
+    std::string key;
     for (const MonthLine& l : lines) {
-        const QString source = l.pccode.left(3);
-        if (costedFromBatch(l) &&
-            (source == u"000"_s || source == u"101"_s || source == u"102"_s || source == u"302"_s)) {
-            used.insert(batchKey(source, l.pccode));
+        bool added = false;
+        if (costedFromBatch(l) && lineBatchKey(l, key)) {
+            prices.find(key, added);
         }
     }
-    std::unordered_map<std::string, double> prices;
-    if (used.empty()) {
+    if (prices.size() == 0) {
         return prices;  // no line names a batch (no form writes batch codes)
     }
     {
         RawStatement q(conn, u"select pccode, qcsl, qcje from bala where pccode is not null order by spno"_s);
-        std::string key;
         while (q.next()) {
             sqlite3_stmt* st = q.handle();
             batchKey(key, "000", 3, reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                      static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-            if (used.count(key) != 0 && prices.count(key) == 0) {
+            auto* p = prices.lookup(key);
+            if (p != nullptr && !p->value.found) {
                 const double qcsl = columnNumber(st, 1);
-                prices.emplace(key, qcsl != 0 ? columnNumber(st, 2) / qcsl : 0.0);
+                p->value = {true, 0, 0, qcsl != 0 ? columnNumber(st, 2) / qcsl : 0.0};
             }
         }
     }
     // Through the type index, documents in date order: the first line of a
     // code is the least (pid, xh) among those read.
-    struct First {
-        qint64 pid;
-        qint64 xh;
-        double price;
-    };
-    std::unordered_map<std::string, First> firsts;
     RawStatement q(conn,
                    u"select m.djtype, d.pccode, d.pid, d.xh, d.sl, d.je, d.inprice from djm m join djd d "
                    "on d.pid = m.pid where m.djtype in ('101', '102', '302') and d.pccode is not null "
                    "and ((m.djtype in ('101', '102') and d.sl > 0) or m.djtype = '302')"_s);
-    std::string key;
     while (q.next()) {
         sqlite3_stmt* st = q.handle();
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         const size_t typeBytes = static_cast<size_t>(sqlite3_column_bytes(st, 0));
         batchKey(key, type, typeBytes, reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
                  static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-        if (used.count(key) == 0) {
+        auto* p = prices.lookup(key);
+        if (p == nullptr) {
             continue;
         }
         const qint64 pid = sqlite3_column_int64(st, 2);
         const qint64 xh = sqlite3_column_int64(st, 3);
-        const auto it = firsts.find(key);
-        if (it != firsts.end() && (it->second.pid < pid || (it->second.pid == pid && it->second.xh < xh))) {
+        BatchPrice& f = p->value;
+        if (f.found && (f.pid < pid || (f.pid == pid && f.xh < xh))) {
             continue;
         }
         const bool count = std::string_view(type, typeBytes) == "302";
-        const double price = count ? columnNumber(st, 6) : columnNumber(st, 5) / columnNumber(st, 4);
-        firsts[key] = {pid, xh, price};
-    }
-    for (const auto& [key, f] : firsts) {
-        prices.emplace(key, f.price);
+        f = {true, pid, xh, count ? columnNumber(st, 6) : columnNumber(st, 5) / columnNumber(st, 4)};
     }
     return prices;
 }
@@ -415,15 +418,12 @@ void CalcCostByBatch(Transaction& tx, const QDate& sdt, const QDate& edt)
         ") s where goods.spno = s.spno"_s);
 
     std::vector<MonthLine> lines = readMonthLines(conn, sdt, edt);
-    const std::unordered_map<std::string, double> prices = readBatchPrices(conn, lines);
+    CodeTable<BatchPrice> prices = readBatchPrices(conn, lines);
+    std::string key;
     for (MonthLine& l : lines) {
         if (costedFromBatch(l)) {
-            const QString source = l.pccode.left(3);
-            const bool known =
-                source == u"000"_s || source == u"101"_s || source == u"102"_s || source == u"302"_s;
-            const auto found = known ? prices.find(batchKey(source, l.pccode)) : prices.end();
-            const double price = found != prices.end() ? found->second : 0.0;
-            l.cbje = l.sl * price;
+            const auto* p = lineBatchKey(l, key) ? prices.lookup(key) : nullptr;
+            l.cbje = l.sl * (p != nullptr && p->value.found ? p->value.price : 0.0);
             l.costed = true;
         } else if (l.djtype == u"101"_s) {
             l.cbje = l.je;

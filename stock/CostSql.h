@@ -72,8 +72,7 @@ inline void writeOpening(Transaction& tx, KeptMonth& month, const QDate& sdt, co
 // A value for one document line, and writing a column of such values with one
 // prepared statement. The column is one of the fixed names below, never data.
 struct LineValue {
-    qint64 pid;
-    qint64 xh;
+    qint64 rowid;
     double value;
 };
 
@@ -82,10 +81,9 @@ inline constexpr const char* kLineConsumed = "outsl";
 
 inline void writeLineValues(Connection& conn, const char* column, const std::vector<LineValue>& values)
 {
-    RawStatement upd(conn, QStringLiteral("update djd set %1 = :v where pid = :pid and xh = :xh")
-                               .arg(QLatin1StringView(column)));
+    RawStatement upd(conn, QStringLiteral("update djd set %1 = :v where rowid = :rowid").arg(QLatin1StringView(column)));
     for (const LineValue& l : values) {
-        upd.bind(1, l.value).bind(2, l.pid).bind(3, l.xh).run();
+        upd.bind(1, l.value).bind(2, l.rowid).run();
     }
 }
 
