@@ -264,7 +264,8 @@ bool ExactSum::isBlob(const char* data, int size)
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const int lo = p[2];
     const int n = p[3];
-    return p[0] == kBlobVersion && size == kBlobHeader + 4 * n && lo + n <= kDigits && (p[1] & ~kAllFlags) == 0;
+    return p[0] == kBlobVersion && size == kBlobHeader + 4 * n && lo + n <= kDigits &&
+           (p[1] & ~kAllFlags) == 0;
 }
 
 bool ExactSum::addBlob(const char* data, int size, bool negated)

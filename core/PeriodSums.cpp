@@ -19,7 +19,8 @@ struct Sums {
 
 }  // namespace
 
-std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db, const std::function<void(sqlite3_stmt*)>& bindPeriod,
+std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
+                                                const std::function<void(sqlite3_stmt*)>& bindPeriod,
                                                 const std::vector<QByteArray>& types)
 {
     QByteArray sql =
@@ -39,8 +40,8 @@ std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db, const std::function
     try {
         bindPeriod(st);
         for (size_t i = 0; i < types.size(); ++i) {
-            sqlite3_bind_text(st, static_cast<int>(i) + 3, types[i].constData(), static_cast<int>(types[i].size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, static_cast<int>(i) + 3, types[i].constData(),
+                              static_cast<int>(types[i].size()), SQLITE_TRANSIENT);
         }
         std::string key;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -189,9 +190,10 @@ int sumsFilter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_va
         std::vector<Argument> arguments;
         for (int i = 0; i < argc; ++i) {
             const int type = sqlite3_value_type(argv[i]);
-            arguments.push_back({type, type == SQLITE_NULL ? QByteArray()
-                                                           : QByteArray(static_cast<const char*>(sqlite3_value_blob(argv[i])),
-                                                                        sqlite3_value_bytes(argv[i]))});
+            arguments.push_back({type, type == SQLITE_NULL
+                                           ? QByteArray()
+                                           : QByteArray(static_cast<const char*>(sqlite3_value_blob(argv[i])),
+                                                        sqlite3_value_bytes(argv[i]))});
         }
         // Scanned again with the same arguments (as the inner table of a join),
         // the rows made once serve.
@@ -203,7 +205,8 @@ int sumsFilter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_va
         if (sqlite3_value_type(argv[2]) == SQLITE_NULL) {
             return SQLITE_OK;  // a null type matches no document
         }
-        const QByteArray type(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])), sqlite3_value_bytes(argv[2]));
+        const QByteArray type(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
+                              sqlite3_value_bytes(argv[2]));
         cursor->rows = sumPeriodLinesPerCode(
             table->db,
             [&](sqlite3_stmt* st) {

@@ -37,7 +37,8 @@ struct CodeLineSums {
 // ASCII letter case, documents read through their type and date, each one's
 // lines in line order. A code that is no text is left out: it matches no goods
 // row. Codes in the order they are first met. Throws DbError on failure.
-std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db, const std::function<void(sqlite3_stmt*)>& bindPeriod,
+std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
+                                                const std::function<void(sqlite3_stmt*)>& bindPeriod,
                                                 const std::vector<QByteArray>& types);
 
 // Adds goods_line_sums to a connection.

@@ -59,8 +59,8 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const QDate& sdt, const 
 {
     std::vector<MonthLine> lines;
     RawStatement q(conn,
-                   u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode, d.rowid "
-                   "from djm m join djd d on d.pid = m.pid "
+                   u"select d.pid, d.xh, m.djtype, m.djdate, d.spno, d.sl, d.je, d.inprice, d.zkd, d.pccode, "
+                   "d.rowid from djm m join djd d on d.pid = m.pid "
                    "where m.djdate between ?1 and ?2 order by d.pid, d.xh"_s);
     q.bind(1, DateTimeText::dayStart(sdt)).bind(2, DateTimeText::dayEnd(edt));
     while (q.next()) {

@@ -81,7 +81,8 @@ inline constexpr const char* kLineConsumed = "outsl";
 
 inline void writeLineValues(Connection& conn, const char* column, const std::vector<LineValue>& values)
 {
-    RawStatement upd(conn, QStringLiteral("update djd set %1 = :v where rowid = :rowid").arg(QLatin1StringView(column)));
+    const QString sql = QStringLiteral("update djd set %1 = :v where rowid = :rowid");
+    RawStatement upd(conn, sql.arg(QLatin1StringView(column)));
     for (const LineValue& l : values) {
         upd.bind(1, l.value).bind(2, l.rowid).run();
     }

@@ -213,8 +213,8 @@ bool readLines(Connection& conn, const QString& fromDate, const QString& cutoff,
 {
     lines.clear();
     RawStatement q(conn, u"select d.spno, m.djtype, "_s + lineKeySql() +
-                             u", d.sl, d.je, d.cbje, d.rowid, m.djdate from djm m join djd d on d.pid = m.pid "
-                             "where m.djdate >= ?1 and m.djdate < ?2"_s);
+                             u", d.sl, d.je, d.cbje, d.rowid, m.djdate from djm m join djd d "
+                             "on d.pid = m.pid where m.djdate >= ?1 and m.djdate < ?2"_s);
     q.bind(1, fromDate).bind(2, cutoff);
     while (q.next()) {
         sqlite3_stmt* st = q.handle();
@@ -244,7 +244,8 @@ bool readLines(Connection& conn, const QString& fromDate, const QString& cutoff,
 // order SQL groups them, which is the kept rows' order. It gives the rows the
 // grouping statement gives, and returns false when it meets what only that
 // statement handles; the caller then clears what was written.
-bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::vector<MonthLine>& lines, qint64 kid)
+bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::vector<MonthLine>& lines,
+               qint64 kid)
 {
     // Groups numbered: the kept rows' first, then the new ones as met.
     CodeTable<quint32> groups;
@@ -538,8 +539,8 @@ void readParts(Connection& conn, GoodsRows& goods, const QString& sql, const std
         foldCodeInto(key, reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                      static_cast<size_t>(sqlite3_column_bytes(st, 0)));
         if (const auto* g = goods.byCode.lookup(key)) {
-            parts.push_back(
-                {g->value, nullptr, false, orZero(sqlite3_column_value(st, 1)), orZero(sqlite3_column_value(st, 2))});
+            parts.push_back({g->value, nullptr, false, orZero(sqlite3_column_value(st, 1)),
+                             orZero(sqlite3_column_value(st, 2))});
         }
     }
 }

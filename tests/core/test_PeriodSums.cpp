@@ -14,6 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString kSums = u"select spno, sl, je, cbje from goods_line_sums(:sdt, :edt, :type)"_s;
+
 class PeriodSumsTest : public DbTest {
 protected:
     void SetUp() override
@@ -23,7 +25,8 @@ protected:
         // second), one a second after it, one of another type.
         conn().exec(
             u"insert into djm (pid, djtype, djdate) values (1, '203', '2026-03-01 00:00:00'), "
-            "(2, '203', '2026-03-31 23:59:59'), (3, '203', '2026-04-01 00:00:00'), (4, '201', '2026-03-10 10:00:00')"_s);
+            "(2, '203', '2026-03-31 23:59:59'), (3, '203', '2026-04-01 00:00:00'), "
+            "(4, '201', '2026-03-10 10:00:00')"_s);
         // Amounts whose sum in floating point depends on the order of adding;
         // a code in two spellings, one without any quantity, a null code, a
         // code stored as a blob, texts in the number columns.
@@ -64,11 +67,12 @@ TEST_F(PeriodSumsTest, RowsOfTheStatementGroupingTheLinesByCode)
     for (const char* type : {"203", "201", "101"}) {
         SCOPED_TRACE(type);
         const Rows grouped =
-            read(u"select d.spno, sum(d.sl), sum(d.je), sum(d.cbje) from djm m inner join djd d on m.pid=d.pid "
-                 "where m.djdate between :sdt and :edt and m.djtype = :type and typeof(d.spno) = 'text' "
+            read(u"select d.spno, sum(d.sl), sum(d.je), sum(d.cbje) "
+                 "from djm m inner join djd d on m.pid=d.pid where m.djdate between :sdt and :edt "
+                 "and m.djtype = :type and typeof(d.spno) = 'text' "
                  "group by d.spno"_s,
                  period(type));
-        const Rows summed = read(u"select spno, sl, je, cbje from goods_line_sums(:sdt, :edt, :type)"_s, period(type));
+        const Rows summed = read(kSums, period(type));
         ASSERT_EQ(summed.size(), grouped.size());
         for (const auto& [code, values] : grouped) {
             SCOPED_TRACE(code.toStdString());
@@ -85,7 +89,7 @@ TEST_F(PeriodSumsTest, RowsOfTheStatementGroupingTheLinesByCode)
     }
     // What the cases are meant to hold: the first line's spelling, a code
     // without any quantity, the amounts added in the lines' order.
-    const Rows summed = read(u"select spno, sl, je, cbje from goods_line_sums(:sdt, :edt, :type)"_s, period("203"));
+    const Rows summed = read(kSums, period("203"));
     ASSERT_EQ(summed.size(), 3U);
     EXPECT_EQ(summed.at(u"g1"_s)[0], QVariant(u"g1"_s));
     EXPECT_EQ(summed.at(u"g1"_s)[1], QVariant(6.5));
@@ -99,15 +103,17 @@ TEST_F(PeriodSumsTest, JoinedEitherWayAndRefusedWithoutItsArguments)
     conn().exec(u"insert into goods (spno, spname) values ('G1', 'a'), ('G2', 'b'), ('G9', 'c')"_s);
     // The goods first and the sums scanned again for each goods row, or the
     // other way round: the same rows.
-    for (const QString& from : {u"goods_line_sums(:sdt, :edt, :type) d inner join goods g on d.spno = g.spno"_s,
-                                u"goods g cross join goods_line_sums(:sdt, :edt, :type) d where d.spno = g.spno"_s}) {
+    for (const QString& from :
+         {u"goods_line_sums(:sdt, :edt, :type) d inner join goods g on d.spno = g.spno"_s,
+          u"goods g cross join goods_line_sums(:sdt, :edt, :type) d where d.spno = g.spno"_s}) {
         SCOPED_TRACE(from.toStdString());
         const Rows rows = read(u"select g.spno, d.sl, d.je, g.spname from "_s + from, period("203"));
         ASSERT_EQ(rows.size(), 2U);
         EXPECT_EQ(rows.at(u"g1"_s)[1], QVariant(6.5));
         EXPECT_EQ(rows.at(u"g2"_s)[3], QVariant(u"b"_s));
     }
-    EXPECT_TRUE(read(u"select * from goods_line_sums(:sdt, :edt, null)"_s, {period("203")[0], period("203")[1]}).empty());
+    const Params noType{period("203")[0], period("203")[1]};
+    EXPECT_TRUE(read(u"select * from goods_line_sums(:sdt, :edt, null)"_s, noType).empty());
     EXPECT_THROW(conn().scalar(u"select count(*) from goods_line_sums('2026-03-01 00:00:00')"_s), DbError);
 }
 

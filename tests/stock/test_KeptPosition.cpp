@@ -221,7 +221,8 @@ TEST_F(KeptPositionTest, GroupsFirstMetLaterTakeTheirPlace)
         return rows;
     };
     ASSERT_EQ(cutoffs(conn()), "2024-04-01,2024-05-01,2024-06-01");
-    for (const QString& cutoff : {u"2024-04-01 00:00:00"_s, u"2024-05-01 00:00:00"_s, u"2024-06-01 00:00:00"_s}) {
+    for (const QString& cutoff :
+         {u"2024-04-01 00:00:00"_s, u"2024-05-01 00:00:00"_s, u"2024-06-01 00:00:00"_s}) {
         SCOPED_TRACE(cutoff.toStdString());
         const QStringList kept = rowsAt(cutoff);
         ASSERT_GT(kept.size(), 12);
@@ -277,8 +278,8 @@ TEST_F(KeptPositionTest, IssueCostsAreTheStatementsWhateverTheLinesHold)
     EXPECT_EQ(docs.line(sale, 6, u"cbje"_s), QVariant(0.0));
     EXPECT_EQ(docs.line(sale, 5, u"cbje"_s), QVariant(HUGE_VAL));
     EXPECT_NE(docs.line(sale, 1, u"cbje"_s), QVariant(5.0));
-    EXPECT_EQ(conn().scalar(u"select count(*) from djd d join djm m on m.pid = d.pid "
-                            "where m.djdate > '2024-03-31 23:59:59' and m.djdate < '2024-04-01' and d.cbje = 5"_s),
+    EXPECT_EQ(conn().scalar(u"select count(*) from djd d join djm m on m.pid = d.pid where d.cbje = 5 "
+                            "and m.djdate > '2024-03-31 23:59:59' and m.djdate < '2024-04-01'"_s),
               QVariant(qlonglong(2)));
 }
 
