@@ -411,11 +411,10 @@ void CalcCostByBatch(Transaction& tx, const QDate& sdt, const QDate& edt)
     requireTransaction(tx, conn);
     const Params period = costPeriodParams(sdt, edt);
 
-    conn.exec(u"update goods set cbsl = 0, cbje = 0"_s);
+    // Each goods row once: its stock balance's opening, 0 without one.
     conn.exec(
-        u"update goods set cbsl = s.sl, cbje = s.je from ("
-        "select spno, sum(coalesce(qcsl, 0)) as sl, sum(coalesce(qcje, 0)) as je from bala group by spno"
-        ") s where goods.spno = s.spno"_s);
+        u"update goods set (cbsl, cbje) = (select coalesce(sum(coalesce(qcsl, 0)), 0), "
+        "coalesce(sum(coalesce(qcje, 0)), 0) from bala b where b.spno = goods.spno)"_s);
 
     std::vector<MonthLine> lines = readMonthLines(conn, sdt, edt);
     CodeTable<BatchPrice> prices = readBatchPrices(conn, lines);
