@@ -191,6 +191,15 @@ bool readKeptRows(Connection& conn, qint64 kid, std::vector<KeptRow>& rows)
     return true;
 }
 
+// A code as SQL groups it, as one key of a code table: its class and its
+// bytes without letter case.
+void codeKey(std::string& out, const Spelling& spno)
+{
+    out.clear();
+    out.push_back(static_cast<char>(spno.cls));
+    out.append(spno.folded);
+}
+
 // A group (code and type as SQL groups them) as one key of a code table:
 // each part's class, length and bytes without letter case.
 void groupKey(std::string& out, const Spelling& spno, const Spelling& djtype)
@@ -247,26 +256,45 @@ bool readLines(Connection& conn, const QString& fromDate, const QString& cutoff,
 bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::vector<MonthLine>& lines,
                qint64 kid)
 {
-    // Groups numbered: the kept rows' first, then the new ones as met.
-    CodeTable<quint32> groups;
+    // Groups numbered: the kept rows' first, then the new ones as met. A line
+    // finds its code's first kept row by the code, then its type among the
+    // few rows of that code that follow.
+    CodeTable<quint32> codes;
     std::string key;
     for (size_t k = 0; k < base.size(); ++k) {
-        bool added = false;
-        groupKey(key, base[k].spno, base[k].djtype);
-        groups.find(key, added).value = static_cast<quint32>(k);
+        if (k == 0 || !base[k].spno.sameGroup(base[k - 1].spno)) {
+            bool added = false;
+            codeKey(key, base[k].spno);
+            codes.find(key, added).value = static_cast<quint32>(k);
+        }
     }
+    CodeTable<quint32> newGroupNumbers;
     std::vector<quint32> groupOf;
     groupOf.reserve(lines.size());
     std::vector<size_t> newGroups;  // a line of each new group, by its number
     for (size_t i = 0; i < lines.size(); ++i) {
-        bool added = false;
-        groupKey(key, lines[i].spno, lines[i].djtype);
-        auto& g = groups.find(key, added);
-        if (added) {
-            g.value = static_cast<quint32>(base.size() + newGroups.size());
-            newGroups.push_back(i);
+        const MonthLine& l = lines[i];
+        codeKey(key, l.spno);
+        quint32 group = UINT32_MAX;
+        if (const auto* c = codes.lookup(key)) {
+            for (size_t k = c->value; k < base.size() && base[k].spno.sameGroup(l.spno); ++k) {
+                if (base[k].djtype.sameGroup(l.djtype)) {
+                    group = static_cast<quint32>(k);
+                    break;
+                }
+            }
         }
-        groupOf.push_back(g.value);
+        if (group == UINT32_MAX) {
+            bool added = false;
+            groupKey(key, l.spno, l.djtype);
+            auto& g = newGroupNumbers.find(key, added);
+            if (added) {
+                g.value = static_cast<quint32>(base.size() + newGroups.size());
+                newGroups.push_back(i);
+            }
+            group = g.value;
+        }
+        groupOf.push_back(group);
     }
     // The lines of each group together, by a count of each group's lines.
     const size_t groupCount = base.size() + newGroups.size();
