@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The code's bytes with ASCII letters in lower case, into `out`.
@@ -58,7 +59,7 @@ public:
     }
 
     // The entry of a key, or null.
-    Entry* lookup(std::string_view key)
+    const Entry* lookup(std::string_view key) const
     {
         if (m_entries.empty()) {
             return nullptr;
@@ -70,12 +71,16 @@ public:
                 return nullptr;
             }
             if ((slot & kTagMask) == tagOf(hash)) {
-                Entry& e = m_entries[static_cast<size_t>(slot & ~kTagMask) - 1];
+                const Entry& e = m_entries[static_cast<size_t>(slot & ~kTagMask) - 1];
                 if (e.key == key) {
                     return &e;
                 }
             }
         }
+    }
+    Entry* lookup(std::string_view key)
+    {
+        return const_cast<Entry*>(std::as_const(*this).lookup(key));
     }
 
     // In the order the keys were added.

@@ -95,7 +95,7 @@ void CalcCostMonth(Transaction& tx, const QString& method, const QDate& sdt, con
     } else if (method == u"1"_s) {
         calcFifo(tx, month, sdt, edt);
     } else if (method == u"2"_s) {
-        CalcCostByBatch(tx, sdt, edt);
+        calcByBatch(tx, month, sdt, edt);
     } else {
         // A month recorded without costs would never be costed again.
         throw Refused(u"成本计算方法[%1]无效"_s.arg(method));

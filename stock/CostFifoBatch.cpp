@@ -297,9 +297,21 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
 
 namespace {
 
+// A line of the month as the batch method reads it, and where its cost goes:
+// its place among the kept month's lines or its row number.
+struct BatchLine {
+    QString djtype;
+    QString pccode;
+    double sl = 0;
+    double je = 0;
+    qint64 ref = 0;
+    double cbje = 0;
+    bool costed = false;
+};
+
 // Lines costed from their batch: every issue, and receipts and counts that
 // take goods out (quantity below 0).
-bool costedFromBatch(const MonthLine& l)
+bool costedFromBatch(const BatchLine& l)
 {
     if (isIssueType(l.djtype) || l.djtype == u"301"_s) {
         return true;
@@ -323,7 +335,7 @@ void batchKey(std::string& key, const char* source, size_t sourceBytes, const ch
 
 // The key of the batch a costed line names, when its source is one batches
 // come from ("000" an opening, "101"/"102" a receipt, "302" a count).
-bool lineBatchKey(const MonthLine& l, std::string& key)
+bool lineBatchKey(const BatchLine& l, std::string& key)
 {
     const QString source = l.pccode.left(3);
     if (source != u"000"_s && source != u"101"_s && source != u"102"_s && source != u"302"_s) {
@@ -349,11 +361,11 @@ struct BatchPrice {
 // lines in document and line order. The stock balance and the receipt and
 // count lines are each read once, in the order they lie, and only the codes
 // the month uses are kept.
-CodeTable<BatchPrice> readBatchPrices(Connection& conn, const std::vector<MonthLine>& lines)
+CodeTable<BatchPrice> readBatchPrices(Connection& conn, const std::vector<BatchLine>& lines)
 {
     CodeTable<BatchPrice> prices;
     std::string key;
-    for (const MonthLine& l : lines) {
+    for (const BatchLine& l : lines) {
         bool added = false;
         if (costedFromBatch(l) && lineBatchKey(l, key)) {
             prices.find(key, added);
@@ -403,23 +415,13 @@ CodeTable<BatchPrice> readBatchPrices(Connection& conn, const std::vector<MonthL
     return prices;
 }
 
-}  // namespace
-
-void CalcCostByBatch(Transaction& tx, const QDate& sdt, const QDate& edt)
+// Each line's cost from the batch it names; receipt lines ("101") cost
+// their amount.
+void costFromBatches(Connection& conn, std::vector<BatchLine>& lines)
 {
-    Connection& conn = tx.connection();
-    requireTransaction(tx, conn);
-    const Params period = costPeriodParams(sdt, edt);
-
-    // Each goods row once: its stock balance's opening, 0 without one.
-    conn.exec(
-        u"update goods set (cbsl, cbje) = (select coalesce(sum(coalesce(qcsl, 0)), 0), "
-        "coalesce(sum(coalesce(qcje, 0)), 0) from bala b where b.spno = goods.spno)"_s);
-
-    std::vector<MonthLine> lines = readMonthLines(conn, sdt, edt);
-    CodeTable<BatchPrice> prices = readBatchPrices(conn, lines);
+    const CodeTable<BatchPrice> prices = readBatchPrices(conn, lines);
     std::string key;
-    for (MonthLine& l : lines) {
+    for (BatchLine& l : lines) {
         if (costedFromBatch(l)) {
             const auto* p = lineBatchKey(l, key) ? prices.lookup(key) : nullptr;
             l.cbje = l.sl * (p != nullptr && p->value.found ? p->value.price : 0.0);
@@ -429,5 +431,55 @@ void CalcCostByBatch(Transaction& tx, const QDate& sdt, const QDate& edt)
             l.costed = true;
         }
     }
-    writeLines(conn, lines, kLineCost);
+}
+
+}  // namespace
+
+void CalcCostByBatch(Transaction& tx, const QDate& sdt, const QDate& edt)
+{
+    KeptMonth month(tx, sdt, edt);
+    calcByBatch(tx, month, sdt, edt);
+}
+
+void calcByBatch(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt)
+{
+    Connection& conn = tx.connection();
+    requireTransaction(tx, conn);
+
+    // Each goods row once: its stock balance's opening, 0 without one.
+    conn.exec(
+        u"update goods set (cbsl, cbje) = (select coalesce(sum(coalesce(qcsl, 0)), 0), "
+        "coalesce(sum(coalesce(qcje, 0)), 0) from bala b where b.spno = goods.spno)"_s);
+
+    // The month's lines as the month reads them once for the position kept
+    // after it, or else read here.
+    std::vector<BatchLine> lines;
+    if (month.readMonthLines()) {
+        for (size_t i = 0; i < month.monthLineCount(); ++i) {
+            KeptMonth::LineFacts f = month.monthLine(i);
+            if (f.inMonth) {
+                lines.push_back({std::move(f.djtype), std::move(f.pccode), f.sl, f.je, static_cast<qint64>(i)});
+            }
+        }
+        costFromBatches(conn, lines);
+        std::vector<std::pair<size_t, double>> costs;
+        for (const BatchLine& l : lines) {
+            if (l.costed) {
+                costs.emplace_back(static_cast<size_t>(l.ref), l.cbje);
+            }
+        }
+        month.writeMonthLineCosts(costs);
+        return;
+    }
+    for (MonthLine& l : readMonthLines(conn, sdt, edt)) {
+        lines.push_back({std::move(l.djtype), std::move(l.pccode), l.sl, l.je, l.rowid});
+    }
+    costFromBatches(conn, lines);
+    std::vector<LineValue> values;
+    for (const BatchLine& l : lines) {
+        if (l.costed) {
+            values.push_back({l.ref, l.cbje});
+        }
+    }
+    writeLineValues(conn, kLineCost, values);
 }

@@ -91,4 +91,5 @@ inline void writeLineValues(Connection& conn, const char* column, const std::vec
 // The methods on a month whose kept positions are shared with the month-end.
 void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt);
 void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt);
+void calcByBatch(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& edt);
 

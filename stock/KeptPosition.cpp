@@ -133,6 +133,11 @@ struct MonthLine {
     SumInput sl;
     SumInput je;
     SumInput cbje;
+    // As the program reads values elsewhere (columnNumber, columnText).
+    double slNumber = 0;
+    double jeNumber = 0;
+    bool pccodeNull = true;
+    std::string pccode;
 };
 
 struct KeptRow {
@@ -222,7 +227,7 @@ bool readLines(Connection& conn, const QString& fromDate, const QString& cutoff,
 {
     lines.clear();
     RawStatement q(conn, u"select d.spno, m.djtype, "_s + lineKeySql() +
-                             u", d.sl, d.je, d.cbje, d.rowid, m.djdate from djm m join djd d "
+                             u", d.sl, d.je, d.cbje, d.rowid, m.djdate, d.pccode from djm m join djd d "
                              "on d.pid = m.pid where m.djdate >= ?1 and m.djdate < ?2"_s);
     q.bind(1, fromDate).bind(2, cutoff);
     while (q.next()) {
@@ -233,10 +238,19 @@ bool readLines(Connection& conn, const QString& fromDate, const QString& cutoff,
             return false;
         }
         l.fkey = sqlite3_column_int64(st, 2);
+        // Read as numbers before the sums read them, which may turn a text
+        // into a number in place.
+        l.slNumber = columnNumber(st, 3);
+        l.jeNumber = columnNumber(st, 4);
         l.sl = sumInputOf(sqlite3_column_value(st, 3));
         l.je = sumInputOf(sqlite3_column_value(st, 4));
         l.cbje = sumInputOf(sqlite3_column_value(st, 5));
         l.rowid = sqlite3_column_int64(st, 6);
+        l.pccodeNull = sqlite3_column_type(st, 8) == SQLITE_NULL;
+        if (!l.pccodeNull) {
+            l.pccode.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 8)),
+                            static_cast<size_t>(sqlite3_column_bytes(st, 8)));
+        }
         // A text date (only a text lies between the two bounds), compared by
         // its bytes as the column compares.
         const std::string_view date(reinterpret_cast<const char*>(sqlite3_column_text(st, 7)),
@@ -380,12 +394,13 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
 }
 
 // What a position may be made from when already read: the rows kept at `at`
-// and, when given, every line dated from its cutoff up to `linesTo`, as they
-// now are.
+// when given, and, when given, every line dated from `linesFrom` up to
+// `linesTo`, as they now are.
 struct Loaded {
     KeptPosition at;
     const std::vector<KeptRow>* rows = nullptr;
     const std::vector<MonthLine>* lines = nullptr;
+    QString linesFrom;
     QString linesTo;
 };
 
@@ -408,7 +423,8 @@ KeptPosition keep(Transaction& tx, const QString& cutoff, const Loaded& loaded)
     if (!from.isEmpty()) {
         const bool haveRows =
             loaded.rows != nullptr && loaded.at.kid == from.kid && loaded.at.keepdate == from.keepdate;
-        const bool haveLines = haveRows && loaded.lines != nullptr && loaded.linesTo == cutoff;
+        const bool haveLines =
+            loaded.lines != nullptr && loaded.linesFrom == from.keepdate && loaded.linesTo == cutoff;
         std::vector<KeptRow> rows;
         std::vector<MonthLine> lines;
         if ((haveRows || readKeptRows(conn, from.kid, rows)) &&
@@ -476,6 +492,8 @@ struct GoodsRows {
 }  // namespace
 
 struct KeptMonth::Rows {
+    // The position at the month's first moment and its rows, once read.
+    bool haveRows = false;
     KeptPosition at;
     std::vector<KeptRow> rows;
     // Once the goods' opening is written from them: the goods rows and what
@@ -484,14 +502,15 @@ struct KeptMonth::Rows {
     GoodsRows goods;
     std::vector<double> cbsl;
     std::vector<double> cbje;
-    // Once read for the issues' costs: the month's lines as they now are.
+    // Once read for the month's costs: the month's lines as they now are.
     bool haveLines = false;
     std::vector<MonthLine> lines;
+    QString linesFrom;
     QString linesTo;
 
     Loaded loaded() const
     {
-        return {at, &rows, haveLines ? &lines : nullptr, linesTo};
+        return {at, haveRows ? &rows : nullptr, haveLines ? &lines : nullptr, linesFrom, linesTo};
     }
 };
 
@@ -512,6 +531,20 @@ bool isOneOf(const Spelling& t, std::initializer_list<const char*> types)
         }
     }
     return false;
+}
+
+// Binds a cost written to a line as ?1 and keeps it in the line as the column
+// then reads: a value that is no number is stored as null, a zero of either
+// sign as 0.
+void bindCost(RawStatement& upd, MonthLine& l, double v)
+{
+    if (std::isnan(v)) {
+        sqlite3_bind_null(upd.handle(), 1);
+        l.cbje = {};
+    } else {
+        upd.bind(1, v);
+        l.cbje = {SumInput::Real, 0, v == 0 ? 0.0 : v};
+    }
 }
 
 // A part of a goods row's opening: a kept row (its quantity, and its amount
@@ -583,13 +616,16 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
     if (at.keepdate != cutoff) {
         return false;
     }
-    if (!m_rows || m_rows->at.kid != at.kid) {
-        auto rows = std::make_unique<Rows>();
-        rows->at = at;
-        if (!readKeptRows(conn, at.kid, rows->rows)) {
+    if (!m_rows) {
+        m_rows = std::make_unique<Rows>();
+    }
+    if (!m_rows->haveRows || m_rows->at.kid != at.kid) {
+        m_rows->haveRows = false;
+        m_rows->at = at;
+        if (!readKeptRows(conn, at.kid, m_rows->rows)) {
             return false;
         }
-        m_rows = std::move(rows);
+        m_rows->haveRows = true;
     }
 
     // Every part of every goods row's opening, then summed row by row.
@@ -695,19 +731,16 @@ bool KeptMonth::costIssuesAtAverage()
     if (!m_rows || !m_rows->opening) {
         return false;
     }
-    Connection& conn = m_tx.connection();
-    const QString to = DateTimeText::dayStart(m_edt.addDays(1));
-    Rows& r = *m_rows;
-    if (!readLines(conn, r.at.keepdate, to, DateTimeText::dayEnd(m_edt).toUtf8(), r.lines)) {
-        r.lines.clear();
+    if (!readMonthLines()) {
         return false;
     }
+    Rows& r = *m_rows;
     // Each issue line of the month whose code is a goods row's, once:
     //   case when abs(g.cbsl) < 0.00001 then 0
     //   else roundfloat(coalesce(sl, 0) * g.cbje / g.cbsl, 2) end
     // worked as SQL works it (a result that is no number is null), and the
     // line's cost as it then reads, for the position kept after the month.
-    RawStatement upd(conn, u"update djd set cbje = ?1 where rowid = ?2"_s);
+    RawStatement upd(m_tx.connection(), u"update djd set cbje = ?1 where rowid = ?2"_s);
     for (MonthLine& l : r.lines) {
         if (!l.throughLast || l.spno.cls != 1 || !isOneOf(l.djtype, {"201", "202", "203", "301"})) {
             continue;
@@ -726,19 +759,55 @@ bool KeptMonth::costIssuesAtAverage()
                                                              : l.sl.real;
             const double x = sl * r.cbje[g->value] / cbsl;
             const double v = std::isnan(x) ? x : RoundFloat(x, 2);
-            if (std::isnan(v)) {
-                sqlite3_bind_null(upd.handle(), 1);
-                l.cbje = {};
-            } else {
-                upd.bind(1, v);
-                l.cbje = {SumInput::Real, 0, v == 0 ? 0.0 : v};
-            }
+            bindCost(upd, l, v);
         }
         upd.bind(2, l.rowid).run();
     }
-    r.linesTo = to;
+    return true;
+}
+
+bool KeptMonth::readMonthLines()
+{
+    if (!m_rows) {
+        m_rows = std::make_unique<Rows>();
+    }
+    Rows& r = *m_rows;
+    if (r.haveLines) {
+        return true;
+    }
+    r.linesFrom = DateTimeText::dayStart(m_sdt);
+    r.linesTo = DateTimeText::dayStart(m_edt.addDays(1));
+    if (!readLines(m_tx.connection(), r.linesFrom, r.linesTo, DateTimeText::dayEnd(m_edt).toUtf8(), r.lines)) {
+        r.lines.clear();
+        return false;
+    }
     r.haveLines = true;
     return true;
+}
+
+size_t KeptMonth::monthLineCount() const
+{
+    return m_rows && m_rows->haveLines ? m_rows->lines.size() : 0;
+}
+
+KeptMonth::LineFacts KeptMonth::monthLine(size_t i) const
+{
+    const MonthLine& l = m_rows->lines[i];
+    const auto text = [](bool null, const std::string& bytes) {
+        return null ? QString() : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    };
+    return {text(l.djtype.cls == 0, l.djtype.bytes), text(l.pccodeNull, l.pccode), l.slNumber, l.jeNumber,
+            l.throughLast};
+}
+
+void KeptMonth::writeMonthLineCosts(const std::vector<std::pair<size_t, double>>& costs)
+{
+    RawStatement upd(m_tx.connection(), u"update djd set cbje = :v where rowid = :rowid"_s);
+    for (const auto& [i, cost] : costs) {
+        MonthLine& l = m_rows->lines[i];
+        bindCost(upd, l, cost);
+        upd.bind(2, l.rowid).run();
+    }
 }
 
 void KeptMonth::keepNext()

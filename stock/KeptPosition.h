@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A cutoff and its rows in kjqyed; kid 0 is the empty position before the
@@ -88,6 +89,27 @@ public:
     // statement handles; the caller then runs the statement.
     bool costIssuesAtAverage();
 
+    // Reads the month's lines (every line dated from its first moment up to
+    // the next month's) once, for a method to cost and for keepNext to add up
+    // without reading them again. False when they hold what only the
+    // statements handle; the method then reads its lines itself.
+    bool readMonthLines();
+    // A line read, as the program reads values elsewhere: texts as texts
+    // (null as a null text), numbers with null as 0; whether it is dated
+    // through the month's last second.
+    struct LineFacts {
+        QString djtype;
+        QString pccode;
+        double sl = 0;
+        double je = 0;
+        bool inMonth = false;
+    };
+    size_t monthLineCount() const;
+    LineFacts monthLine(size_t i) const;
+    // Writes each cost (cbje) to its line, by its place among the lines read,
+    // and keeps the lines so for keepNext.
+    void writeMonthLineCosts(const std::vector<std::pair<size_t, double>>& costs);
+
     // The position at the next month's first moment, kept; call once the
     // month's costs are written.
     void keepNext();
@@ -97,5 +119,5 @@ private:
     Transaction& m_tx;
     QDate m_sdt;
     QDate m_edt;
-    std::unique_ptr<Rows> m_rows;  // the position at the month's first moment, once read
+    std::unique_ptr<Rows> m_rows;  // what is read of the month, once read
 };
