@@ -5,8 +5,11 @@
 // characters; nothing is ever half-written.
 #include "core/RecordSet.h"
 #include "core/TextLimits.h"
+#include "documents/Checkout.h"
 #include "documents/DjDocument.h"
+#include "documents/HeldBills.h"
 #include "documents/QuickGoods.h"
+#include "documents/RetailBill.h"
 #include "masterdata/CategoryTypes.h"
 #include "masterdata/GoodsStyle.h"
 #include "masterdata/Members.h"
@@ -109,6 +112,55 @@ TEST_F(HostileValues, DocumentLinesAndNoteAreCheckedBeforeTheSave)
     doc->setMaster(u"mm"_s, u"到货\u0000齐\t全"_s);
     ASSERT_TRUE(doc->Save());
     EXPECT_EQ(rows(u"select mm from djm"_s), QStringList{u"到货齐全"_s});
+}
+
+// ---------------------------------------------------------------- retail bills
+
+// A retail bill's lines filled past the line functions (as a recalled or
+// returned bill fills them): neither holding nor saving the bill writes them.
+TEST_F(HostileValues, RetailBillLinesAreCheckedBeforeHoldingOrSaving)
+{
+    const struct {
+        const char* field;
+        QVariant value;
+    } cases[] = {
+        {"sl", 1e15},         {"sl", 100000.0}, {"sl", kNaN},      {"sl", u"abc"_s},  {"price", 1e300},
+        {"price", kInf},      {"je", 1e300},    {"je", -kInf},     {"je", u"1e3x"_s}, {"price1", kNaN},
+        {"zkd", kInf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        RetailBill bill(conn());
+        bill.NewDj();
+        bill.AddLine({u"A01"_s, 1, 10, 1, 10, 10, RetailBill::kSale});
+        bill.FBusy = true;
+        bill.qryD.edit();
+        bill.qryD.setValue(QString::fromLatin1(c.field), c.value);
+        bill.qryD.post();
+        bill.FBusy = false;
+        try {
+            HoldDj(bill);
+            ADD_FAILURE() << "held";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), u"单据金额无效，不能挂单"_s);
+        }
+        try {
+            SaveRetailBill(bill, CheckoutPayments());
+            ADD_FAILURE() << "saved";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), u"单据金额无效，不能保存"_s);
+        }
+        EXPECT_EQ(count(u"select (select count(*) from djm3) + (select count(*) from djd3) + "
+                        "(select count(*) from djm) + (select count(*) from djd)"_s),
+                  0);
+        EXPECT_EQ(bill.qryD.recordCount(), 1);
+    }
+    // Within the limits the bill is held.
+    RetailBill bill(conn());
+    bill.NewDj();
+    bill.AddLine({u"A01"_s, 99999, 10, 1, 10, 999990, RetailBill::kSale});
+    EXPECT_GT(HoldDj(bill), 0);
+    EXPECT_EQ(rows(u"select sl, je from djd3"_s), QStringList{u"99999|999990"_s});
 }
 
 // ---------------------------------------------------------------- opening balances
