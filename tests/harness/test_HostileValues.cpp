@@ -422,6 +422,60 @@ TEST_F(HostileValues, CategoriesAndTheShopsNameHoldNoControlCharacters)
     EXPECT_EQ(rows(u"select pvalue from params where pcode = 'DW'"_s), QStringList{u"华联服饰"_s});
 }
 
+// ---------------------------------------------------------------- parameters
+
+// The font size and the code widths are whole numbers of the digits the form's
+// boxes take: a width of two thousand million made every automatic code that
+// many characters long.
+TEST_F(HostileValues, ParametersHoldWhatTheFormsBoxesTake)
+{
+    const struct {
+        const char* name;
+        std::function<void(ParamsData&)> change;
+        const char* refusal;
+    } cases[] = {
+        {"size not a number", [](ParamsData& d) { d.size = u"abc"_s; }, "字号不是有效的数值"},
+        {"size with a line of its own", [](ParamsData& d) { d.size = u"9\r\n[Print]"_s; }, "字号不是有效的数值"},
+        {"size of four digits", [](ParamsData& d) { d.size = u"1000"_s; }, "字号超出范围，必须在0到999之间"},
+        {"code width huge", [](ParamsData& d) { d.spno.width = u"2000000000"_s; },
+         "商品编码宽度超出范围，必须在0到99之间"},
+        {"barcode width negative", [](ParamsData& d) { d.barcode.width = u"-5"_s; }, "商品条码宽度不是有效的数值"},
+        {"barcode width with an exponent", [](ParamsData& d) { d.barcode.width = u"1e3"_s; },
+         "商品条码宽度不是有效的数值"},
+    };
+    const auto stored = [this] {
+        return rows(u"select codeno, codetype, codewidth, f1, f2, f3 from codes2 order by codeno"_s) +
+               rows(u"select pvalue from params where pcode = 'DW'"_s) + QStringList{LoadParams(conn()).size};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = stored();
+        ParamsData d = LoadParams(conn());
+        d.dw = u"新店名"_s;
+        d.spno.codetype = 2;
+        c.change(d);
+        try {
+            SaveParams(conn(), d);
+            ADD_FAILURE() << "saved";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(stored(), before);
+    }
+    // Within them it is saved; a literal part loses its control characters.
+    ParamsData d = LoadParams(conn());
+    d.size = u"12"_s;
+    d.spno.codetype = 2;
+    d.spno.width = u"99"_s;
+    d.barcode.codetype = 0;
+    d.barcode.width = QString();
+    d.barcode.parts[0] = u"A\u0000B\u001f"_s;
+    SaveParams(conn(), d);
+    EXPECT_EQ(LoadParams(conn()).size, u"12"_s);
+    EXPECT_EQ(rows(u"select codeno, codetype, codewidth, f1 from codes2 order by codeno"_s),
+              (QStringList{u"BARCODE|0|6|AB"_s, u"SPNO|2|99|"_s}));
+}
+
 // ---------------------------------------------------------------- record set writes
 
 // Every master-data form writes through a record set: whatever filled the row,
