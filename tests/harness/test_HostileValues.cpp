@@ -13,6 +13,7 @@
 #include "masterdata/CategoryTypes.h"
 #include "masterdata/GoodsStyle.h"
 #include "masterdata/Members.h"
+#include "masterdata/SizeGroups.h"
 #include "stock/Qcye.h"
 #include "system/Operators.h"
 #include "system/Params.h"
@@ -420,6 +421,48 @@ TEST_F(HostileValues, CategoriesAndTheShopsNameHoldNoControlCharacters)
     d.dw = u"华联\u0000服饰\u001b"_s;
     SaveParams(conn(), d);
     EXPECT_EQ(rows(u"select pvalue from params where pcode = 'DW'"_s), QStringList{u"华联服饰"_s});
+}
+
+// ---------------------------------------------------------------- size groups
+
+TEST_F(HostileValues, SizeGroupsHoldSizeCodesOnly)
+{
+    const struct {
+        QStringList codes;
+        const char* refusal;  // empty: stored without control characters
+    } cases[] = {
+        {{u"S"_s, QString(21, u'L')}, "尺码编码太长，最多 20 个字符"},
+        {{QString(5000, u'M')}, "尺码编码太长，最多 20 个字符"},
+        {{u"S\u0000"_s, u"\u001bM"_s}, ""},
+    };
+    const int group = AddSizeGroup(conn(), {u"XL"_s});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codes.join(u' ').left(30).toStdString());
+        const QStringList before = rows(u"select * from sizegroup order by pid"_s);
+        for (const bool add : {true, false}) {
+            if (*c.refusal != '\0') {
+                try {
+                    if (add) {
+                        AddSizeGroup(conn(), c.codes);
+                    } else {
+                        SetSizeGroup(conn(), group, c.codes);
+                    }
+                    ADD_FAILURE() << "stored";
+                } catch (const Refused& r) {
+                    EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+                }
+                EXPECT_EQ(rows(u"select * from sizegroup order by pid"_s), before);
+                continue;
+            }
+            int pid = group;
+            if (add) {
+                pid = AddSizeGroup(conn(), c.codes);
+            } else {
+                SetSizeGroup(conn(), group, c.codes);
+            }
+            EXPECT_EQ(rows(u"select f1, f2, f3 from sizegroup where pid = %1"_s.arg(pid)), QStringList{u"S|M|"_s});
+        }
+    }
 }
 
 // ---------------------------------------------------------------- parameters
