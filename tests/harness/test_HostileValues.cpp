@@ -554,4 +554,69 @@ TEST_F(HostileValues, RecordSetWritesOnlyNumbersIntoNumberColumns)
     EXPECT_EQ(rows(u"select typename, zkd, typeof(zkd) from membertype"_s), QStringList{u"金卡|0.95|real"_s});
 }
 
+// A number a page types into a column is held to the page's limits by the
+// record set too, whoever filled the row: a discount rate of 1e-320 earned a
+// bill infinite points.
+TEST_F(HostileValues, RecordSetHoldsTypedNumbersToThePagesLimits)
+{
+    const struct {
+        const char* table;
+        const char* key;
+        const char* field;
+        QVariant value;
+        const char* refusal;  // empty: stored as `stored`
+        const char* stored;
+    } cases[] = {
+        {"member", "membercode", "qcscore", 1e300, "初始积分超出范围，必须在-9999999.99到9999999.99之间", ""},
+        {"member", "membercode", "qcscore", 0.00001, "初始积分最多只能有4位小数", ""},
+        {"member", "membercode", "qcscore", u"-9999999.99"_s, "", "-9999999.99"},
+        {"membertype", "typeno", "jfrate", -1e10, "消费积分超出范围，必须在-9999999.99到9999999.99之间", ""},
+        {"membertype", "typeno", "jfrate", 1e-320, "", "0"},
+        {"membertype", "typeno", "jfrate", 0.1 + 0.2, "", "0.3"},
+        {"membertype", "typeno", "zkd", 100000.0, "商品折扣超出范围，必须在-99999到99999之间", ""},
+        {"membertype", "typeno", "zkd", 0.8765, "", "0.8765"},
+        {"sktype", "skno", "xh", 1e300, "排序号超出范围，必须在-99999到99999之间", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.field + " " + c.value.toString().toStdString());
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = QString::fromLatin1(c.key);
+        conn().exec(u"delete from "_s + table + u" where "_s + key + u" = 'H1'"_s);
+        RecordSet rs(&conn());
+        rs.setSql(u"select * from "_s + table);
+        rs.setUpdateTable(table, {key});
+        rs.setWriteThrough(true);
+        rs.open();
+        rs.append();
+        rs.setValue(key, u"H1"_s);
+        rs.setValue(QString::fromLatin1(c.field), c.value);
+        const QString stored = u"select count(*) from "_s + table + u" where "_s + key + u" = 'H1'"_s;
+        if (*c.refusal == '\0') {
+            rs.post();
+            EXPECT_EQ(rows(u"select %1 from %2 where %3 = 'H1'"_s.arg(QString::fromLatin1(c.field), table, key)),
+                      QStringList{QString::fromLatin1(c.stored)});
+            continue;
+        }
+        try {
+            rs.post();
+            ADD_FAILURE() << "written";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+        }
+        rs.cancel();
+        EXPECT_EQ(count(stored), 0);
+    }
+    // A change of a stored row is held to them as well.
+    RecordSet rs(&conn());
+    rs.setSql(u"select * from member where membercode = 'M1'"_s);
+    rs.setUpdateTable(u"member"_s, {u"membercode"_s});
+    rs.setWriteThrough(true);
+    rs.open();
+    rs.edit();
+    rs.setValue(u"qcscore"_s, 1e300);
+    EXPECT_THROW(rs.post(), Refused);
+    rs.cancel();
+    EXPECT_EQ(rows(u"select qcscore from member where membercode = 'M1'"_s), QStringList{QString()});
+}
+
 }  // namespace
