@@ -99,7 +99,9 @@ void PostBala(Transaction& tx, int pid, int mode)
     Query insert(conn);
     bool prepared = false;
     while (lines.next()) {
-        const QString spno = lines.str(u"spno"_s);
+        // By position: the loop reads every line of the document.
+        const QVariant code = lines.value(0);
+        const QString spno = code.isNull() ? QString() : code.toString();
         if (spno.isEmpty()) {
             continue;
         }
@@ -110,20 +112,20 @@ void PostBala(Transaction& tx, int pid, int mode)
             // The column comes from the fixed posting table, never from data.
             update.prepare(u"update bala set "_s + column + u" = coalesce("_s + column + u", 0) "_s + sign +
                            u" :sl where spno = :spno"_s);
-            insert.prepare(u"insert into bala (spno) values (:spno)"_s);
+            // A goods item's first movement makes its row with every other
+            // column empty, and this one counted on from 0 as an empty one is.
+            insert.prepare(u"insert into bala (spno, "_s + column + u") values (:spno, 0 "_s + sign + u" :sl)"_s);
             prepared = true;
         }
-        const double sl = lines.num(u"sl"_s);
+        const QVariant qty = lines.value(1);
+        const double sl = qty.isNull() ? 0.0 : qty.toDouble();
         update.bind(u":sl"_s, sl);
         update.bind(u":spno"_s, spno);
         update.exec();
         if (update.rowsAffected() == 0) {
-            // First movement of this goods item: its row starts with every column empty.
             insert.bind(u":spno"_s, spno);
+            insert.bind(u":sl"_s, sl);
             insert.exec();
-            update.bind(u":sl"_s, sl);
-            update.bind(u":spno"_s, spno);
-            update.exec();
         }
     }
     lines.close();

@@ -1,5 +1,7 @@
 #include "RecordSet.h"
 
+#include "MyFun.h"
+#include "NumberLimits.h"
 #include "TextLimits.h"
 #include "ValueTypes.h"
 
@@ -505,7 +507,11 @@ QVariant RecordSet::value(const QString& field) const
 
 QString RecordSet::asString(const QString& field) const
 {
-    const QVariant v = value(field);
+    return textOf(value(field));
+}
+
+QString RecordSet::textOf(const QVariant& v)
+{
     if (v.isNull()) {
         return QString();
     }
@@ -528,7 +534,11 @@ double RecordSet::asFloat(const QString& field) const
 
 qint64 RecordSet::asInteger(const QString& field) const
 {
-    const QVariant v = value(field);
+    return integerOf(value(field));
+}
+
+qint64 RecordSet::integerOf(const QVariant& v)
+{
     if (v.isNull()) {
         return 0;
     }
@@ -556,26 +566,54 @@ RecordSet::RowStatus RecordSet::rowStatus(int row) const
     return m_rows.at(row).status;
 }
 
+namespace {
+// A value as a field takes it: no field of the program takes control
+// characters, so they are dropped as the value arrives and every check of the
+// row sees the text that will be stored.
+QVariant asFieldTakesIt(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString) {
+        return value;
+    }
+    const QString text = value.toString();
+    const QString clean = withoutControlCharacters(text);
+    return clean.size() == text.size() ? value : QVariant(clean);
+}
+}  // namespace
+
 void RecordSet::setValue(const QString& field, const QVariant& value)
 {
     if (m_state != State::Edit && m_state != State::Insert) {
         throw DbError(QStringLiteral("Dataset not in edit or insert mode"), m_sql);
     }
     const int f = requireField(field);
-    // No field of the program takes control characters: they are dropped as the
-    // value arrives, so every check of the row sees the text that will be stored.
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        const QString clean = withoutControlCharacters(text);
-        m_rows[m_cur].cur[f] = clean.size() == text.size() ? value : QVariant(clean);
-    } else {
-        m_rows[m_cur].cur[f] = value;
-    }
+    m_rows[m_cur].cur[f] = asFieldTakesIt(value);
     m_modified = true;
     Q_EMIT rowChanged(m_cur);
     if (onFieldChange) {
         onFieldChange(*this, m_fields.at(f));
     }
+}
+
+void RecordSet::setRowValue(int row, int field, const QVariant& value)
+{
+    requireActive();
+    if (m_state != State::Browse || m_writeThrough) {
+        throw DbError(QStringLiteral("A row is set in place only while browsing with cached updates"), m_sql);
+    }
+    if (row >= m_rows.size()) {
+        fetchAll();
+    }
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size()) {
+        throw DbError(QStringLiteral("Row %1 out of range").arg(row), m_sql);
+    }
+    Row& r = m_rows[row];
+    r.cur[field] = asFieldTakesIt(value);
+    // A row unchanged so far holds its stored values, so only this field can differ.
+    if (r.status == RowStatus::Unchanged && !sameValue(r.cur[field], r.old.value(field))) {
+        r.status = RowStatus::Modified;
+    }
+    Q_EMIT rowChanged(row);
 }
 
 // ---------------------------------------------------------------- editing
@@ -804,6 +842,7 @@ struct RecordSet::Writer {
                 cols << columns[i];
                 colIdx << f;
                 numeric << rs.m_numericColumnsCache.value(i);
+                limits << columnNumber(rs.m_table, columns[i]);
             }
         }
         QStringList keyParts;
@@ -925,6 +964,13 @@ struct RecordSet::Writer {
                 }
                 throw Refused(QStringLiteral("要保存的数据中有无效的数值，未保存"));
             }
+            // A number a page types is held to the page's limits, and stored
+            // with the decimals the page gives it: a value that passes as 0.00
+            // (1e-320) is 0, never a divisor.
+            if (const std::optional<ColumnNumber>& limit = limits.value(i)) {
+                requireNumberLimits(limit->kind, d, limit->what);
+                return QVariant(RoundFloat(d, numberLimit(limit->kind).decimals));
+            }
             return v.typeId() == QMetaType::QString ? QVariant(d) : v;
         }
         if (v.typeId() == QMetaType::QString) {
@@ -937,6 +983,7 @@ struct RecordSet::Writer {
     QStringList cols;
     QVector<int> colIdx;
     QVector<bool> numeric;
+    QVector<std::optional<ColumnNumber>> limits;
     QVector<int> keyIdx;
     QStringList valueNames;  // ":v0", ":v1", ... by column
     QStringList keyNames;    // ":k0", ... by key

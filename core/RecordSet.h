@@ -111,6 +111,9 @@ public:
     QString asString(const QString& field) const;   // null -> ""
     double asFloat(const QString& field) const;     // null -> 0
     qint64 asInteger(const QString& field) const;   // null -> 0
+    // How asString and asInteger read a value, for values taken by position.
+    static QString textOf(const QVariant& v);
+    static qint64 integerOf(const QVariant& v);
     bool isNull(const QString& field) const { return value(field).isNull(); }
     // The value as read from the database (or last applied); null for an inserted row.
     QVariant oldValue(const QString& field) const;
@@ -149,6 +152,14 @@ public:
     // insert with what was typed, or still in the list. Off by default (cached).
     void setWriteThrough(bool on) { m_writeThrough = on; }
     bool writeThrough() const { return m_writeThrough; }
+
+    // Sets a field of one row that the program fills in itself (a save stamping
+    // its lines), without moving to the row or going through edit and post and
+    // their hooks; browsing, with cached updates only. The value is taken as
+    // setValue takes it, and the row counts as changed once it holds a value
+    // that differs from the stored one (an inserted row stays inserted), as a
+    // post finds. Emits rowChanged.
+    void setRowValue(int row, int field, const QVariant& value);
 
     bool updatesPending() const;
     // Writes pending changes inside tx; the changes are forgotten only when tx commits.

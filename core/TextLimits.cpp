@@ -2,6 +2,8 @@
 
 #include "DbError.h"
 
+#include <algorithm>
+
 bool isControlCharacter(char32_t c)
 {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
@@ -10,6 +12,12 @@ bool isControlCharacter(char32_t c)
 QString withoutControlCharacters(const QString& text)
 {
     if (text.isNull()) {
+        return text;
+    }
+    // Most texts have none: they are handed back shared, not copied.
+    const auto first = std::find_if(text.cbegin(), text.cend(),
+                                    [](QChar ch) { return isControlCharacter(ch.unicode()); });
+    if (first == text.cend()) {
         return text;
     }
     QString out;

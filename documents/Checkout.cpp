@@ -31,22 +31,7 @@ void checkSavable(const RetailBill& bill, const CheckoutPayments& pay)
         throw Refused(QStringLiteral("请输入分录"));
     }
     const QString invalid = QStringLiteral("单据金额无效，不能保存");
-    bool valid = std::isfinite(bill.qryM.asFloat(QStringLiteral("hjje")));
-    // A line's quantity, price and amount within their limits, not only finite:
-    // lines that offset each other can total what is paid while one of them is
-    // more than any bill holds.
-    const auto within = [&](int row, const char* field, NumberKind kind, int digits) {
-        const double v = d.valueAt(row, QString::fromLatin1(field)).toDouble();
-        return std::isfinite(v) && withinNumberLimits(kind, RoundFloat(v, digits));
-    };
-    d.forEachRow([&](int row) {
-        for (const char* f : {"price1", "zkd"}) {
-            valid = valid && std::isfinite(d.valueAt(row, QString::fromLatin1(f)).toDouble());
-        }
-        valid = valid && within(row, "sl", NumberKind::Quantity, 4) && within(row, "price", NumberKind::Money, 2) &&
-                within(row, "je", NumberKind::Money, 2);
-    });
-    if (!valid) {
+    if (!bill.linesWithinLimits()) {
         throw Refused(invalid);
     }
     double paid = 0;

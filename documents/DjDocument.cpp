@@ -33,9 +33,9 @@ bool sameText(const QVariant& a, const QVariant& b)
 QString lineNumbersError(const RecordSet& rs, int row)
 {
     try {
-        requireNumberValue(NumberKind::Quantity, rs.valueAt(row, F_SL), QStringLiteral("数量"));
-        requireNumberValue(NumberKind::UnitPrice, rs.valueAt(row, F_PRICE), QStringLiteral("单价"));
-        requireNumberValue(NumberKind::Money, rs.valueAt(row, F_JE), QStringLiteral("金额"));
+        requireNumberValue(NumberKind::Quantity, rs.valueAt(row, rs.fieldIndex(F_SL)), QStringLiteral("数量"));
+        requireNumberValue(NumberKind::UnitPrice, rs.valueAt(row, rs.fieldIndex(F_PRICE)), QStringLiteral("单价"));
+        requireNumberValue(NumberKind::Money, rs.valueAt(row, rs.fieldIndex(F_JE)), QStringLiteral("金额"));
     } catch (const Refused& e) {
         return e.text();
     }
@@ -331,9 +331,11 @@ void DjDocument::refreshStock(int pid)
                QStringLiteral(" as kc from bala b where b.spno in (select spno from djd where pid = :pid)"),
            {{QStringLiteral(":pid"), pid}});
     while (q.next()) {
-        auto it = m_goods.find(shownGoodsKey(q.str(F_SPNO)));
+        // By position: a row for every goods item of the document.
+        auto it = m_goods.find(shownGoodsKey(q.value(0).toString()));
         if (it != m_goods.end()) {
-            it->kc = q.num(QStringLiteral("kc"));
+            const QVariant kc = q.value(1);
+            it->kc = kc.isNull() ? 0.0 : kc.toDouble();
         }
     }
     q.close();
@@ -491,26 +493,28 @@ void DjDocument::flushKept()
 void DjDocument::stampLines(int pid, const QString& djno)
 {
     const bool isNew = FDjMode == 1;
-    const int keep = qryD.recNo();
+    const int pidField = qryD.fieldIndex(F_PID);
+    const int xhField = qryD.fieldIndex(F_XH);
+    const int priceField = qryD.fieldIndex(F_PRICE);
+    const int inpriceField = qryD.fieldIndex(F_INPRICE);
+    const int zkdField = qryD.fieldIndex(F_ZKD);
+    const int pccodeField = qryD.fieldIndex(F_PCCODE);
     for (int row = 0; row < qryD.recordCount(); ++row) {
-        qryD.moveTo(row);
-        qryD.edit();
         if (isNew) {
-            qryD.setValue(F_PID, pid);
+            qryD.setRowValue(row, pidField, pid);
         }
         // What the cost methods read: the price paid, and a batch code that
         // stays with the line (a reversal copies it).
-        qryD.setValue(F_INPRICE, qryD.value(F_PRICE));
+        qryD.setRowValue(row, inpriceField, qryD.valueAt(row, priceField));
         if (m_cfg.zeroDiscount) {
-            qryD.setValue(F_ZKD, 0.0);
+            qryD.setRowValue(row, zkdField, 0.0);
         }
-        if (qryD.asString(F_PCCODE).isEmpty()) {
-            qryD.setValue(F_PCCODE,
-                          FDjType + djno + QLatin1Char('-') + QString::number(qryD.asInteger(F_XH)));
+        if (RecordSet::textOf(qryD.valueAt(row, pccodeField)).isEmpty()) {
+            qryD.setRowValue(row, pccodeField,
+                             FDjType + djno + QLatin1Char('-') +
+                                 QString::number(RecordSet::integerOf(qryD.valueAt(row, xhField))));
         }
-        qryD.post();
     }
-    qryD.moveTo(keep);
 }
 
 void DjDocument::writeMaster(Transaction& tx, bool isNew)
@@ -580,7 +584,8 @@ bool DjDocument::Save()
     // Batch codes stamped by an attempt that then failed carry a number that may
     // not be the one the next attempt draws.
     QVector<bool> hadCode(qryD.recordCount());
-    qryD.forEachRow([&](int row) { hadCode[row] = !VarToStrDef(qryD.valueAt(row, F_PCCODE)).isEmpty(); });
+    const int pccodeField = qryD.fieldIndex(F_PCCODE);
+    qryD.forEachRow([&](int row) { hadCode[row] = !VarToStrDef(qryD.valueAt(row, pccodeField)).isEmpty(); });
 
     m_keeping = true;
     int pid = this->pid();
@@ -605,8 +610,9 @@ bool DjDocument::Save()
         }
         // A goods item deleted after its line was posted is not written: one
         // key look-up per line, inside the transaction that writes them.
+        const int spnoField = qryD.fieldIndex(F_SPNO);
         qryD.forEachRow([&](int row) {
-            const QString spno = VarToStrDef(qryD.valueAt(row, F_SPNO));
+            const QString spno = VarToStrDef(qryD.valueAt(row, spnoField));
             if (!m_reader.exists(spno)) {
                 refuse(
                     {true, DjText::kCaptionHint, QStringLiteral("商品") + spno + QStringLiteral("不存在")});
@@ -623,18 +629,11 @@ bool DjDocument::Save()
         PostBala(tx, pid, 2);
         tx.commit();
     } catch (const std::exception& e) {
-        FBusy = true;
-        const int keep = qryD.recNo();
         for (int row = 0; row < hadCode.size() && row < qryD.recordCount(); ++row) {
             if (!hadCode[row]) {
-                qryD.moveTo(row);
-                qryD.edit();
-                qryD.setValue(F_PCCODE, QVariant());
-                qryD.post();
+                qryD.setRowValue(row, pccodeField, QVariant());
             }
         }
-        qryD.moveTo(keep);
-        FBusy = false;
         flushKept();
         say({true, DjText::kCaptionHint, DjText::kSaveFailed + errorText(e) + QLatin1Char(')')});
         return false;

@@ -46,10 +46,12 @@ void CheckCountStock(DjDocument& dj, Transaction& tx)
         return changes[*it];
     };
     const RecordSet& d = dj.qryD;
+    const int spnoField = d.fieldIndex(F_SPNO);
+    const int slField = d.fieldIndex(F_SL);
     d.forEachRow([&](int row) {
-        const QString spno = d.valueAt(row, F_SPNO).toString();
+        const QString spno = d.valueAt(row, spnoField).toString();
         if (!spno.isEmpty()) {
-            entry(spno).newQty += d.valueAt(row, F_SL).toDouble();
+            entry(spno).newQty += d.valueAt(row, slField).toDouble();
         }
     });
     if (dj.FDjMode == 2) {
@@ -71,9 +73,10 @@ void CheckCountStock(DjDocument& dj, Transaction& tx)
     // The stock of every code in one statement.
     QStringList marks;
     Params params;
+    params.reserve(changes.size());
     for (int i = 0; i < changes.size(); ++i) {
-        marks << QStringLiteral(":c%1").arg(i);
-        params.push_back({marks.last(), changes[i].spno});
+        marks << QStringLiteral(":c") + QString::number(i);
+        params.emplace_back(marks.last(), changes[i].spno);
     }
     Query q(conn);
     q.exec(QStringLiteral("select b.spno, ") + StockQtySql(QStringLiteral("b")) +
@@ -81,9 +84,11 @@ void CheckCountStock(DjDocument& dj, Transaction& tx)
                QLatin1Char(')'),
            params);
     while (q.next()) {
-        auto it = at.constFind(q.str(F_SPNO).toLower());
+        // By position: a row for every code that has stock.
+        auto it = at.constFind(q.value(0).toString().toLower());
         if (it != at.constEnd()) {
-            changes[*it].stock = q.num(QStringLiteral("kc"));
+            const QVariant kc = q.value(1);
+            changes[*it].stock = kc.isNull() ? 0.0 : kc.toDouble();
         }
     }
     q.close();

@@ -368,6 +368,41 @@ TEST_F(DjStoreTest, PostBalaCreatesAMissingRowWithEmptyColumns)
     EXPECT_EQ(count(u"bala"_s), 1);
 }
 
+// Each line is added to the row of its code, whatever the letter case it is
+// spelled in; a code without a row gets one, spelled as its first line, that
+// holds the quantities as numbers counted on from 0. Taking the document off
+// again leaves 0 where the rows were made.
+TEST_F(DjStoreTest, PostBalaAddsEachLineToTheRowOfItsCodeInAnyLetterCase)
+{
+    addBala(u"A"_s, 1, 1);
+    addDoc(1, u"101"_s, {{u"a"_s, 2}, {u"n1"_s, 4}, {u"A"_s, 0.5}, {u"N1"_s, -1}, {u"Z"_s, 0}, {u"n2"_s, 2.25}});
+    const auto rows = [this] {
+        Query q(conn());
+        q.exec(u"select spno, qcsl, grsl, typeof(grsl), lssl, pdsl from bala order by spno"_s);
+        QStringList out;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < 6; ++i) {
+                cells << (q.value(i).isNull() ? u"-"_s : q.value(i).toString());
+            }
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const struct {
+        int mode;
+        QStringList rows;
+    } steps[] = {
+        {2, {u"A|1|3.5|real|-|-"_s, u"n1|-|3|real|-|-"_s, u"n2|-|2.25|real|-|-"_s, u"Z|-|0|real|-|-"_s}},
+        {1, {u"A|1|1|real|-|-"_s, u"n1|-|0|real|-|-"_s, u"n2|-|0|real|-|-"_s, u"Z|-|0|real|-|-"_s}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.mode);
+        post(1, step.mode);
+        EXPECT_EQ(rows(), step.rows);
+    }
+}
+
 TEST_F(DjStoreTest, PostBalaSkipsLinesWithoutGoodsCodeAndReadsNullQuantityAsZero)
 {
     addMaster(u"djm"_s, master(1, u"302"_s));

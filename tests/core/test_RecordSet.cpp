@@ -184,6 +184,64 @@ TEST_F(RecordSetTest, CancelUpdatesRestoresRowsAndMissingRowFailsUpdate)
     EXPECT_THROW(rs->applyUpdates(tx), DbError);
 }
 
+// A row set in place is what an edit, the same values and a post make of it:
+// changed only by a value that differs from the stored one, an inserted row
+// staying inserted, texts without control characters; no hook runs and the
+// current row stays where it was.
+TEST_F(RecordSetTest, SettingARowInPlaceCountsAsAnEditAndPost)
+{
+    int hooks = 0;
+    rs->beforePost = [&](RecordSet&) { ++hooks; };
+    rs->afterPost = [&](RecordSet&) { ++hooks; };
+    rs->onFieldChange = [&](RecordSet&, const QString&) { ++hooks; };
+    rs->afterScroll = [&](RecordSet&) { ++hooks; };
+    rs->append();
+    rs->setValue(QStringLiteral("colorno"), QStringLiteral("03"));
+    rs->post();
+    rs->first();
+    hooks = 0;
+    const int name = rs->fieldIndex(QStringLiteral("colorname"));
+    int changedSignals = 0;
+    QObject::connect(rs.get(), &RecordSet::rowChanged, [&](int) { ++changedSignals; });
+
+    using S = RecordSet::RowStatus;
+    const struct {
+        int row;
+        QVariant value;
+        S status;
+        QString shown;
+    } cases[] = {
+        {0, QStringLiteral("黑色"), S::Unchanged, QStringLiteral("黑色")},  // as stored
+        {1, QStringLiteral("乳\t白"), S::Modified, QStringLiteral("乳白")},
+        {1, QStringLiteral("白色"), S::Modified, QStringLiteral("白色")},  // changed once, changed still
+        {2, QStringLiteral("灰色"), S::Inserted, QStringLiteral("灰色")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        rs->setRowValue(c.row, name, c.value);
+        EXPECT_EQ(rs->rowStatus(c.row), c.status);
+        EXPECT_EQ(rs->valueAt(c.row, QStringLiteral("colorname")).toString(), c.shown);
+    }
+    EXPECT_EQ(changedSignals, 4);
+    EXPECT_EQ(hooks, 0);
+    EXPECT_EQ(rs->recNo(), 0);
+    EXPECT_THROW(rs->setRowValue(3, name, QStringLiteral("x")), DbError);
+    EXPECT_THROW(rs->setRowValue(0, -1, QStringLiteral("x")), DbError);
+
+    // Only while browsing, with cached updates.
+    rs->edit();
+    EXPECT_THROW(rs->setRowValue(0, name, QStringLiteral("x")), DbError);
+    rs->cancel();
+    rs->setWriteThrough(true);
+    EXPECT_THROW(rs->setRowValue(0, name, QStringLiteral("x")), DbError);
+    rs->setWriteThrough(false);
+
+    Transaction tx(conn());
+    rs->applyUpdates(tx);
+    tx.commit();
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("01=黑色"), QStringLiteral("02=白色"), QStringLiteral("03=灰色")}));
+}
+
 TEST_F(RecordSetTest, InMemoryFieldsWithoutSql)
 {
     RecordSet mem;
