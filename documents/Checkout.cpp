@@ -5,6 +5,7 @@
 #include "core/DjStore.h"
 #include "core/MyFun.h"
 #include "core/NumberLimits.h"
+#include "core/TextLimits.h"
 
 #include <cmath>
 
@@ -242,11 +243,11 @@ void SaveRetailBill(RetailBill& bill, const CheckoutPayments& pay)
                                  "values (:pid, :xh, :skno, :skname, :skje, :skcode, :mm)"),
                   {{QStringLiteral(":pid"), pid},
                    {QStringLiteral(":xh"), ++xh},
-                   {QStringLiteral(":skno"), r.skno},
-                   {QStringLiteral(":skname"), r.skname},
+                   {QStringLiteral(":skno"), withoutControlCharacters(r.skno)},
+                   {QStringLiteral(":skname"), withoutControlCharacters(r.skname)},
                    {QStringLiteral(":skje"), r2(r.skje)},
-                   {QStringLiteral(":skcode"), nonNull(r.skcode)},
-                   {QStringLiteral(":mm"), nonNull(r.mm)}});
+                   {QStringLiteral(":skcode"), nonNull(withoutControlCharacters(r.skcode))},
+                   {QStringLiteral(":mm"), nonNull(withoutControlCharacters(r.mm))}});
     }
     const QString memberCode = bill.member.code;
     const double hjje = r2(m.asFloat(QStringLiteral("hjje")));

@@ -157,6 +157,7 @@ TEST_F(HostileArchives, DatabasesOfAnotherSchemaAreRefused)
           u"update sqlite_master set sql = replace(sql, 'djno       text collate nocase', "
           "'djno       text collate' || char(12288) || 'nocase') where name = 'djm'"_s}},
         {"statistics that steer the planner", {u"analyze"_s}},
+        {"pages of another size", {u"pragma journal_mode = delete"_s, u"pragma page_size = 65536"_s, u"vacuum"_s}},
         {"a table under the name SQLite keeps for itself",
          {u"create table evil (a)"_s, u"pragma writable_schema = 1"_s,
           u"update sqlite_master set name = 'sqlite_evil', tbl_name = 'sqlite_evil', "

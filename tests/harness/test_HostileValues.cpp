@@ -119,7 +119,8 @@ TEST_F(HostileValues, DocumentLinesAndNoteAreCheckedBeforeTheSave)
 
 // A retail bill's lines filled past the line functions (as a recalled or
 // returned bill fills them): neither holding nor saving the bill writes them.
-TEST_F(HostileValues, RetailBillLinesAreCheckedBeforeHoldingOrSaving)
+// The payments' texts lose their control characters.
+TEST_F(HostileValues, RetailBillsAreCheckedBeforeHoldingOrSaving)
 {
     const struct {
         const char* field;
@@ -162,6 +163,15 @@ TEST_F(HostileValues, RetailBillLinesAreCheckedBeforeHoldingOrSaving)
     bill.AddLine({u"A01"_s, 99999, 10, 1, 10, 999990, RetailBill::kSale});
     EXPECT_GT(HoldDj(bill), 0);
     EXPECT_EQ(rows(u"select sl, je from djd3"_s), QStringList{u"99999|999990"_s});
+
+    // The payments' texts are stored without their control characters.
+    bill.AddLine({u"A01"_s, 1, 10, 1, 10, 10, RetailBill::kSale});
+    CheckoutPayments pay;
+    pay.FDue = 10;
+    pay.rows = {{u"CA\u0000SH"_s, u"现\u0000金"_s, 10, u"卡\u001b号"_s, u"\t备注"_s, QString()}};
+    pay.UpdateSums();
+    SaveRetailBill(bill, pay);
+    EXPECT_EQ(rows(u"select skno, skname, skje, skcode, mm from djsk"_s), QStringList{u"CASH|现金|10|卡号|备注"_s});
 }
 
 // ---------------------------------------------------------------- opening balances
