@@ -3,6 +3,7 @@
 // Functions the program adds to SQL on every connection it opens:
 //   exact_sum, exact_acc, exact_neg  order-independent exact sums (ExactSum.h)
 //   roundfloat(x, digits)            RoundFloat (MyFun.h); null stays null
+//   goods_line_sums(sdt, edt, djtype)  a period's lines summed per goods code (PeriodSums.h)
 
 #include "ExactSum.h"
 

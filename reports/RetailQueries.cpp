@@ -118,21 +118,18 @@ void setLsspQry(RecordSet& rs, const RetailFilter& f)
 
 void setLsspSum(RecordSet& rs, const RetailFilter& f)
 {
-    // The lines are summed per goods code first and the names joined to the
-    // sums, not to every line: the code decides the goods row, its category,
-    // colour and size, so the groups, their sums and the order are those of
-    // grouping on all the shown columns.
+    // The lines are summed per goods code first, in one pass rather than
+    // sorted by code (goods_line_sums), and the names joined to the sums, not
+    // to every line: the code decides the goods row, its category, colour and
+    // size, so the groups, their sums and the order are those of grouping on
+    // all the shown columns.
     QString sql = QStringLiteral(
-                      "select g.typeno,t.typename,d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,d.sl,d.je"
-                      " from ((((select d.spno as spno,sum(d.sl) as sl,sum(d.je) as je"
-                      " from djm m inner join djd d on m.pid=d.pid") +
-                  kPeriod203 +
-                  QStringLiteral(
-                      " group by d.spno) d"
-                      " inner join goods g on d.spno=g.spno)"
-                      " left join goodstype t on g.typeno=t.typeno)"
-                      " left join colors c on g.colorno=c.colorno)"
-                      " left join sizes s on g.sizeno=s.sizeno where 1=1");
+        "select g.typeno,t.typename,d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,d.sl,d.je"
+        " from (((goods_line_sums(:sdt,:edt,'203') d"
+        " inner join goods g on d.spno=g.spno)"
+        " left join goodstype t on g.typeno=t.typeno)"
+        " left join colors c on g.colorno=c.colorno)"
+        " left join sizes s on g.sizeno=s.sizeno where 1=1");
     start(rs, f);
     addGoodsFilters(rs, sql, f);
     rs.setSql(sql + QStringLiteral(" order by g.typeno,d.spno"));

@@ -2,13 +2,13 @@
 
 #include "CostSql.h"
 #include "RawStatement.h"
-#include "SqlSum.h"
 
 #include "core/Clock.h"
 #include "core/DateTimeText.h"
 #include "core/DbProc.h"
 #include "core/DjStore.h"
 #include "core/MyFun.h"
+#include "core/SqlSum.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "MarginReport.h"
 
 #include "RawStatement.h"
-#include "SqlSum.h"
 
 #include "core/DateTimeText.h"
 #include "core/MyFun.h"
+#include "core/PeriodSums.h"
 #include "core/RecordSet.h"
 
 #include <algorithm>
@@ -35,39 +35,20 @@ void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
     const ReadSnapshot snapshot(conn);
 
     // The period's sale lines summed per goods code (without ASCII letter
-    // case) in the order the lines are read, as grouping them in one statement
-    // sums them; the code is spelt as the group's first line. Summed in one pass
-    // rather than sorted by code first.
-    struct Sums {
-        QString spno;
-        SqlSum sl;
-        SqlSum xsje;
-        SqlSum cbje;
-    };
-    std::unordered_map<std::string, Sums> sums;
-    {
-        RawStatement q(conn, QStringLiteral("select d.spno, d.sl, d.je, d.cbje from djm m inner join djd d "
-                                            "on m.pid=d.pid where m.djdate between ?1 and ?2 "
-                                            "and m.djtype in ('201','202','203')"));
-        q.bind(1, DateTimeText::fromDateTime(f.sdt)).bind(2, DateTimeText::fromDateTime(f.edt));
-        std::string key;
-        while (q.next()) {
-            sqlite3_stmt* st = q.handle();
-            // Only a text can be the code of a goods row.
-            if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
-                continue;
-            }
-            key = foldedCode(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                             static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-            auto [it, added] = sums.try_emplace(key);
-            Sums& s = it->second;
-            if (added) {
-                s.spno = columnText(st, 0);
-            }
-            s.sl.add(sqlite3_column_value(st, 1));
-            s.xsje.add(sqlite3_column_value(st, 2));
-            s.cbje.add(sqlite3_column_value(st, 3));
-        }
+    // case) in one pass, as grouping them in one statement sums them; the code
+    // is spelt as the group's first line.
+    const QString sdt = DateTimeText::fromDateTime(f.sdt);
+    const QString edt = DateTimeText::fromDateTime(f.edt);
+    std::vector<CodeLineSums> lineSums = sumPeriodLinesPerCode(
+        nativeHandle(conn),
+        [&](sqlite3_stmt* st) {
+            bindText(st, 1, sdt);
+            bindText(st, 2, edt);
+        },
+        {"201", "202", "203"});
+    std::unordered_map<std::string, const CodeLineSums*> sums;
+    for (const CodeLineSums& s : lineSums) {
+        sums.emplace(foldedCode(s.spno.constData(), static_cast<size_t>(s.spno.size())), &s);
     }
 
     // The names of the goods with sales, in code order.
@@ -95,14 +76,14 @@ void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
             continue;
         }
         QVector<QVariant> row(std::size(kFields));
-        row[0] = it->second.spno;
+        row[0] = QString::fromUtf8(it->second->spno);
         for (int i = 1; i < kTextFields; ++i) {
             row[i] = q.value(i);
         }
         // Missing sums count 0.
-        const double sl = it->second.sl.value();
-        const double xsje = it->second.xsje.value();
-        const double cbje = it->second.cbje.value();
+        const double sl = it->second->sl.value();
+        const double xsje = it->second->je.value();
+        const double cbje = it->second->cbje.value();
         const double mlje = RoundFloat(xsje - cbje, 2);
         row[6] = sl;
         row[7] = xsje;

@@ -14,6 +14,17 @@
 
 #include <string>
 
+// A text bound to a statement of the engine's own; a null text as null.
+inline void bindText(sqlite3_stmt* st, int i, const QString& v)
+{
+    if (v.isNull()) {
+        sqlite3_bind_null(st, i);
+    } else {
+        const QByteArray utf8 = v.toUtf8();
+        sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+}
+
 class RawStatement {
 public:
     RawStatement(Connection& conn, const QString& sql) : m_conn(conn), m_db(nativeHandle(conn)), m_sql(sql)
@@ -43,11 +54,7 @@ public:
     // A null text binds as null.
     RawStatement& bind(int i, const QString& v)
     {
-        if (v.isNull()) {
-            sqlite3_bind_null(m_st, i);
-        } else {
-            bindText(i, v.toUtf8());
-        }
+        ::bindText(m_st, i, v);
         return *this;
     }
     RawStatement& bindText(int i, const QByteArray& utf8)

@@ -1,0 +1,44 @@
+#pragma once
+
+// A period's document lines summed per goods code in one pass, for the
+// summaries that show one row per goods item.
+//
+// Grouping a year of lines in a statement sorts every line by its code before
+// summing; here each line is added to its code's sums as it is read, which
+// takes a fraction of that. sum() adds a group's values in the order the
+// statement reads the lines, and these sums are made in that same order, so
+// each is that statement's to the bit (SqlSum).
+//
+// Besides the function, a table of the same sums can be read in SQL; it is
+// added to every connection the program opens (registerSqlFunctions):
+//   goods_line_sums(sdt, edt, djtype)  one row (spno, sl, je, cbje) per code
+//                                      of the lines of documents of that type
+//                                      dated from sdt through edt
+
+#include "SqlSum.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+struct CodeLineSums {
+    QByteArray spno;  // UTF-8, spelt as the code's first line
+    SqlSum sl;
+    SqlSum je;
+    SqlSum cbje;
+};
+
+// The lines of the documents whose date lies from ?1 through ?2 (bound by
+// bindPeriod) and whose type is one of `types`, summed per goods code without
+// ASCII letter case, documents read through their type and date, each one's
+// lines in line order. A code that is no text is left out: it matches no goods
+// row. Codes in the order they are first met. Throws DbError on failure.
+std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db, const std::function<void(sqlite3_stmt*)>& bindPeriod,
+                                                const std::vector<QByteArray>& types);
+
+// Adds goods_line_sums to a connection.
+void registerPeriodSums(sqlite3* db);

@@ -1,0 +1,114 @@
+// The period's lines summed per goods code in one pass, read in SQL as
+// goods_line_sums(sdt, edt, djtype): the rows of a statement grouping the same
+// lines by code, to the bit.
+#include "core/Db.h"
+#include "core/DbError.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PeriodSumsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        // pid, type, date: two bills inside the period (one on its last
+        // second), one a second after it, one of another type.
+        conn().exec(
+            u"insert into djm (pid, djtype, djdate) values (1, '203', '2026-03-01 00:00:00'), "
+            "(2, '203', '2026-03-31 23:59:59'), (3, '203', '2026-04-01 00:00:00'), (4, '201', '2026-03-10 10:00:00')"_s);
+        // Amounts whose sum in floating point depends on the order of adding;
+        // a code in two spellings, one without any quantity, a null code, a
+        // code stored as a blob, texts in the number columns.
+        conn().exec(
+            u"insert into djd (pid, xh, spno, sl, je, cbje) values "
+            "(1, 1, 'g1', 1, 0.1, 0.3), (1, 2, 'G1', 2, 0.2, null), (1, 3, 'G2', null, 1e15, 1), "
+            "(1, 4, null, 5, 5, 5), (1, 5, cast('G1' as blob), 7, 7, 7), (1, 6, 'G3', '12', 'x', null), "
+            "(2, 1, 'G1', 3, 0.3, 0.7), (2, 2, 'G2', null, -1e15, 2), (2, 3, 'G2', null, 3.33, null), "
+            "(2, 4, 'G1', 0.5, 19.99, 0.1), (3, 1, 'G1', 100, 100, 100), (4, 1, 'G1', 1000, 1000, 1000)"_s);
+    }
+
+    // Rows by code without letter case: the spelling, then each sum with its
+    // type (null, whole or real).
+    using Rows = std::map<QString, QVariantList>;
+
+    Rows read(const QString& sql, const Params& params = {})
+    {
+        Rows rows;
+        Query q(conn());
+        q.exec(sql, params);
+        while (q.next()) {
+            rows[q.value(0).toString().toLower()] = {q.value(0), q.value(1), q.value(2), q.value(3)};
+        }
+        q.close();
+        return rows;
+    }
+
+    static Params period(const char* type)
+    {
+        return {{u":sdt"_s, u"2026-03-01 00:00:00"_s},
+                {u":edt"_s, u"2026-03-31 23:59:59"_s},
+                {u":type"_s, QString::fromLatin1(type)}};
+    }
+};
+
+TEST_F(PeriodSumsTest, RowsOfTheStatementGroupingTheLinesByCode)
+{
+    for (const char* type : {"203", "201", "101"}) {
+        SCOPED_TRACE(type);
+        const Rows grouped =
+            read(u"select d.spno, sum(d.sl), sum(d.je), sum(d.cbje) from djm m inner join djd d on m.pid=d.pid "
+                 "where m.djdate between :sdt and :edt and m.djtype = :type and typeof(d.spno) = 'text' "
+                 "group by d.spno"_s,
+                 period(type));
+        const Rows summed = read(u"select spno, sl, je, cbje from goods_line_sums(:sdt, :edt, :type)"_s, period(type));
+        ASSERT_EQ(summed.size(), grouped.size());
+        for (const auto& [code, values] : grouped) {
+            SCOPED_TRACE(code.toStdString());
+            ASSERT_EQ(summed.count(code), 1U);
+            const QVariantList& mine = summed.at(code);
+            for (int c = 0; c < values.size(); ++c) {
+                EXPECT_EQ(mine[c].isNull(), values[c].isNull()) << c;
+                if (!values[c].isNull()) {
+                    EXPECT_EQ(mine[c].typeId(), values[c].typeId()) << c;
+                    EXPECT_EQ(mine[c], values[c]) << c;
+                }
+            }
+        }
+    }
+    // What the cases are meant to hold: the first line's spelling, a code
+    // without any quantity, the amounts added in the lines' order.
+    const Rows summed = read(u"select spno, sl, je, cbje from goods_line_sums(:sdt, :edt, :type)"_s, period("203"));
+    ASSERT_EQ(summed.size(), 3U);
+    EXPECT_EQ(summed.at(u"g1"_s)[0], QVariant(u"g1"_s));
+    EXPECT_EQ(summed.at(u"g1"_s)[1], QVariant(6.5));
+    EXPECT_EQ(summed.at(u"g1"_s)[2], QVariant(((0.1 + 0.2) + 0.3) + 19.99));
+    EXPECT_TRUE(summed.at(u"g2"_s)[1].isNull());
+    EXPECT_EQ(summed.at(u"g2"_s)[2], QVariant((1e15 + -1e15) + 3.33));
+}
+
+TEST_F(PeriodSumsTest, JoinedEitherWayAndRefusedWithoutItsArguments)
+{
+    conn().exec(u"insert into goods (spno, spname) values ('G1', 'a'), ('G2', 'b'), ('G9', 'c')"_s);
+    // The goods first and the sums scanned again for each goods row, or the
+    // other way round: the same rows.
+    for (const QString& from : {u"goods_line_sums(:sdt, :edt, :type) d inner join goods g on d.spno = g.spno"_s,
+                                u"goods g cross join goods_line_sums(:sdt, :edt, :type) d where d.spno = g.spno"_s}) {
+        SCOPED_TRACE(from.toStdString());
+        const Rows rows = read(u"select g.spno, d.sl, d.je, g.spname from "_s + from, period("203"));
+        ASSERT_EQ(rows.size(), 2U);
+        EXPECT_EQ(rows.at(u"g1"_s)[1], QVariant(6.5));
+        EXPECT_EQ(rows.at(u"g2"_s)[3], QVariant(u"b"_s));
+    }
+    EXPECT_TRUE(read(u"select * from goods_line_sums(:sdt, :edt, null)"_s, {period("203")[0], period("203")[1]}).empty());
+    EXPECT_THROW(conn().scalar(u"select count(*) from goods_line_sums('2026-03-01 00:00:00')"_s), DbError);
+}
+
+}  // namespace
