@@ -67,10 +67,10 @@ void fillDocument(DjDocument& dj, const SaveShop& shop, int round, bool count)
 }
 
 // `perIteration` saves per iteration of the benchmark, each filled outside the
-// timing; with `warmUp`, one save before the timing, as a shop's first save of
-// the session has its statements to prepare.
+// timing; `warmUp` saves before the timing, as a shop's first saves of the
+// session have their statements to prepare and cost more than later ones.
 void saveThroughLogic(benchmark::State& state, const SaveShop& shop, bool count, int perIteration = 1,
-                      bool warmUp = false)
+                      int warmUp = 0)
 {
     Connection conn;
     conn.open(shop.path);
@@ -78,10 +78,11 @@ void saveThroughLogic(benchmark::State& state, const SaveShop& shop, bool count,
     conn.exec(u"update params set pvalue = :v where pcode = 'KC'"_s, {{u":v"_s, count ? u"2"_s : u"0"_s}});
     DjDocument dj(conn, count ? countConfig() : receiptConfig());
     int round = count ? 100 : 0;
-    if (warmUp) {
+    for (int w = 0; w < warmUp; ++w) {
         fillDocument(dj, shop, round++, count);
         if (!dj.Save()) {
-            state.SkipWithError("the first save failed");
+            state.SkipWithError("a save before the timing failed");
+            break;
         }
     }
     for (auto _ : state) {
@@ -177,9 +178,9 @@ void bareSaveOnce(Connection& conn, const QStringList& goods, const QList<double
 }
 
 // `perIteration` saves per iteration of the benchmark, the goods and their
-// prices read outside the timing; with `warmUp`, one save before the timing.
+// prices read outside the timing; `warmUp` saves before the timing.
 void bareSave(benchmark::State& state, const SaveShop& shop, const QString& djtype, const QString& column,
-              int firstRound, int perIteration = 1, bool warmUp = false)
+              int firstRound, int perIteration = 1, int warmUp = 0)
 {
     Connection conn;
     conn.open(shop.path);
@@ -192,7 +193,7 @@ void bareSave(benchmark::State& state, const SaveShop& shop, const QString& djty
         }
         ++round;
     };
-    if (warmUp) {
+    for (int w = 0; w < warmUp; ++w) {
         QStringList goods;
         QList<double> prices;
         next(goods, prices);
@@ -264,32 +265,33 @@ void BM_DjCg_ScanFindGoodsOnly(benchmark::State& state)
 BENCHMARK(BM_DjCg_ScanFindGoodsOnly)->Unit(benchmark::kMicrosecond);
 
 // ---- the large shop (make bench-large): the same saves on a shop with years
-// of documents, ten to a run after one untimed, each job beside the bare
+// of documents, ten to a run after ten untimed (the first saves on a newly
+// opened database cost the job that runs first more), each job beside the bare
 // transaction of its kind.
 constexpr int kLargeSaves = 10;
 
 void BM_Save200_Receipt(benchmark::State& state)
 {
-    saveThroughLogic(state, largeShop(), false, kLargeSaves, true);
+    saveThroughLogic(state, largeShop(), false, kLargeSaves, kLargeSaves);
 }
 LARGE_JOB(Save200_Receipt,
           (LargeShop::Bound{.relativeTo = "Save200_ReceiptBare", .ratio = 1.3, .cpu = true}));
 
 void BM_Save200_ReceiptBare(benchmark::State& state)
 {
-    bareSave(state, largeShop(), u"101"_s, u"grsl"_s, 5000, kLargeSaves, true);
+    bareSave(state, largeShop(), u"101"_s, u"grsl"_s, 5000, kLargeSaves, kLargeSaves);
 }
 LARGE_JOB(Save200_ReceiptBare, LargeShop::kReference);
 
 void BM_Save200_Count(benchmark::State& state)
 {
-    saveThroughLogic(state, largeShop(), true, kLargeSaves, true);
+    saveThroughLogic(state, largeShop(), true, kLargeSaves, kLargeSaves);
 }
 LARGE_JOB(Save200_Count, (LargeShop::Bound{.relativeTo = "Save200_CountBare", .ratio = 1.3, .cpu = true}));
 
 void BM_Save200_CountBare(benchmark::State& state)
 {
-    bareSave(state, largeShop(), u"302"_s, u"pdsl"_s, 7000, kLargeSaves, true);
+    bareSave(state, largeShop(), u"302"_s, u"pdsl"_s, 7000, kLargeSaves, kLargeSaves);
 }
 LARGE_JOB(Save200_CountBare, LargeShop::kReference);
 

@@ -77,6 +77,28 @@ void requireNumberLimits(NumberKind kind, double value, const QString& what)
     }
 }
 
+std::optional<ColumnNumber> columnNumber(const QString& table, const QString& column)
+{
+    static const struct {
+        const char* table;
+        const char* column;
+        NumberKind kind;
+        const char* what;
+    } kColumns[] = {
+        {"member", "qcscore", NumberKind::Points, "初始积分"},
+        {"membertype", "zkd", NumberKind::Quantity, "商品折扣"},
+        {"membertype", "jfrate", NumberKind::Money, "消费积分"},
+        {"sktype", "xh", NumberKind::Quantity, "排序号"},
+    };
+    for (const auto& c : kColumns) {
+        if (table.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0 &&
+            column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0) {
+            return ColumnNumber{c.kind, QString::fromUtf8(c.what)};
+        }
+    }
+    return std::nullopt;
+}
+
 QString numberDisplayFormat(NumberKind kind)
 {
     switch (kind) {

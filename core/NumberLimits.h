@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The ranges every number the user types is held to, in one place: the sale
 // screen's dialogs, the checkout's cash box and the document pages' cells all
 // apply them, and the logic applies them again before it changes anything.
@@ -45,6 +47,15 @@ QString numberInputPattern(NumberKind kind);
 // with two and, where it has them, up to its four; quantities and points in
 // their general form (empty).
 QString numberDisplayFormat(NumberKind kind);
+
+// The number a page types into a column of the shop's tables, with the name
+// the page gives it: a record set writing the column holds it to the same
+// limits, whoever filled the row. None for a column no page types a number into.
+struct ColumnNumber {
+    NumberKind kind;
+    QString what;
+};
+std::optional<ColumnNumber> columnNumber(const QString& table, const QString& column);
 
 // The number a value handed to the logic holds: a number, or a text that reads
 // whole as one (a null or empty value reads as 0). Throws Refused when it holds

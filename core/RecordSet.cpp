@@ -1,5 +1,7 @@
 #include "RecordSet.h"
 
+#include "MyFun.h"
+#include "NumberLimits.h"
 #include "TextLimits.h"
 #include "ValueTypes.h"
 
@@ -840,6 +842,7 @@ struct RecordSet::Writer {
                 cols << columns[i];
                 colIdx << f;
                 numeric << rs.m_numericColumnsCache.value(i);
+                limits << columnNumber(rs.m_table, columns[i]);
             }
         }
         QStringList keyParts;
@@ -961,6 +964,13 @@ struct RecordSet::Writer {
                 }
                 throw Refused(QStringLiteral("要保存的数据中有无效的数值，未保存"));
             }
+            // A number a page types is held to the page's limits, and stored
+            // with the decimals the page gives it: a value that passes as 0.00
+            // (1e-320) is 0, never a divisor.
+            if (const std::optional<ColumnNumber>& limit = limits.value(i)) {
+                requireNumberLimits(limit->kind, d, limit->what);
+                return QVariant(RoundFloat(d, numberLimit(limit->kind).decimals));
+            }
             return v.typeId() == QMetaType::QString ? QVariant(d) : v;
         }
         if (v.typeId() == QMetaType::QString) {
@@ -973,6 +983,7 @@ struct RecordSet::Writer {
     QStringList cols;
     QVector<int> colIdx;
     QVector<bool> numeric;
+    QVector<std::optional<ColumnNumber>> limits;
     QVector<int> keyIdx;
     QStringList valueNames;  // ":v0", ":v1", ... by column
     QStringList keyNames;    // ":k0", ... by key

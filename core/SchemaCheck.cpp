@@ -102,10 +102,6 @@ QList<Stored> storedSchema(sqlite3* db, bool withLookupStorage)
         s.object.table = text(2);
         s.text = text(3);
         s.object.sql = normalisedSql(s.text);
-        // SQLite's own tables: the counters of autoincrement keys, statistics.
-        if (s.object.type == QLatin1String("table") && s.object.name.startsWith(QLatin1String("sqlite_"))) {
-            continue;
-        }
         if (!withLookupStorage && isLookupStorage(s.object.type, s.object.name)) {
             continue;
         }
@@ -162,6 +158,21 @@ bool earlierForm(const SchemaObject& program, const SchemaObject* have)
     return false;
 }
 
+QString textEncoding(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "pragma encoding", -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc, QStringLiteral("读取数据库结构失败"));
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        fail(rc, QStringLiteral("读取数据库结构失败"));
+    }
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+}
+
 QString describe(const SchemaObject& o)
 {
     return o.type + QLatin1Char(' ') + o.name;
@@ -171,12 +182,31 @@ QString describe(const SchemaObject& o)
 
 QString normalisedSql(const QString& sql)
 {
+    // Blanks, names and letter case as SQLite reads them: only the ASCII blanks
+    // part words, any other character belongs to a name (a no-break space
+    // between "not" and "null" makes one name of them, and no constraint), and
+    // only ASCII letters are the same in either case.
+    const auto blank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || c == u'\v';
+    };
+    const auto nameChar = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+               c == u'$' || c.unicode() >= 0x80;
+    };
+    const auto folded = [](QString t) {
+        for (QChar& c : t) {
+            if (c >= u'A' && c <= u'Z') {
+                c = QChar(c.unicode() + (u'a' - u'A'));
+            }
+        }
+        return t;
+    };
     QStringList tokens;
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c.isSpace()) {
+        if (blank(c)) {
             ++i;
         } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
             while (i < n && sql.at(i) != u'\n') {
@@ -201,14 +231,14 @@ QString normalisedSql(const QString& sql)
                 ++j;
             }
             const QString token = sql.mid(i, j + 1 - i);
-            tokens << (c == u'\'' ? token : token.toLower());
+            tokens << (c == u'\'' ? token : folded(token));
             i = j + 1;
-        } else if (c.isLetterOrNumber() || c == u'_') {
+        } else if (nameChar(c) && c != u'$') {
             qsizetype j = i;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'$')) {
+            while (j < n && nameChar(sql.at(j))) {
                 ++j;
             }
-            tokens << sql.mid(i, j - i).toLower();
+            tokens << folded(sql.mid(i, j - i));
             i = j;
         } else {
             tokens << QString(c);
@@ -229,11 +259,18 @@ QList<SchemaObject> schemaOf(sqlite3* db)
 
 Result compare(sqlite3* db)
 {
+    Result r;
+    // Texts as the program writes them: a file of another encoding would be
+    // read by every connection already open as if it were of theirs.
+    const QString encoding = textEncoding(db);
+    if (encoding != QLatin1String("UTF-8")) {
+        r.difference = QStringLiteral("encoding ") + encoding;
+        return r;
+    }
     QHash<QString, SchemaObject> have;
     for (const SchemaObject& o : schemaOf(db)) {
         have.insert(key(o), o);
     }
-    Result r;
     for (const Stored& s : programSchema(false)) {
         const SchemaObject& program = s.object;
         auto it = have.constFind(key(program));

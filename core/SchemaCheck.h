@@ -26,16 +26,17 @@ struct SchemaObject {
 
 QString normalisedSql(const QString& sql);
 
-// The objects of the database in the order they were made, without SQLite's own
-// tables (the counters, the statistics) and without the storage tables of the
-// goods look-up index, which that index makes and keeps itself.
+// The objects of the database in the order they were made, SQLite's own tables
+// among them (the counters of the keys it numbers; statistics no release of the
+// program gathers), without the storage tables of the goods look-up index,
+// which that index makes and keeps itself.
 QList<SchemaObject> schemaOf(sqlite3* db);
 
 enum class Verdict {
     Same,     // the program's schema
     Earlier,  // an earlier release's: only objects added since are missing or older
               // (the schema additions of DbSetup among them)
-    Foreign,  // anything else
+    Foreign,  // anything else, a file whose texts are not in UTF-8 among them
 };
 
 struct Result {

@@ -5,6 +5,7 @@
 #include "core/DjStore.h"
 #include "core/MyFun.h"
 #include "core/NumberLimits.h"
+#include "core/TextLimits.h"
 
 #include <cmath>
 
@@ -31,22 +32,7 @@ void checkSavable(const RetailBill& bill, const CheckoutPayments& pay)
         throw Refused(QStringLiteral("请输入分录"));
     }
     const QString invalid = QStringLiteral("单据金额无效，不能保存");
-    bool valid = std::isfinite(bill.qryM.asFloat(QStringLiteral("hjje")));
-    // A line's quantity, price and amount within their limits, not only finite:
-    // lines that offset each other can total what is paid while one of them is
-    // more than any bill holds.
-    const auto within = [&](int row, const char* field, NumberKind kind, int digits) {
-        const double v = d.valueAt(row, QString::fromLatin1(field)).toDouble();
-        return std::isfinite(v) && withinNumberLimits(kind, RoundFloat(v, digits));
-    };
-    d.forEachRow([&](int row) {
-        for (const char* f : {"price1", "zkd"}) {
-            valid = valid && std::isfinite(d.valueAt(row, QString::fromLatin1(f)).toDouble());
-        }
-        valid = valid && within(row, "sl", NumberKind::Quantity, 4) && within(row, "price", NumberKind::Money, 2) &&
-                within(row, "je", NumberKind::Money, 2);
-    });
-    if (!valid) {
+    if (!bill.linesWithinLimits()) {
         throw Refused(invalid);
     }
     double paid = 0;
@@ -257,11 +243,11 @@ void SaveRetailBill(RetailBill& bill, const CheckoutPayments& pay)
                                  "values (:pid, :xh, :skno, :skname, :skje, :skcode, :mm)"),
                   {{QStringLiteral(":pid"), pid},
                    {QStringLiteral(":xh"), ++xh},
-                   {QStringLiteral(":skno"), r.skno},
-                   {QStringLiteral(":skname"), r.skname},
+                   {QStringLiteral(":skno"), withoutControlCharacters(r.skno)},
+                   {QStringLiteral(":skname"), withoutControlCharacters(r.skname)},
                    {QStringLiteral(":skje"), r2(r.skje)},
-                   {QStringLiteral(":skcode"), nonNull(r.skcode)},
-                   {QStringLiteral(":mm"), nonNull(r.mm)}});
+                   {QStringLiteral(":skcode"), nonNull(withoutControlCharacters(r.skcode))},
+                   {QStringLiteral(":mm"), nonNull(withoutControlCharacters(r.mm))}});
     }
     const QString memberCode = bill.member.code;
     const double hjje = r2(m.asFloat(QStringLiteral("hjje")));

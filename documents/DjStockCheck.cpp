@@ -37,7 +37,7 @@ void CheckCountStock(DjDocument& dj, Transaction& tx)
     QList<CodeChange> changes;
     QHash<QString, int> at;
     auto entry = [&](const QString& spno) -> CodeChange& {
-        const QString key = spno.toLower();
+        const QString key = shownGoodsKey(spno);
         auto it = at.constFind(key);
         if (it == at.constEnd()) {
             it = at.insert(key, static_cast<int>(changes.size()));
@@ -85,7 +85,7 @@ void CheckCountStock(DjDocument& dj, Transaction& tx)
            params);
     while (q.next()) {
         // By position: a row for every code that has stock.
-        auto it = at.constFind(q.value(0).toString().toLower());
+        auto it = at.constFind(shownGoodsKey(q.value(0).toString()));
         if (it != at.constEnd()) {
             const QVariant kc = q.value(1);
             changes[*it].stock = kc.isNull() ? 0.0 : kc.toDouble();

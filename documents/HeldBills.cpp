@@ -129,6 +129,10 @@ int HoldDj(RetailBill& bill)
     if (!bill.hasLines()) {
         return 0;
     }
+    // A held bill is taken up again and saved: it holds only what a save takes.
+    if (!bill.linesWithinLimits()) {
+        throw Refused(QStringLiteral("单据金额无效，不能挂单"));
+    }
     Connection& conn = bill.connection();
     Transaction tx(conn);
     const int pid = NewHeldPid(tx);

@@ -21,7 +21,9 @@ class RetailBill;
 // the open bill as it was (the error propagates). A failure to start the new
 // bill after the held one is stored still takes the lines off the bill and
 // propagates. Returns the held bill's id,
-// or 0 when the bill has no lines (nothing happens then).
+// or 0 when the bill has no lines (nothing happens then). Lines a save would
+// refuse (see RetailBill::linesWithinLimits) are refused before anything is
+// written (Refused).
 int HoldDj(RetailBill& bill);
 
 // A held bill as a list showed it. Held ids are drawn as the largest plus one,

@@ -95,7 +95,25 @@ bool LineGoodsReader::exists(const QString& spno)
 
 QString shownGoodsKey(const QString& spno)
 {
-    return spno.toLower();
+    // Codes are mostly ASCII, lowered here without the full case tables (a
+    // save asks for every line's key); anything else goes through them.
+    bool upper = false;
+    for (const QChar c : spno) {
+        if (c.unicode() >= 0x80) {
+            return spno.toLower();
+        }
+        upper = upper || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    }
+    if (!upper) {
+        return spno;
+    }
+    QString key = spno;
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            c = QChar(c.unicode() + ('a' - 'A'));
+        }
+    }
+    return key;
 }
 
 const LineGoods& shownGoodsOf(const ShownGoods& shown, const QString& spno)

@@ -145,6 +145,30 @@ const LineGoods& RetailBill::goodsOf(const QString& spno) const
 
 // ---------------------------------------------------------------- the bill
 
+bool RetailBill::linesWithinLimits() const
+{
+    const RecordSet& d = qryD;
+    bool valid = std::isfinite(qryM.asFloat(QStringLiteral("hjje")));
+    // A number, or a text that reads whole as one; nothing is 0.
+    const auto number = [&](int row, const QString& field, double& out) {
+        const QVariant v = d.valueAt(row, field);
+        bool ok = true;
+        out = v.isNull() ? 0.0 : v.toDouble(&ok);
+        return ok && std::isfinite(out);
+    };
+    const auto within = [&](int row, const QString& field, NumberKind kind, int digits) {
+        double v = 0;
+        return number(row, field, v) && withinNumberLimits(kind, RoundFloat(v, digits));
+    };
+    d.forEachRow([&](int row) {
+        double v = 0;
+        valid = valid && number(row, F_PRICE1, v) && number(row, F_ZKD, v) &&
+                within(row, F_SL, NumberKind::Quantity, 4) && within(row, F_PRICE, NumberKind::Money, 2) &&
+                within(row, F_JE, NumberKind::Money, 2);
+    });
+    return valid;
+}
+
 void RetailBill::setMaster(const QString& field, const QVariant& value)
 {
     // The master stays in an editing state until the bill is saved; a failed save

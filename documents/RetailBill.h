@@ -94,6 +94,11 @@ public:
     double totalListAmount() const;  // hidden footer "原价金额"
     double totalPoints() const;    // hidden footer "商品积分"
     QString tipText() const;
+    // Whether the bill may be stored, as a sale or held: a finite total, and
+    // every line's quantity, price and amount within their limits (the list
+    // price and discount finite). Lines that offset each other can total what is
+    // paid while one of them is more than any bill holds.
+    bool linesWithinLimits() const;
 
     // Sets a field of the master row (kept editable until the save).
     void setMaster(const QString& field, const QVariant& value);

@@ -1,6 +1,7 @@
 #include "SizeGroups.h"
 
 #include "core/RecordSet.h"
+#include "core/TextLimits.h"
 
 #include <QHash>
 
@@ -11,7 +12,9 @@ QString position(int i)
     return QStringLiteral("f%1").arg(i);
 }
 
-void checkCount(const QStringList& codes)
+// The codes as stored: without control characters, each of a size code's
+// length at most; Refused for no code, more than a group holds or a code too long.
+QStringList checkedCodes(const QStringList& codes)
 {
     if (codes.isEmpty()) {
         throw Refused(QStringLiteral("请选择尺码"));
@@ -19,6 +22,11 @@ void checkCount(const QStringList& codes)
     if (codes.size() > SizeGroupPositions) {
         throw Refused(sizeGroupTooLargeText());
     }
+    QStringList out;
+    for (const QString& code : codes) {
+        out << requireText(code, TextLimit::kCode, QStringLiteral("尺码编码"));
+    }
+    return out;
 }
 
 }  // namespace
@@ -68,9 +76,9 @@ const QHash<QString, QString>& SizeGroupCopy::names() const
     return m_names;
 }
 
-int AddSizeGroup(Connection& conn, const QStringList& codes)
+int AddSizeGroup(Connection& conn, const QStringList& given)
 {
-    checkCount(codes);
+    const QStringList codes = checkedCodes(given);
     Transaction tx(conn);
     const int pid = static_cast<int>(conn.scalar(QStringLiteral("select coalesce(max(pid), 0) + 1 from sizegroup")).toLongLong());
     QStringList cols{QStringLiteral("pid")};
@@ -86,9 +94,9 @@ int AddSizeGroup(Connection& conn, const QStringList& codes)
     return pid;
 }
 
-void SetSizeGroup(Connection& conn, int pid, const QStringList& codes)
+void SetSizeGroup(Connection& conn, int pid, const QStringList& given)
 {
-    checkCount(codes);
+    const QStringList codes = checkedCodes(given);
     QStringList sets;
     Params p{{QStringLiteral(":pid"), pid}};
     for (int i = 1; i <= SizeGroupPositions; ++i) {

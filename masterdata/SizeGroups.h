@@ -37,9 +37,11 @@ private:
 
 // Makes a group of the codes (given in list order) and returns its pid: one more
 // than the largest pid, drawn inside the writing transaction. Throws Refused for
-// no code or more than 20.
+// no code, more than 20 or a code longer than a size code; control characters
+// of a code are dropped.
 int AddSizeGroup(Connection& conn, const QStringList& codes);
-// Replaces the sizes of a group: every position emptied, then the codes from f1.
+// Replaces the sizes of a group: every position emptied, then the codes from f1
+// (checked as AddSizeGroup checks them).
 void SetSizeGroup(Connection& conn, int pid, const QStringList& codes);
 // Takes the group off every goods category that names it (groupid 0) and
 // deletes it, in one transaction.

@@ -691,6 +691,12 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
     SqliteHandle source;
     openExtracted(source, extracted);
     makeRestorable(source, extracted);
+    // The program's files all have the page size of the live one; SQLite copies
+    // no other into a file in WAL mode, and would say the file were read-only.
+    const char* pageSize = "pragma page_size";
+    if (column(source.db, pageSize) != column(live, pageSize)) {
+        throw ArchiveError(ArchiveText::kNotOurs);
+    }
     report(progress, kCheckEnd);
 
     // The current data, complete, before it carries its kept name.

@@ -68,7 +68,7 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
 // ArchiveError (in Chinese), changing nothing, unless the archive holds exactly
 // one entry "tarvex.mdb" of a sane size that is an intact database whose whole
 // schema is the program's (one of an earlier release is brought up to date
-// first, see SchemaCheck). The current data is kept first as
+// first, see SchemaCheck), with pages of the live file's size. The current data is kept first as
 // data/tarvex_old_yyyyMMdd_HHmmss.mdb (`now` names it; refused when it cannot be
 // kept); its path is returned. The copy is one write transaction on the open
 // database: other connections read the restored data next, and a failure leaves

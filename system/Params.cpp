@@ -7,6 +7,7 @@
 #include "core/TicketSettings.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -28,9 +29,33 @@ CodeRuleEdit loadRule(Connection& conn, const QString& codeno)
     return r;
 }
 
+// A whole number as the form's number box of that many digits takes it;
+// Refused otherwise. An automatic code is padded to its width: a width beyond
+// the box's would make codes of any length.
+void requireWholeNumber(const QString& text, int digits, const QString& what)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    if (!number.match(text).hasMatch()) {
+        throw Refused(what + QStringLiteral("不是有效的数值"));
+    }
+    if (text.size() > digits) {
+        throw Refused(QStringLiteral("%1超出范围，必须在0到%2之间").arg(what, QString(digits, QLatin1Char('9'))));
+    }
+}
+
+void requireRule(const CodeRuleEdit& r, const QString& what)
+{
+    if (!r.width.isEmpty()) {
+        requireWholeNumber(r.width, 2, what + QStringLiteral("宽度"));
+    }
+}
+
 void saveRule(Connection& conn, const QString& codeno, const CodeRuleEdit& r)
 {
     CodeParts parts = r.parts;
+    for (int i = 0; i < 7; i += 2) {
+        parts[i] = withoutControlCharacters(parts[i]);
+    }
     for (int i = 1; i < 7; i += 2) {
         parts[i] = CodeTokenOf(CodeTokenIndex(parts[i]));
     }
@@ -102,6 +127,9 @@ void SaveParams(Connection& conn, const ParamsData& d)
     if (d.size.isEmpty()) {
         throw Refused(QStringLiteral("字号不能为空"));
     }
+    requireWholeNumber(d.size, 3, QStringLiteral("字号"));
+    requireRule(d.spno, QStringLiteral("商品编码"));
+    requireRule(d.barcode, QStringLiteral("商品条码"));
     // The shop's name goes into the status bar and on every receipt.
     SetParam(conn, QStringLiteral("DW"), withoutControlCharacters(d.dw));
     WriteIniStr(kPrint, QStringLiteral("Mode"), QString::number(d.mode));

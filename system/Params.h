@@ -48,8 +48,11 @@ struct ParamsData {
 ParamsData LoadParams(Connection& conn);
 
 // Writes the shop name, [Print], the header and footer texts and the two code
-// rules, in this order. An empty size is refused (Refused) before anything is
-// written; any later failure leaves the steps before it written.
+// rules, in this order. A size or a code width that is not a whole number of
+// at most the digits the form's boxes take (three, two; an empty width saves
+// 6) is refused (Refused) before anything is written; any later failure
+// leaves the steps before it written. Control characters of the shop name and
+// of a rule's literal parts are dropped.
 void SaveParams(Connection& conn, const ParamsData& data);
 
 // The codetype and width a rule is saved with.

@@ -485,73 +485,190 @@ bool DbGrid::showsFigures(int col) const
     return false;
 }
 
-int DbGrid::figureWidth(int col) const
+const DbGrid::FigureTexts& DbGrid::figureTexts(int col) const
 {
+    static const FigureTexts none;
     if (m_figuresDirty) {
-        m_figureWidths.assign(m_columns.size(), 0);
+        m_figureTexts.assign(m_columns.size(), std::nullopt);
+        m_figureWidths.clear();
         m_figuresDirty = false;
     }
-    if (col < 0 || static_cast<size_t>(col) >= m_figureWidths.size()) {
-        return 0;
+    if (col < 0 || static_cast<size_t>(col) >= m_figureTexts.size()) {
+        return none;
     }
-    if (m_figureWidths[col] != 0) {
-        return m_figureWidths[col];
+    if (m_figureTexts[col]) {
+        return *m_figureTexts[col];
     }
-    if (!showsFigures(col)) {
-        m_figureWidths[col] = -1;
-        return -1;
-    }
-    const DbGridColumn& c = column(col);
-    QFont cellFont = font();
-    cellFont.setBold(c.bold);
-    const QFontMetrics cells(cellFont);
-    QFont titleFont = horizontalHeader()->font();
-    titleFont.setBold(c.bold);
-    const QFontMetrics titles(titleFont);
-    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    // A column sorted by a click on its title has room for the sort mark.
-    const QString title = lowerTitle(c.title()) + (c.titleButton ? QStringLiteral(" ▼") : QString());
-    int width = titles.horizontalAdvance(title) + 2 * headerMargin + 2;
-    width =
-        qMax(width, m_footer->fontMetrics().horizontalAdvance(footerText(col)) + 2 * dbgrid::kFooterPad + 1);
-    if (m_rs != nullptr && m_rs->isActive() && fieldKnown(col)) {
-        // With a fixed number of decimals the widest figure is the largest or
-        // the smallest value (digits are all as wide); any other text is measured,
-        // as are figures whose format drops trailing zero decimals ("0.00##").
-        const int field = m_rs->fieldIndex(c.fieldName());
-        auto valueAt = [&](int row) {
-            return field >= 0 ? m_rs->valueAt(row, field) : m_rs->valueAt(row, c.fieldName());
-        };
-        const QString& format = c.displayFormat();
-        const qsizetype point = format.indexOf(QLatin1Char('.'));
-        const bool fixed = !format.isEmpty() && (point < 0 || !format.mid(point).contains(QLatin1Char('#')));
-        std::optional<double> low;
-        std::optional<double> high;
-        int widest = 0;
-        for (int row = 0; row < m_rs->recordCount(); ++row) {
-            const QVariant v = valueAt(row);
-            if (v.isNull()) {
-                continue;
-            }
-            if (isNumberValue(v)) {
-                const double d = v.toDouble();
-                if (fixed || (std::isfinite(d) && std::floor(d) == d && std::abs(d) < 1e15)) {
-                    low = low ? qMin(*low, d) : d;
-                    high = high ? qMax(*high, d) : d;
+    FigureTexts t;
+    if (showsFigures(col)) {
+        t.figures = true;
+        const DbGridColumn& c = column(col);
+        // A column sorted by a click on its title has room for the sort mark.
+        t.title = lowerTitle(c.title()) + (c.titleButton ? QStringLiteral(" ▼") : QString());
+        t.footer = footerText(col);
+        if (m_rs != nullptr && m_rs->isActive() && fieldKnown(col)) {
+            // With a fixed number of decimals the widest figure is the largest or
+            // the smallest value (digits are all as wide); any other text is measured,
+            // as are figures whose format drops trailing zero decimals ("0.00##").
+            QFont cellFont = givenFont();
+            cellFont.setBold(c.bold);
+            const QFontMetrics cells(cellFont);
+            const int field = m_rs->fieldIndex(c.fieldName());
+            auto valueAt = [&](int row) {
+                return field >= 0 ? m_rs->valueAt(row, field) : m_rs->valueAt(row, c.fieldName());
+            };
+            const QString& format = c.displayFormat();
+            const qsizetype point = format.indexOf(QLatin1Char('.'));
+            const bool fixed = !format.isEmpty() && (point < 0 || !format.mid(point).contains(QLatin1Char('#')));
+            std::optional<double> low;
+            std::optional<double> high;
+            int widest = -1;
+            auto consider = [&](const QString& text) {
+                const int w = cells.horizontalAdvance(text);
+                if (w > widest) {
+                    widest = w;
+                    t.widest = text;
+                }
+            };
+            for (int row = 0; row < m_rs->recordCount(); ++row) {
+                const QVariant v = valueAt(row);
+                if (v.isNull()) {
                     continue;
                 }
+                if (isNumberValue(v)) {
+                    const double d = v.toDouble();
+                    if (fixed || (std::isfinite(d) && std::floor(d) == d && std::abs(d) < 1e15)) {
+                        low = low ? qMin(*low, d) : d;
+                        high = high ? qMax(*high, d) : d;
+                        continue;
+                    }
+                }
+                consider(cellText(row, col));
             }
-            widest = qMax(widest, cells.horizontalAdvance(cellText(row, col)));
-        }
-        for (const auto& v : {low, high}) {
-            if (v) {
-                widest = qMax(widest, cells.horizontalAdvance(FormatFloatText(*v, c.displayFormat())));
+            for (const auto& v : {low, high}) {
+                if (v) {
+                    consider(FormatFloatText(*v, c.displayFormat()));
+                }
             }
         }
-        width = qMax(width, widest + 2 * dbgrid::kCellPad + 1);
     }
-    m_figureWidths[col] = width;
+    m_figureTexts[col] = t;
+    return *m_figureTexts[col];
+}
+
+int DbGrid::figureWidthIn(int col, const QFont& font) const
+{
+    const FigureTexts& t = figureTexts(col);
+    if (!t.figures) {
+        return -1;
+    }
+    // The header and the footer show the grid's font, as the cells do.
+    QFont f = font;
+    f.setBold(column(col).bold);
+    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    int width = QFontMetrics(f).horizontalAdvance(t.title) + 2 * headerMargin + 2;
+    width = qMax(width, QFontMetrics(font).horizontalAdvance(t.footer) + 2 * dbgrid::kFooterPad + 1);
+    if (!t.widest.isEmpty()) {
+        width = qMax(width, QFontMetrics(f).horizontalAdvance(t.widest) + 2 * dbgrid::kCellPad + 1);
+    }
     return width;
+}
+
+int DbGrid::figureWidth(int col) const
+{
+    figureTexts(col);  // reads the texts again after the rows changed
+    if (col < 0 || col >= columnCount()) {
+        return 0;
+    }
+    if (m_figureWidths.size() != m_columns.size()) {
+        m_figureWidths.assign(m_columns.size(), 0);
+    }
+    if (m_figureWidths[col] == 0) {
+        m_figureWidths[col] = figureWidthIn(col, font());
+    }
+    return m_figureWidths[col];
+}
+
+void DbGrid::fitFiguresFont()
+{
+    if (!m_figuresWhole || m_settingFont || !isVisible()) {
+        return;
+    }
+    QList<int> figures;
+    int texts = 0;
+    for (const int col : std::as_const(m_fillColumns)) {
+        if (col < 0 || col >= columnCount() || col >= m_model->columnCount() || isColumnHidden(col)) {
+            continue;
+        }
+        if (figureWidth(col) > 0) {
+            figures << col;
+        } else {
+            ++texts;
+        }
+    }
+    // The room is taken as if a vertical scroll bar showed, whether it shows or
+    // not: the font chosen then never makes the bar come and go.
+    const QScrollBar* bar = verticalScrollBar();
+    const int room = viewport()->width() + (bar->isVisible() ? bar->width() : 0) -
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    auto fits = [&](const QFont& f) {
+        qint64 need = qint64(texts) * m_fillMin;
+        for (const int col : std::as_const(figures)) {
+            need += figureWidthIn(col, f);
+        }
+        return need <= room;
+    };
+    const QFont given = givenFont();
+    QFont chosen = given;
+    if (!figures.isEmpty() && !fits(given)) {
+        // A font set in pixels shrinks in pixels, one set in points in points.
+        const bool pixels = given.pixelSize() > 0;
+        const qreal full = pixels ? given.pixelSize() : given.pointSizeF();
+        const qreal step = pixels ? 1.0 : 0.5;
+        for (qreal size = full - step; size >= full * 0.7; size -= step) {
+            if (pixels) {
+                chosen.setPixelSize(qRound(size));
+            } else {
+                chosen.setPointSizeF(size);
+            }
+            if (fits(chosen)) {
+                break;
+            }
+        }
+    }
+    const bool shrink = chosen != given;
+    if (shrink == m_fontShrunk && (!shrink || chosen == font())) {
+        return;
+    }
+    if (!m_fontShrunk) {
+        m_givenFont = font();
+        m_givenExplicit = testAttribute(Qt::WA_SetFont);
+    }
+    m_settingFont = true;
+    if (shrink) {
+        setFont(chosen);
+    } else {
+        // The grid's own font again, inherited as before if it was.
+        setFont(m_givenExplicit ? m_givenFont : QFont());
+    }
+    m_settingFont = false;
+    m_fontShrunk = shrink;
+}
+
+void DbGrid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() != QEvent::FontChange) {
+        return;
+    }
+    if (!m_settingFont) {
+        // A font given from outside is the grid's own; the fit starts from it.
+        m_fontShrunk = false;
+    }
+    m_figureWidths.clear();  // measured again in the new font
+    if (m_figuresWhole) {
+        scheduleDelayedItemsLayout();
+    }
 }
 
 void DbGrid::setFittedWidth(int col, int width)
@@ -563,6 +680,7 @@ void DbGrid::setFittedWidth(int col, int width)
 
 void DbGrid::fitFillColumn()
 {
+    fitFiguresFont();
     QList<int> fill;
     QList<int> weight;
     int weights = 0;

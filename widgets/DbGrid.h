@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -91,9 +92,13 @@ public:
     // Figures whole, texts give way: each visible column of numbers is as wide
     // as its title, its widest figure and its total need; the other visible
     // columns share the room left in proportion to their widths at this call,
-    // each down to minTextWidth (then the grid scrolls). Replaces fill columns.
+    // each down to minTextWidth. When the figures need more room than the grid
+    // has, the grid shows a smaller font (down to 70 % of its own), and only
+    // then scrolls. Replaces fill columns.
     void setFiguresWhole(int minTextWidth);
     bool figuresWhole() const { return m_figuresWhole; }
+    // The font the grid was given: what it prints in, whatever font it shows.
+    QFont givenFont() const { return m_fontShrunk ? m_givenFont : font(); }
     // The narrowest cell that still shows it holds a text: its "…" alone.
     int ellipsisWidth() const;
     // Whether the column shows numbers: it sums or counts, or its field holds
@@ -146,6 +151,7 @@ protected:
     void doItemsLayout() override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     friend class DbGridColumn;
@@ -204,6 +210,23 @@ private:
     mutable std::vector<int> m_figureWidths;
     mutable bool m_figuresDirty = true;
     int figureWidth(int col) const;
+    // What decides a column of figures' width: its title, its total and its
+    // widest figure (empty for a text column), read again with the figures.
+    struct FigureTexts {
+        bool figures = false;
+        QString title;
+        QString footer;
+        QString widest;
+    };
+    mutable std::vector<std::optional<FigureTexts>> m_figureTexts;
+    const FigureTexts& figureTexts(int col) const;
+    int figureWidthIn(int col, const QFont& font) const;
+    // The font shown while the figures need a smaller one than the grid's own.
+    QFont m_givenFont;
+    bool m_givenExplicit = false;
+    bool m_fontShrunk = false;
+    bool m_settingFont = false;
+    void fitFiguresFont();
     bool m_fitting = false;
     void setFittedWidth(int col, int width);
     // The grid going away skips the view's layout work; while the grid is not on

@@ -88,7 +88,7 @@ void GridPrinter::print(QPrinter& printer) const
     const double pageW = paint.width() / scale;
     const double pageH = paint.height() / scale;
 
-    QFont gridFont = m_grid != nullptr ? m_grid->font() : QFont();
+    QFont gridFont = m_grid != nullptr ? m_grid->givenFont() : QFont();
     const double gridPx =
         gridFont.pointSizeF() > 0 ? pointsToUnits(gridFont.pointSizeF()) : gridFont.pixelSize();
     gridFont.setPixelSize(qMax(1, qRound(gridPx)));

@@ -3,8 +3,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QUrl>
 
 namespace {
@@ -40,6 +43,39 @@ public:
         return QIdentityProxyModel::data(index, role);
     }
 };
+
+// The width a cell of the list needs to show `text` whole.
+int cellWidth(const QTreeView& view, const QString& text)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(&view);
+    opt.text = text;
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), &view).width();
+}
+
+// Qt sizes the list's size and date columns for English texts: in the
+// program's locale they are wider, and would end in "…". They get the room
+// of the widest size and date; the name takes what is left and gives way.
+void fitSizesAndDates(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr || view->header()->count() < 4) {
+        return;
+    }
+    const QLocale locale;
+    int size = 0;
+    for (qint64 unit = 1; unit <= (qint64{1} << 40); unit <<= 10) {
+        size = qMax(size, cellWidth(*view, locale.formattedDataSize(unit * 1023 + unit * 99 / 100)));
+    }
+    const QDateTime widest(QDate(2088, 12, 28), QTime(20, 28));
+    const int date = cellWidth(*view, locale.toString(widest, QLocale::ShortFormat));
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->resizeSection(1, size);
+    header->resizeSection(3, date);
+}
 
 QString chosen(QFileDialog& dialog)
 {
@@ -104,6 +140,7 @@ std::unique_ptr<QFileDialog> newFileDialog(QWidget* parent, const QString& capti
     auto d = std::make_unique<QFileDialog>(parent, caption, dir, filter);
     d->setOption(QFileDialog::DontUseNativeDialog);
     d->setProxyModel(new ProgramLocaleFiles(d.get()));
+    fitSizesAndDates(*d);
     return d;
 }
 

@@ -172,9 +172,9 @@ QWidget* TfrmDjLs::CreateGrid()
         int width;
         const char* format;
     };
-    // Widths in the grid's font: a quantity as large as the inputs take and a
-    // price below a million show whole (a larger one ends in "…" with the whole
-    // value as tooltip); the name column takes what is left (see below).
+    // Widths in the grid's font, as the texts share the room left by the figures
+    // (see below): a quantity as large as the inputs take, a price below a
+    // million.
     const QFontMetrics fm(grid->font());
     const int money = fm.horizontalAdvance(QStringLiteral("999999.99")) + 10;
     // The amount's footer holds the bill's total.
@@ -194,8 +194,9 @@ QWidget* TfrmDjLs::CreateGrid()
             grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf16(c.title), c.width);
         col.setDisplayFormat(QString::fromLatin1(c.format));
     }
-    // At 1024 x 768 every column is in view: the name gives way first.
-    grid->setFillColumn(grid->columnByField(QStringLiteral("_spname"))->index(), 60);
+    // At 1024 x 768 every column is in view, the navigation bar opened again by
+    // hand included: the figures show whole and the texts give way.
+    grid->setFiguresWhole(grid->ellipsisWidth());
     grid->columnByField(QStringLiteral("sl"))->setFooter(FooterKind::Sum);
     DbGridColumn* je = grid->columnByField(QStringLiteral("je"));
     je->setFooter(FooterKind::Sum);

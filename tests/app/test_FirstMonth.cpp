@@ -236,6 +236,65 @@ protected:
         EXPECT_EQ(prompts.last(), u"成本计算成功！"_s);
     }
 
+    // A category, a supplier and a goods item with long names and codes.
+    void addLongNamedGoods()
+    {
+    conn().exec(
+        u"insert into goodstype (typeno, typename, groupid) values ('01', '男士春夏季纯棉休闲服装', 0)"_s);
+    conn().exec(
+        u"insert into seller (sellerno, sellername) values ('S01', '广州市白云区服装批发有限公司')"_s);
+    conn().exec(
+        u"insert into goods (spno, spname, spmodal, typeno, spdw, inprice, lsprice) values "
+        "('G000000000001', '男士纯棉长袖休闲衬衫加厚款', 'K2026-0001-XL', '01', '件', 1234.56, 19999.99)"_s);
+    }
+
+    // Each of these report pages, opened and queried, shows its figures whole
+    // and in view (see below).
+    void expectReportsFiguresWhole(const QStringList& captions)
+    {
+        for (const QString& caption : captions) {
+            SCOPED_TRACE(caption.toStdString());
+            auto* report = page<ReportPage>(caption);
+            ASSERT_NE(report, nullptr);
+            report->btnQueryClick();
+            QApplication::processEvents();
+            expectFiguresWholeInView(report);
+            closePage(caption);
+            QApplication::processEvents();
+        }
+    }
+
+    // Each column of figures of every grid on the page is in view, and its
+    // figures and total show whole; the grid does not scroll sideways.
+    static void expectFiguresWholeInView(QWidget* page)
+    {
+        for (DbGrid* grid : page->findChildren<DbGrid*>()) {
+            const RecordSet* rs = grid->dataSet();
+            ASSERT_TRUE(rs != nullptr && rs->isActive());
+            ASSERT_GT(rs->recordCount(), 0);
+            for (int col = 0; col < grid->columnCount(); ++col) {
+                const DbGridColumn& c = grid->column(col);
+                if (!c.visible() || !rs->hasField(c.fieldName()) || !isNumberValue(grid->cellValue(0, col))) {
+                    continue;
+                }
+                SCOPED_TRACE(c.title().toStdString());
+                const int left = grid->columnViewportPosition(col);
+                EXPECT_GE(left, 0);
+                EXPECT_LE(left + grid->columnWidth(col), grid->viewport()->width());
+                for (int row = 0; row < rs->recordCount(); ++row) {
+                    const QString text = grid->cellText(row, col);
+                    EXPECT_NE(grid->gridModel()
+                                  ->data(grid->gridModel()->index(row, col), Qt::ToolTipRole)
+                                  .toString(),
+                              text)
+                        << text.toStdString() << " in " << grid->columnWidth(col);
+                }
+                EXPECT_EQ(grid->footerShownText(col).toStdString(), grid->footerText(col).toStdString());
+            }
+            EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        }
+    }
+
     double num(const QString& sql) { return conn().scalar(sql).toDouble(); }
     QStringList rows(const QString& sql)
     {
@@ -647,13 +706,7 @@ TEST_F(FirstMonthTest, EveryDialogFitsTheScreen)
 // of a large receipt and sale, long names and the totals. Text columns give way.
 TEST_F(FirstMonthTest, EveryReportShowsItsFiguresWholeBesideTheNavigationBar)
 {
-    conn().exec(
-        u"insert into goodstype (typeno, typename, groupid) values ('01', '男士春夏季纯棉休闲服装', 0)"_s);
-    conn().exec(
-        u"insert into seller (sellerno, sellername) values ('S01', '广州市白云区服装批发有限公司')"_s);
-    conn().exec(
-        u"insert into goods (spno, spname, spmodal, typeno, spdw, inprice, lsprice) values "
-        "('G000000000001', '男士纯棉长袖休闲衬衫加厚款', 'K2026-0001-XL', '01', '件', 1234.56, 19999.99)"_s);
+    addLongNamedGoods();
     receive({{u"G000000000001"_s, u"1234"_s, u"1234.56"_s}});
     auto* ls = page<TfrmDjLs>(u"前台销售"_s);
     ASSERT_NE(ls, nullptr);
@@ -665,40 +718,35 @@ TEST_F(FirstMonthTest, EveryReportShowsItsFiguresWholeBesideTheNavigationBar)
     const QStringList pages = {u"销售查询"_s,       u"销售收款明细表"_s, u"销售收款统计"_s,
                                u"商品销售明细表"_s, u"商品销售汇总表"_s, u"商品进货汇总表"_s,
                                u"库存数量查询"_s,   u"库存成本分析"_s,   u"经营利润分析"_s};
-    for (const QString& caption : pages) {
-        SCOPED_TRACE(caption.toStdString());
-        auto* report = page<ReportPage>(caption);
-        ASSERT_NE(report, nullptr);
-        report->btnQueryClick();
-        QApplication::processEvents();
-        for (DbGrid* grid : report->findChildren<DbGrid*>()) {
-            const RecordSet* rs = grid->dataSet();
-            ASSERT_TRUE(rs != nullptr && rs->isActive());
-            ASSERT_GT(rs->recordCount(), 0);
-            for (int col = 0; col < grid->columnCount(); ++col) {
-                const DbGridColumn& c = grid->column(col);
-                if (!c.visible() || !rs->hasField(c.fieldName()) || !isNumberValue(grid->cellValue(0, col))) {
-                    continue;
-                }
-                SCOPED_TRACE(c.title().toStdString());
-                const int left = grid->columnViewportPosition(col);
-                EXPECT_GE(left, 0);
-                EXPECT_LE(left + grid->columnWidth(col), grid->viewport()->width());
-                for (int row = 0; row < rs->recordCount(); ++row) {
-                    const QString text = grid->cellText(row, col);
-                    EXPECT_NE(grid->gridModel()
-                                  ->data(grid->gridModel()->index(row, col), Qt::ToolTipRole)
-                                  .toString(),
-                              text)
-                        << text.toStdString() << " in " << grid->columnWidth(col);
-                }
-                EXPECT_EQ(grid->footerShownText(col).toStdString(), grid->footerText(col).toStdString());
-            }
-            EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
-        }
-        closePage(caption);
-        QApplication::processEvents();
-    }
+    expectReportsFiguresWhole(pages);
+}
+
+// A shop's month with all its movements, costed at the month's end: an opening
+// stock, a receipt, a count, a sale. Beside the open navigation bar the cost
+// and margin reports of the month show every figure whole and in view.
+TEST_F(FirstMonthTest, ACostedMonthsReportsShowTheirFiguresWholeBesideTheNavigationBar)
+{
+    addLongNamedGoods();
+    conn().exec(u"insert into bala (spno, qcsl, qcje) values ('G000000000001', 8765, 10820918.40)"_s);
+    receive({{u"G000000000001"_s, u"1234"_s, u"1234.56"_s}});
+    auto* pd = page<TfrmDjPd>(u"盘点单"_s);
+    ASSERT_NE(pd, nullptr);
+    pd->btnDAddClick();
+    type(pd->grid, u"spno"_s, u"G000000000001"_s);
+    type(pd->grid, u"sl"_s, u"-1234"_s);
+    EXPECT_TRUE(pd->btnSaveClick());
+    closePage(u"盘点单"_s);
+    auto* ls = page<TfrmDjLs>(u"前台销售"_s);
+    ASSERT_NE(ls, nullptr);
+    sell(ls, {u"G000000000001"_s}, QString(), u"20000"_s);
+    closePage(u"前台销售"_s);
+    Clock::setNow(QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
+    calcCost();
+    Clock::setNow(QDateTime(QDate(2026, 3, 31), QTime(18, 0)));  // the reports open on March
+    QApplication::processEvents();
+    ASSERT_TRUE(w->nav->isVisible());
+
+    expectReportsFiguresWhole({u"库存成本分析"_s, u"经营利润分析"_s});
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ TEST(SchemaCheck, NormalisedStatements)
         {u"create table \"T\" (a)"_s, u"create table \"t\" (a)"_s, true},
         {u"create index ix on t (a, b)"_s, u"create index ix on t (b, a)"_s, false},
         {u"create table t (s text default 'it''s')"_s, u"create table t (s text default 'it''s' )"_s, true},
+        // Only ASCII blanks part words and only ASCII letters fold, as SQLite reads them.
+        {u"create table t (a text not null)"_s, u"create table t (a text not\u00a0null)"_s, false},
+        {u"create table t (a text collate nocase)"_s, u"create table t (a text collate\u3000nocase)"_s, false},
+        {u"create table t (kid, check (kid > 0))"_s, u"create table t (\u212aid, check (kid > 0))"_s, false},
+        {u"create table t (a)"_s, u"create table t (a\t)\r\n"_s, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.a.toStdString());

@@ -151,6 +151,27 @@ TEST_F(CountTest, ChangesAddUpPerGoodsCode)
     EXPECT_EQ(seen, (QList<DjNotice>{shortOf("A01"), shortOf("B01")}));
 }
 
+// One goods item spelt in two letter cases is one code: its changes add up in
+// the stock check, named as its first line spells it, and after the save every
+// line of it shows the one stock of its bala row.
+TEST_F(CountTest, ACodeSpeltInTwoLetterCasesIsOneItem)
+{
+    setStock("A01", 4);
+    setKc("1");
+    doc->Append();
+    addLine("a01", -3);
+    addLine("A02", 1);
+    addLine("A01", -2);
+    ASSERT_TRUE(doc->Save());
+    EXPECT_EQ(seen, QList<DjNotice>{shortOf("a01")});
+    EXPECT_EQ(rows("select spno, qcsl, pdsl from bala order by spno"), (QStringList{"A01|4|-5", "A02||1"}));
+    for (int row : {0, 2}) {
+        EXPECT_EQ(doc->qryD.valueAt(row, "_kc").toDouble(), -1) << row;
+        EXPECT_EQ(doc->qryD.valueAt(row, "_spname").toString(), doc->qryD.valueAt(0, "_spname").toString());
+    }
+    EXPECT_EQ(doc->qryD.valueAt(1, "_kc").toDouble(), 1);
+}
+
 // A fraction below zero is stock that is not there: the change is compared as
 // it will be posted, not rounded to whole pieces.
 TEST_F(CountTest, StockCheckSeesFractions)

@@ -664,16 +664,19 @@ TEST_F(SaleScreenTest, ChoosingAMember)
 // ---------------------------------------------------------------- the page in the main window
 
 // On a 1024 x 768 screen (the page is what the main window leaves) every column
-// of the lines is in view without scrolling, with ten lines and long names.
+// of the lines is in view without scrolling, with ten lines and long names:
+// with the navigation bar folded, as the screen opens, and opened again by hand.
 TEST_F(SaleScreenTest, FitsA1024By768ScreenWithoutScrolling)
 {
     conn().exec(QStringLiteral("update goods set spname = '男士纯棉长袖休闲衬衫加厚款', lsprice = 199999.99 "
                                "where spno = 'A01'"));
     open();
-    form->resize(1008, 620);
     for (int i = 0; i < 10; ++i) {
         form->bill.AddGoods(i % 2 ? QStringLiteral("B01") : QStringLiteral("A01"));
     }
+    for (const int width : {1008, 800}) {
+    SCOPED_TRACE(width);
+    form->resize(width, 620);
     QApplication::processEvents();
     DbGrid* grid = form->grid;
     const QHeaderView* hh = grid->horizontalHeader();
@@ -693,8 +696,12 @@ TEST_F(SaleScreenTest, FitsA1024By768ScreenWithoutScrolling)
     const int je = grid->columnByField(QStringLiteral("je"))->index();
     EXPECT_EQ(grid->footerShownText(je), grid->footerText(je));
     EXPECT_FALSE(grid->gridModel()->data(grid->gridModel()->index(0, je), Qt::ToolTipRole).isValid());
-    const int name = grid->columnByField(QStringLiteral("_spname"))->index();
-    EXPECT_GE(hh->sectionSize(name), 60);
+    for (const char* field : {"sl", "price1", "price", "je"}) {
+        const int col = grid->columnByField(QString::fromLatin1(field))->index();
+        EXPECT_FALSE(grid->gridModel()->data(grid->gridModel()->index(0, col), Qt::ToolTipRole).isValid())
+            << field;
+    }
+    }
 }
 
 TEST_F(SaleScreenTest, OpensAsAPageFoldingTheSidePanel)

@@ -6,6 +6,7 @@
 // date instead. A busy database is refused within the usual wait, and what a
 // killed backup or restore leaves is removed by the next one, and only that.
 #include "core/DbProc.h"
+#include "core/DbSetup.h"
 #include "core/SchemaCheck.h"
 #include "system/BackupRestore.h"
 
@@ -145,11 +146,42 @@ TEST_F(HostileArchives, DatabasesOfAnotherSchemaAreRefused)
         {"an index missing that every release had", {u"drop index ix_goods_typeno"_s}},
         {"the look-up index over other columns",
          kDropLookupIndex + QStringList{u"create virtual table goods_fts using fts5 (spno, content = 'goods')"_s}},
+        // SQLite takes any character outside ASCII for part of a name: "not" and
+        // "null" joined by a no-break space are one more word of the type.
+        {"not null made part of the type by a no-break space",
+         {u"pragma writable_schema = 1"_s,
+          u"update sqlite_master set sql = replace(sql, 'spno      text not null', "
+          "'spno      text not' || char(160) || 'null') where name = 'goods'"_s}},
+        {"collate made part of the type by an ideographic space",
+         {u"pragma writable_schema = 1"_s,
+          u"update sqlite_master set sql = replace(sql, 'djno       text collate nocase', "
+          "'djno       text collate' || char(12288) || 'nocase') where name = 'djm'"_s}},
+        {"statistics that steer the planner", {u"analyze"_s}},
+        {"pages of another size", {u"pragma journal_mode = delete"_s, u"pragma page_size = 65536"_s, u"vacuum"_s}},
+        {"a table under the name SQLite keeps for itself",
+         {u"create table evil (a)"_s, u"pragma writable_schema = 1"_s,
+          u"update sqlite_master set name = 'sqlite_evil', tbl_name = 'sqlite_evil', "
+          "sql = 'CREATE TABLE sqlite_evil (a)' where name = 'evil'"_s}},
     };
     conn().exec(u"insert into djm (pid, djtype, djno, psn_dj) values (1, '101', 'JH000001', 'admin')"_s);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         expectRefused(archiveOf(QString::fromLatin1(c.name), databaseBytes(c.statements)), ArchiveText::kNotOurs);
+    }
+    {
+        // The program's schema with its texts in UTF-16: every connection open
+        // on the live file would fail once its pages were copied in.
+        SCOPED_TRACE("texts in UTF-16");
+        const QString path = out.filePath(u"utf16.mdb"_s);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "pragma encoding = 'UTF-16le'", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, DbSetup::schemaScript().toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "insert into operator (operno, opername) values ('001', 'x')", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        expectRefused(archiveOf(u"utf16"_s, readFile(path)), ArchiveText::kNotOurs);
     }
     EXPECT_EQ(count(u"select count(*) from goods"_s), 1);
 }

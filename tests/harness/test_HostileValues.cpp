@@ -5,11 +5,15 @@
 // characters; nothing is ever half-written.
 #include "core/RecordSet.h"
 #include "core/TextLimits.h"
+#include "documents/Checkout.h"
 #include "documents/DjDocument.h"
+#include "documents/HeldBills.h"
 #include "documents/QuickGoods.h"
+#include "documents/RetailBill.h"
 #include "masterdata/CategoryTypes.h"
 #include "masterdata/GoodsStyle.h"
 #include "masterdata/Members.h"
+#include "masterdata/SizeGroups.h"
 #include "stock/Qcye.h"
 #include "system/Operators.h"
 #include "system/Params.h"
@@ -109,6 +113,65 @@ TEST_F(HostileValues, DocumentLinesAndNoteAreCheckedBeforeTheSave)
     doc->setMaster(u"mm"_s, u"到货\u0000齐\t全"_s);
     ASSERT_TRUE(doc->Save());
     EXPECT_EQ(rows(u"select mm from djm"_s), QStringList{u"到货齐全"_s});
+}
+
+// ---------------------------------------------------------------- retail bills
+
+// A retail bill's lines filled past the line functions (as a recalled or
+// returned bill fills them): neither holding nor saving the bill writes them.
+// The payments' texts lose their control characters.
+TEST_F(HostileValues, RetailBillsAreCheckedBeforeHoldingOrSaving)
+{
+    const struct {
+        const char* field;
+        QVariant value;
+    } cases[] = {
+        {"sl", 1e15},         {"sl", 100000.0}, {"sl", kNaN},      {"sl", u"abc"_s},  {"price", 1e300},
+        {"price", kInf},      {"je", 1e300},    {"je", -kInf},     {"je", u"1e3x"_s}, {"price1", kNaN},
+        {"zkd", kInf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        RetailBill bill(conn());
+        bill.NewDj();
+        bill.AddLine({u"A01"_s, 1, 10, 1, 10, 10, RetailBill::kSale});
+        bill.FBusy = true;
+        bill.qryD.edit();
+        bill.qryD.setValue(QString::fromLatin1(c.field), c.value);
+        bill.qryD.post();
+        bill.FBusy = false;
+        try {
+            HoldDj(bill);
+            ADD_FAILURE() << "held";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), u"单据金额无效，不能挂单"_s);
+        }
+        try {
+            SaveRetailBill(bill, CheckoutPayments());
+            ADD_FAILURE() << "saved";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), u"单据金额无效，不能保存"_s);
+        }
+        EXPECT_EQ(count(u"select (select count(*) from djm3) + (select count(*) from djd3) + "
+                        "(select count(*) from djm) + (select count(*) from djd)"_s),
+                  0);
+        EXPECT_EQ(bill.qryD.recordCount(), 1);
+    }
+    // Within the limits the bill is held.
+    RetailBill bill(conn());
+    bill.NewDj();
+    bill.AddLine({u"A01"_s, 99999, 10, 1, 10, 999990, RetailBill::kSale});
+    EXPECT_GT(HoldDj(bill), 0);
+    EXPECT_EQ(rows(u"select sl, je from djd3"_s), QStringList{u"99999|999990"_s});
+
+    // The payments' texts are stored without their control characters.
+    bill.AddLine({u"A01"_s, 1, 10, 1, 10, 10, RetailBill::kSale});
+    CheckoutPayments pay;
+    pay.FDue = 10;
+    pay.rows = {{u"CA\u0000SH"_s, u"现\u0000金"_s, 10, u"卡\u001b号"_s, u"\t备注"_s, QString()}};
+    pay.UpdateSums();
+    SaveRetailBill(bill, pay);
+    EXPECT_EQ(rows(u"select skno, skname, skje, skcode, mm from djsk"_s), QStringList{u"CASH|现金|10|卡号|备注"_s});
 }
 
 // ---------------------------------------------------------------- opening balances
@@ -370,6 +433,102 @@ TEST_F(HostileValues, CategoriesAndTheShopsNameHoldNoControlCharacters)
     EXPECT_EQ(rows(u"select pvalue from params where pcode = 'DW'"_s), QStringList{u"华联服饰"_s});
 }
 
+// ---------------------------------------------------------------- size groups
+
+TEST_F(HostileValues, SizeGroupsHoldSizeCodesOnly)
+{
+    const struct {
+        QStringList codes;
+        const char* refusal;  // empty: stored without control characters
+    } cases[] = {
+        {{u"S"_s, QString(21, u'L')}, "尺码编码太长，最多 20 个字符"},
+        {{QString(5000, u'M')}, "尺码编码太长，最多 20 个字符"},
+        {{u"S\u0000"_s, u"\u001bM"_s}, ""},
+    };
+    const int group = AddSizeGroup(conn(), {u"XL"_s});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codes.join(u' ').left(30).toStdString());
+        const QStringList before = rows(u"select * from sizegroup order by pid"_s);
+        for (const bool add : {true, false}) {
+            if (*c.refusal != '\0') {
+                try {
+                    if (add) {
+                        AddSizeGroup(conn(), c.codes);
+                    } else {
+                        SetSizeGroup(conn(), group, c.codes);
+                    }
+                    ADD_FAILURE() << "stored";
+                } catch (const Refused& r) {
+                    EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+                }
+                EXPECT_EQ(rows(u"select * from sizegroup order by pid"_s), before);
+                continue;
+            }
+            int pid = group;
+            if (add) {
+                pid = AddSizeGroup(conn(), c.codes);
+            } else {
+                SetSizeGroup(conn(), group, c.codes);
+            }
+            EXPECT_EQ(rows(u"select f1, f2, f3 from sizegroup where pid = %1"_s.arg(pid)), QStringList{u"S|M|"_s});
+        }
+    }
+}
+
+// ---------------------------------------------------------------- parameters
+
+// The font size and the code widths are whole numbers of the digits the form's
+// boxes take: a width of two thousand million made every automatic code that
+// many characters long.
+TEST_F(HostileValues, ParametersHoldWhatTheFormsBoxesTake)
+{
+    const struct {
+        const char* name;
+        std::function<void(ParamsData&)> change;
+        const char* refusal;
+    } cases[] = {
+        {"size not a number", [](ParamsData& d) { d.size = u"abc"_s; }, "字号不是有效的数值"},
+        {"size with a line of its own", [](ParamsData& d) { d.size = u"9\r\n[Print]"_s; }, "字号不是有效的数值"},
+        {"size of four digits", [](ParamsData& d) { d.size = u"1000"_s; }, "字号超出范围，必须在0到999之间"},
+        {"code width huge", [](ParamsData& d) { d.spno.width = u"2000000000"_s; },
+         "商品编码宽度超出范围，必须在0到99之间"},
+        {"barcode width negative", [](ParamsData& d) { d.barcode.width = u"-5"_s; }, "商品条码宽度不是有效的数值"},
+        {"barcode width with an exponent", [](ParamsData& d) { d.barcode.width = u"1e3"_s; },
+         "商品条码宽度不是有效的数值"},
+    };
+    const auto stored = [this] {
+        return rows(u"select codeno, codetype, codewidth, f1, f2, f3 from codes2 order by codeno"_s) +
+               rows(u"select pvalue from params where pcode = 'DW'"_s) + QStringList{LoadParams(conn()).size};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = stored();
+        ParamsData d = LoadParams(conn());
+        d.dw = u"新店名"_s;
+        d.spno.codetype = 2;
+        c.change(d);
+        try {
+            SaveParams(conn(), d);
+            ADD_FAILURE() << "saved";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(stored(), before);
+    }
+    // Within them it is saved; a literal part loses its control characters.
+    ParamsData d = LoadParams(conn());
+    d.size = u"12"_s;
+    d.spno.codetype = 2;
+    d.spno.width = u"99"_s;
+    d.barcode.codetype = 0;
+    d.barcode.width = QString();
+    d.barcode.parts[0] = u"A\u0000B\u001f"_s;
+    SaveParams(conn(), d);
+    EXPECT_EQ(LoadParams(conn()).size, u"12"_s);
+    EXPECT_EQ(rows(u"select codeno, codetype, codewidth, f1 from codes2 order by codeno"_s),
+              (QStringList{u"BARCODE|0|6|AB"_s, u"SPNO|2|99|"_s}));
+}
+
 // ---------------------------------------------------------------- record set writes
 
 // Every master-data form writes through a record set: whatever filled the row,
@@ -403,6 +562,71 @@ TEST_F(HostileValues, RecordSetWritesOnlyNumbersIntoNumberColumns)
     rs.setValue(u"zkd"_s, u" 0.95 "_s);
     rs.post();
     EXPECT_EQ(rows(u"select typename, zkd, typeof(zkd) from membertype"_s), QStringList{u"金卡|0.95|real"_s});
+}
+
+// A number a page types into a column is held to the page's limits by the
+// record set too, whoever filled the row: a discount rate of 1e-320 earned a
+// bill infinite points.
+TEST_F(HostileValues, RecordSetHoldsTypedNumbersToThePagesLimits)
+{
+    const struct {
+        const char* table;
+        const char* key;
+        const char* field;
+        QVariant value;
+        const char* refusal;  // empty: stored as `stored`
+        const char* stored;
+    } cases[] = {
+        {"member", "membercode", "qcscore", 1e300, "初始积分超出范围，必须在-9999999.99到9999999.99之间", ""},
+        {"member", "membercode", "qcscore", 0.00001, "初始积分最多只能有4位小数", ""},
+        {"member", "membercode", "qcscore", u"-9999999.99"_s, "", "-9999999.99"},
+        {"membertype", "typeno", "jfrate", -1e10, "消费积分超出范围，必须在-9999999.99到9999999.99之间", ""},
+        {"membertype", "typeno", "jfrate", 1e-320, "", "0"},
+        {"membertype", "typeno", "jfrate", 0.1 + 0.2, "", "0.3"},
+        {"membertype", "typeno", "zkd", 100000.0, "商品折扣超出范围，必须在-99999到99999之间", ""},
+        {"membertype", "typeno", "zkd", 0.8765, "", "0.8765"},
+        {"sktype", "skno", "xh", 1e300, "排序号超出范围，必须在-99999到99999之间", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.field + " " + c.value.toString().toStdString());
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = QString::fromLatin1(c.key);
+        conn().exec(u"delete from "_s + table + u" where "_s + key + u" = 'H1'"_s);
+        RecordSet rs(&conn());
+        rs.setSql(u"select * from "_s + table);
+        rs.setUpdateTable(table, {key});
+        rs.setWriteThrough(true);
+        rs.open();
+        rs.append();
+        rs.setValue(key, u"H1"_s);
+        rs.setValue(QString::fromLatin1(c.field), c.value);
+        const QString stored = u"select count(*) from "_s + table + u" where "_s + key + u" = 'H1'"_s;
+        if (*c.refusal == '\0') {
+            rs.post();
+            EXPECT_EQ(rows(u"select %1 from %2 where %3 = 'H1'"_s.arg(QString::fromLatin1(c.field), table, key)),
+                      QStringList{QString::fromLatin1(c.stored)});
+            continue;
+        }
+        try {
+            rs.post();
+            ADD_FAILURE() << "written";
+        } catch (const Refused& r) {
+            EXPECT_EQ(r.text(), QString::fromUtf8(c.refusal));
+        }
+        rs.cancel();
+        EXPECT_EQ(count(stored), 0);
+    }
+    // A change of a stored row is held to them as well.
+    RecordSet rs(&conn());
+    rs.setSql(u"select * from member where membercode = 'M1'"_s);
+    rs.setUpdateTable(u"member"_s, {u"membercode"_s});
+    rs.setWriteThrough(true);
+    rs.open();
+    rs.edit();
+    rs.setValue(u"qcscore"_s, 1e300);
+    EXPECT_THROW(rs.post(), Refused);
+    rs.cancel();
+    EXPECT_EQ(rows(u"select qcscore from member where membercode = 'M1'"_s), QStringList{QString()});
 }
 
 }  // namespace

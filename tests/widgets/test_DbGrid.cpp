@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -889,6 +890,75 @@ TEST_F(GridTest, FiguresShowWholeAndTextsShareWhatIsLeft)
     QApplication::processEvents();
     EXPECT_FALSE(grid.gridModel()->data(at(3, je.index()), Qt::ToolTipRole).isValid());
     EXPECT_EQ(grid.footerShownText(je.index()), grid.footerText(je.index()));
+}
+
+// When the figures need more room than the grid has, the grid shows a smaller
+// font (not below 70 % of its own) so that every figure is whole and in view;
+// with room again it shows its own font, which is also what it prints in.
+TEST_F(GridTest, FiguresThatDoNotFitShowInASmallerFont)
+{
+    addRow(u"男士纯棉长袖休闲衬衫加厚款"_s, 8765.0, -10820918.40);
+    addRow(u"B"_s, -1234.0, 1523447.04);
+    grid.setDataSet(&rs);
+    grid.setFooterVisible(true);
+    QFont own = grid.font();
+    own.setPixelSize(14);
+    grid.setFont(own);
+    grid.addColumn(u"spno"_s, u"商品名称"_s, 200);
+    grid.addColumn(u"flag"_s, u"标志"_s, 40);
+    DbGridColumn& sl = grid.addColumn(u"sl"_s, u"数量"_s, 60);
+    DbGridColumn& je = grid.addColumn(u"je"_s, u"金额"_s, 60);
+    DbGridColumn& xh = grid.addColumn(u"xh"_s, u"序号"_s, 60);
+    je.setDisplayFormat(u"0.00"_s);
+    sl.setFooter(FooterKind::Sum);
+    je.setFooter(FooterKind::Sum, u"0.00"_s);
+    grid.resize(700, 300);
+    grid.show();
+    grid.setFiguresWhole(grid.ellipsisWidth());
+    QApplication::processEvents();
+    ASSERT_EQ(grid.font(), own);
+    int figures = 0;
+    for (const DbGridColumn* c : {&sl, &je, &xh}) {
+        figures += grid.columnWidth(c->index());
+    }
+    const int frame = grid.width() - grid.viewport()->width();
+    const int bar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid.verticalScrollBar());
+
+    const struct {
+        const char* name;
+        int width;
+        bool shrunk;
+    } cases[] = {
+        {"figures need 15 % more room than there is", frame + bar + 2 * grid.ellipsisWidth() + figures * 85 / 100, true},
+        {"room again", 700, false},
+        {"far too narrow", 120, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.resize(c.width, 300);
+        QApplication::processEvents();
+        EXPECT_EQ(grid.givenFont(), own);
+        if (!c.shrunk) {
+            EXPECT_EQ(grid.font(), own);
+        } else {
+            EXPECT_LT(grid.font().pixelSize(), 14);
+            EXPECT_GE(grid.font().pixelSize(), 10);
+        }
+        if (c.width < 200) {
+            continue;  // even the smallest font leaves the figures too wide: the grid scrolls
+        }
+        for (const DbGridColumn* col : {&sl, &je, &xh}) {
+            SCOPED_TRACE(col->title().toStdString());
+            EXPECT_LE(grid.columnViewportPosition(col->index()) + grid.columnWidth(col->index()),
+                      grid.viewport()->width());
+            for (int row = 0; row < rs.recordCount(); ++row) {
+                EXPECT_FALSE(grid.gridModel()->data(at(row, col->index()), Qt::ToolTipRole).isValid())
+                    << grid.cellText(row, col->index()).toStdString();
+            }
+            EXPECT_EQ(grid.footerShownText(col->index()), grid.footerText(col->index()));
+        }
+        EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(GridTest, FiguresWithOptionalDecimalsShowWhole)

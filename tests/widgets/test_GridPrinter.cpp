@@ -4,6 +4,7 @@
 #include "widgets/GridPrinter.h"
 #include "widgets/PrintSeam.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QProcess>
@@ -127,6 +128,32 @@ TEST_F(GridPrinterTest, LongGridsGoOnToMorePagesWithTheirTitles)
     EXPECT_EQ(text.count(u"日期：2024-01-01"_s), 1) << "the heading line only above the grid";
     EXPECT_TRUE(text.contains(u"LS000150"_s));
     EXPECT_FALSE(text.contains(u"张三"_s)) << "hidden columns are not printed";
+}
+
+// A grid that shows a smaller font to keep its figures whole on a narrow
+// screen prints in its own font: as many pages as before.
+TEST_F(GridPrinterTest, AGridShowingASmallerFontPrintsInItsOwn)
+{
+    addBills(150);
+    QFont own = grid.font();
+    own.setPixelSize(14);
+    grid.setFont(own);
+    grid.resize(700, 300);
+    grid.show();
+    grid.setFiguresWhole(grid.ellipsisWidth());
+    QApplication::processEvents();
+    ASSERT_EQ(grid.font(), own);
+    GridPrinter prt(&grid);
+    prt.pageHeader = u"零售单据列表"_s;
+    prt.preview();
+    const int pages = pdfPages(pdf->path());
+    ASSERT_GT(pages, 1);
+
+    grid.resize(grid.width() - grid.viewport()->width() + 2 * grid.ellipsisWidth() + 60, 300);
+    QApplication::processEvents();
+    ASSERT_LT(grid.font().pixelSize(), 14);
+    prt.preview();
+    EXPECT_EQ(pdfPages(pdf->path()), pages);
 }
 
 TEST_F(GridPrinterTest, PreviewDialogOpensWithoutTheSeam)
