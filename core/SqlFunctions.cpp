@@ -3,6 +3,7 @@
 #include "ExactSum.h"
 #include "MyFun.h"
 #include "PeriodSums.h"
+#include "RowValues.h"
 
 #include <sqlite3.h>
 
@@ -138,4 +139,5 @@ void registerSqlFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "exact_neg", 1, flags, nullptr, negated, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "roundfloat", 2, flags, nullptr, roundFloat, nullptr, nullptr, nullptr);
     registerPeriodSums(db);
+    registerRowValues(db);
 }

@@ -4,6 +4,7 @@
 //   exact_sum, exact_acc, exact_neg  order-independent exact sums (ExactSum.h)
 //   roundfloat(x, digits)            RoundFloat (MyFun.h); null stays null
 //   goods_line_sums(sdt, edt, djtype)  a period's lines summed per goods code (PeriodSums.h)
+//   row_value, has_row_value         values for many rows bound to one statement (RowValues.h)
 
 #include "ExactSum.h"
 

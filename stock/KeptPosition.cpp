@@ -113,15 +113,22 @@ bool readSpelling(sqlite3_stmt* st, int col, Spelling& out)
     }
 }
 
+// Bound without a copy: the spelling stays as it is until the statement has run.
 void bindSpelling(sqlite3_stmt* st, int col, const Spelling& s)
 {
     if (s.cls == 0) {
         sqlite3_bind_null(st, col);
     } else if (s.cls == 1) {
-        sqlite3_bind_text(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_STATIC);
     } else {
-        sqlite3_bind_blob(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_STATIC);
     }
+}
+
+// Bound without a copy, as above.
+void bindKeptBlob(sqlite3_stmt* st, int col, const QByteArray& b)
+{
+    sqlite3_bind_blob(st, col, b.constData(), static_cast<int>(b.size()), SQLITE_STATIC);
 }
 
 struct MonthLine {
@@ -343,6 +350,7 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
     qint64 n = 0;
     size_t k = 0;
     size_t j = 0;
+    QByteArray made[3];  // the sums made for the row being written
     while (k < base.size() || j < newOrder.size()) {
         const MonthLine* next = j < newOrder.size() ? &lines[newGroups[newOrder[j]]] : nullptr;
         const bool fromKept =
@@ -367,7 +375,7 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
         if (first[g] == first[g + 1]) {
             // A kept sum nothing was added to is already in its one form.
             for (int c = 0; c < 3; ++c) {
-                ins.bindBlob(6 + c, row->sums[c]);
+                bindKeptBlob(ins.handle(), 6 + c, row->sums[c]);
             }
         } else {
             ExactSum sums[3];
@@ -385,7 +393,8 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
                 sums[2].add(l.cbje);
             }
             for (int c = 0; c < 3; ++c) {
-                ins.bindBlob(6 + c, sums[c].toBlob());
+                made[c] = sums[c].toBlob();
+                bindKeptBlob(ins.handle(), 6 + c, made[c]);
             }
         }
         ins.run();
@@ -533,17 +542,26 @@ bool isOneOf(const Spelling& t, std::initializer_list<const char*> types)
     return false;
 }
 
-// Binds a cost written to a line as ?1 and keeps it in the line as the column
-// then reads: a value that is no number is stored as null, a zero of either
-// sign as 0.
-void bindCost(RawStatement& upd, MonthLine& l, double v)
+// A cost to be written to a line, kept in the line as the column then reads
+// it: a value that is no number is stored as null, a zero of either sign as 0.
+SumInput costWritten(MonthLine& l, double v)
 {
     if (std::isnan(v)) {
-        sqlite3_bind_null(upd.handle(), 1);
         l.cbje = {};
+        return {};
+    }
+    l.cbje = {SumInput::Real, 0, v == 0 ? 0.0 : v};
+    return {SumInput::Real, 0, v};
+}
+
+// Binds a cost written to a line as ?1 and keeps it in the line.
+void bindCost(RawStatement& upd, MonthLine& l, double v)
+{
+    const SumInput written = costWritten(l, v);
+    if (written.kind == SumInput::None) {
+        sqlite3_bind_null(upd.handle(), 1);
     } else {
-        upd.bind(1, v);
-        l.cbje = {SumInput::Real, 0, v == 0 ? 0.0 : v};
+        upd.bind(1, written.real);
     }
 }
 
@@ -703,25 +721,28 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
     // Each goods row once, in the table's order: its position, 0 where it has
     // none; the opening layer only where it has one. A position that is no
     // number (infinities of both signs) binds as null and counts as none.
-    RawStatement upd(conn, layer ? u"update goods set cbsl = coalesce(?1, 0), cbje = coalesce(?2, 0), "
-                                   "qcsl = coalesce(?1, qcsl), qcje = coalesce(?2, qcje) where rowid = ?3"_s
-                                 : u"update goods set cbsl = coalesce(?1, 0), cbje = coalesce(?2, 0) "
-                                   "where rowid = ?3"_s);
+    RowValues values(2);
     // What the rows then hold, as the issues' costs read it.
     const auto stored = [](double v) { return std::isnan(v) || v == 0 ? 0.0 : v; };
     m_rows->cbsl.assign(n, 0.0);
     m_rows->cbje.assign(n, 0.0);
     for (size_t i = 0; i < n; ++i) {
         if (first[i] == first[i + 1]) {
-            sqlite3_bind_null(upd.handle(), 1);
-            sqlite3_bind_null(upd.handle(), 2);
+            values.add(goods.rowids[i], {SumInput{}, SumInput{}});
         } else {
-            upd.bind(1, positions[i].sl).bind(2, positions[i].je);
+            values.add(goods.rowids[i],
+                       {{SumInput::Real, 0, positions[i].sl}, {SumInput::Real, 0, positions[i].je}});
             m_rows->cbsl[i] = stored(positions[i].sl);
             m_rows->cbje[i] = stored(positions[i].je);
         }
-        upd.bind(3, goods.rowids[i]).run();
     }
+    updateRows(conn,
+               layer ? u"update goods set cbsl = coalesce(row_value(?1, rowid, 0), 0), "
+                       "cbje = coalesce(row_value(?1, rowid, 1), 0), qcsl = coalesce(row_value(?1, rowid, 0), qcsl), "
+                       "qcje = coalesce(row_value(?1, rowid, 1), qcje)"_s
+                     : u"update goods set cbsl = coalesce(row_value(?1, rowid, 0), 0), "
+                       "cbje = coalesce(row_value(?1, rowid, 1), 0)"_s,
+               values);
     m_rows->opening = true;
     return true;
 }
@@ -740,7 +761,7 @@ bool KeptMonth::costIssuesAtAverage()
     //   else roundfloat(coalesce(sl, 0) * g.cbje / g.cbsl, 2) end
     // worked as SQL works it (a result that is no number is null), and the
     // line's cost as it then reads, for the position kept after the month.
-    RawStatement upd(m_tx.connection(), u"update djd set cbje = ?1 where rowid = ?2"_s);
+    RowValues costs(1);
     for (MonthLine& l : r.lines) {
         if (!l.throughLast || l.spno.cls != 1 || !isOneOf(l.djtype, {"201", "202", "203", "301"})) {
             continue;
@@ -751,7 +772,7 @@ bool KeptMonth::costIssuesAtAverage()
         }
         const double cbsl = r.cbsl[g->value];
         if (std::fabs(cbsl) < 0.00001) {
-            upd.bind(1, qint64(0));
+            costs.add(l.rowid, {{SumInput::Whole, 0, 0}});
             l.cbje = {SumInput::Real, 0, 0.0};
         } else {
             const double sl = l.sl.kind == SumInput::None    ? 0.0
@@ -759,10 +780,10 @@ bool KeptMonth::costIssuesAtAverage()
                                                              : l.sl.real;
             const double x = sl * r.cbje[g->value] / cbsl;
             const double v = std::isnan(x) ? x : RoundFloat(x, 2);
-            bindCost(upd, l, v);
+            costs.add(l.rowid, {costWritten(l, v)});
         }
-        upd.bind(2, l.rowid).run();
     }
+    updateRows(m_tx.connection(), u"update djd set cbje = row_value(?1, rowid, 0)"_s, costs);
     return true;
 }
 

@@ -6,6 +6,7 @@
 // the user is shown; the test seam of the connection is told of every run.
 
 #include "core/Db.h"
+#include "core/RowValues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -154,4 +155,29 @@ inline std::string foldedCode(const char* bytes, size_t n)
         }
     }
     return key;
+}
+
+// Runs `update`, an "update <table> set ..." whose values read
+// row_value(?1, rowid, k), on every row of `values` (sorted here): as one
+// statement over the rows' rowid range when they fill at least half of it,
+// which takes a fraction of running a statement per row, else once per row.
+inline void updateRows(Connection& conn, const QString& update, RowValues& values)
+{
+    values.sort();
+    if (values.empty()) {
+        return;
+    }
+    const qint64 first = values.rowids().front();
+    const qint64 last = values.rowids().back();
+    if (static_cast<quint64>(last) - static_cast<quint64>(first) < 2 * static_cast<quint64>(values.size())) {
+        RawStatement st(conn, update + QStringLiteral(" where rowid between ?2 and ?3 and has_row_value(?1, rowid)"));
+        bindRowValues(st.handle(), 1, values);
+        st.bind(2, first).bind(3, last).run();
+        return;
+    }
+    RawStatement st(conn, update + QStringLiteral(" where rowid = ?2"));
+    bindRowValues(st.handle(), 1, values);
+    for (const qint64 rowid : values.rowids()) {
+        st.bind(2, rowid).run();
+    }
 }

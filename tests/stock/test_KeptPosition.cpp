@@ -409,6 +409,55 @@ TEST_F(KeptPositionTest, WritesBeforeACutoffTakeItAway)
     }
 }
 
+// Goods rows far apart in their table (many deleted between them) and a
+// month's lines far apart in theirs (a sale saved after many later lines) are
+// written a row at a time, rows close together by one statement: either way,
+// by every method, the month-end writes what summing from the first line
+// writes.
+TEST_F(KeptPositionTest, RowsFarApartGiveWhatTheFullSumGives)
+{
+    both([](Connection& c) {
+        const StockDocs docs(c);
+        docs.goods(u"A"_s);
+        for (int k = 0; k < 30; ++k) {
+            docs.goods(u"X%1"_s.arg(k));
+        }
+        c.exec(u"delete from goods where spno like 'X%'"_s);
+        docs.goods(u"B"_s);
+        docs.opening(u"A"_s, 10, 123.45, u"000A"_s);
+        docs.opening(u"B"_s, 4, 0.7, u"000B"_s);
+        docs.doc(u"101"_s, u"2024-01-05"_s,
+                 {{.spno = u"A"_s, .sl = 1.1, .je = 13.57, .inprice = 12.34, .pccode = u"101A"_s},
+                  {.spno = u"B"_s, .sl = 0.3, .je = 0.1, .inprice = 0.33, .pccode = u"101B"_s}});
+        docs.doc(u"203"_s, u"2024-02-03"_s,
+                 {{.spno = u"A"_s, .sl = 0.7, .je = 9.99, .pccode = u"000A"_s},
+                  {.spno = u"b"_s, .sl = 0.2, .je = 0.33, .pccode = u"101B"_s}});
+        for (int k = 0; k < 20; ++k) {
+            docs.doc(u"101"_s, u"2024-03-%1"_s.arg(k + 2, 2, 10, QLatin1Char('0')),
+                     {{.spno = u"A"_s, .sl = 1, .je = 0.1 * (k + 1), .inprice = 0.1 * (k + 1)}});
+        }
+        docs.doc(u"203"_s, u"2024-02-27 10:00:00"_s,
+                 {{.spno = u"a"_s, .sl = 1.3, .je = 20, .pccode = u"101A"_s},
+                  {.spno = u"B"_s, .sl = 0.1, .je = 0.5, .pccode = u"000B"_s}});
+        docs.doc(u"203"_s, u"2024-03-28"_s, {{.spno = u"A"_s, .sl = 2.5, .je = 30, .pccode = u"000A"_s}});
+    });
+    for (const char* method : {"0", "1", "2"}) {
+        SCOPED_TRACE(method);
+        both([&](Connection& c) {
+            c.exec(u"delete from kjq"_s);
+            SetParam(c, u"CBTYPE"_s, QString::fromLatin1(method));
+        });
+        costNextMonth(2024, 1);
+        costNextMonth(2024, 2);
+        costNextMonth(2024, 3);
+    }
+    // The late sale was costed, not left as saved.
+    EXPECT_FALSE(conn()
+                     .scalar(u"select d.cbje from djd d join djm m on m.pid = d.pid "
+                             "where m.djdate = '2024-02-27 10:00:00' and d.xh = 2"_s)
+                     .isNull());
+}
+
 // A database from before kept positions: it costs by summing every line, and
 // opening it in the program gives it the tables and triggers.
 TEST_F(KeptPositionTest, AnOlderDatabaseCostsAndIsBroughtUpToDate)
