@@ -85,11 +85,20 @@ void RowValues::sort()
 
 const SumInput* RowValues::find(qint64 rowid) const
 {
-    const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
-    if (it == m_rowids.end() || *it != rowid) {
-        return nullptr;
+    size_t i = m_last;
+    if (i >= m_rowids.size() || m_rowids[i] != rowid) {
+        if (i + 1 < m_rowids.size() && m_rowids[i + 1] == rowid) {
+            ++i;
+        } else {
+            const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
+            if (it == m_rowids.end() || *it != rowid) {
+                return nullptr;
+            }
+            i = static_cast<size_t>(it - m_rowids.begin());
+        }
     }
-    return m_values.data() + static_cast<size_t>(it - m_rowids.begin()) * static_cast<size_t>(m_columns);
+    m_last = i;
+    return m_values.data() + i * static_cast<size_t>(m_columns);
 }
 
 void bindRowValues(sqlite3_stmt* st, int i, const RowValues& values)

@@ -31,11 +31,13 @@ public:
     int columns() const { return m_columns; }
     // In rowid order once sorted.
     const std::vector<qint64>& rowids() const { return m_rowids; }
-    // The values of a row, or null; once sorted.
+    // The values of a row, or null; once sorted. Rows asked for in rowid
+    // order, as a statement over the rowids reads them, are found at once.
     const SumInput* find(qint64 rowid) const;
 
 private:
     int m_columns;
+    mutable size_t m_last = 0;  // the row found last
     std::vector<qint64> m_rowids;
     std::vector<SumInput> m_values;  // m_columns a row
 };

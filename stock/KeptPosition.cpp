@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -126,9 +127,9 @@ void bindSpelling(sqlite3_stmt* st, int col, const Spelling& s)
 }
 
 // Bound without a copy, as above.
-void bindKeptBlob(sqlite3_stmt* st, int col, const QByteArray& b)
+void bindKeptBlob(sqlite3_stmt* st, int col, std::string_view b)
 {
-    sqlite3_bind_blob(st, col, b.constData(), static_cast<int>(b.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(st, col, b.data(), static_cast<int>(b.size()), SQLITE_STATIC);
 }
 
 struct MonthLine {
@@ -150,8 +151,17 @@ struct MonthLine {
 struct KeptRow {
     Spelling spno;
     Spelling djtype;
-    qint64 fkey = 0;     // the place of the group's first line
-    QByteArray sums[3];  // sl, je, cbje as kept
+    qint64 fkey = 0;  // the place of the group's first line
+    // sl, je and cbje as kept, one after another in one buffer (a hundred
+    // thousand rows are read at a time), each ending at its end.
+    std::string sums;
+    int ends[3] = {};
+
+    std::string_view sum(int k) const
+    {
+        const int from = k == 0 ? 0 : ends[k - 1];
+        return {sums.data() + from, static_cast<size_t>(ends[k] - from)};
+    }
 };
 
 bool readKeptRow(sqlite3_stmt* st, KeptRow& r)
@@ -161,14 +171,18 @@ bool readKeptRow(sqlite3_stmt* st, KeptRow& r)
         return false;
     }
     r.fkey = sqlite3_column_int64(st, 2);
+    r.sums.clear();
     for (int k = 0; k < 3; ++k) {
-        if (sqlite3_column_type(st, 3 + k) != SQLITE_BLOB ||
-            !ExactSum::isBlob(static_cast<const char*>(sqlite3_column_blob(st, 3 + k)),
-                              sqlite3_column_bytes(st, 3 + k))) {
+        if (sqlite3_column_type(st, 3 + k) != SQLITE_BLOB) {
             return false;
         }
-        r.sums[k] = QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 3 + k)),
-                               sqlite3_column_bytes(st, 3 + k));
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, 3 + k));
+        const int size = sqlite3_column_bytes(st, 3 + k);
+        if (!ExactSum::isBlob(blob, size)) {
+            return false;
+        }
+        r.sums.append(blob, static_cast<size_t>(size));
+        r.ends[k] = static_cast<int>(r.sums.size());
     }
     return true;
 }
@@ -186,9 +200,11 @@ bool groupsBefore(const Spelling& spnoA, const Spelling& typeA, const Spelling& 
 // statement does the work).
 bool readKeptRows(Connection& conn, qint64 kid, std::vector<KeptRow>& rows)
 {
+    rows.clear();
+    rows.reserve(static_cast<size_t>(
+        conn.scalar(u"select count(*) from kjqyed where kid = :kid"_s, {{u":kid"_s, kid}}).toLongLong()));
     RawStatement kept(conn, u"select spno, djtype, fkey, sl, je, cbje from kjqyed where kid = ?1 order by n"_s);
     kept.bind(1, kid);
-    rows.clear();
     while (kept.next()) {
         KeptRow row;
         if (!readKeptRow(kept.handle(), row)) {
@@ -375,13 +391,14 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
         if (first[g] == first[g + 1]) {
             // A kept sum nothing was added to is already in its one form.
             for (int c = 0; c < 3; ++c) {
-                bindKeptBlob(ins.handle(), 6 + c, row->sums[c]);
+                bindKeptBlob(ins.handle(), 6 + c, row->sum(c));
             }
         } else {
             ExactSum sums[3];
             if (row != nullptr) {
                 for (int c = 0; c < 3; ++c) {
-                    if (!sums[c].addBlob(row->sums[c].constData(), static_cast<int>(row->sums[c].size()))) {
+                    const std::string_view kept = row->sum(c);
+                    if (!sums[c].addBlob(kept.data(), static_cast<int>(kept.size()))) {
                         return false;
                     }
                 }
@@ -394,7 +411,8 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
             }
             for (int c = 0; c < 3; ++c) {
                 made[c] = sums[c].toBlob();
-                bindKeptBlob(ins.handle(), 6 + c, made[c]);
+                bindKeptBlob(ins.handle(), 6 + c,
+                             std::string_view(made[c].constData(), static_cast<size_t>(made[c].size())));
             }
         }
         ins.run();
@@ -704,11 +722,12 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
             if (p.kept != nullptr) {
                 // The kept row's quantity and, for a receipt its amount, for an
                 // issue its cost, taken away for an issue.
-                const QByteArray& value = p.kept->sums[p.negated ? 2 : 1];
+                const std::string_view quantity = p.kept->sum(0);
+                const std::string_view value = p.kept->sum(p.negated ? 2 : 1);
                 sl.addInteger(0);
                 je.addInteger(0);
-                if (!sl.addBlob(p.kept->sums[0].constData(), static_cast<int>(p.kept->sums[0].size()), p.negated) ||
-                    !je.addBlob(value.constData(), static_cast<int>(value.size()), p.negated)) {
+                if (!sl.addBlob(quantity.data(), static_cast<int>(quantity.size()), p.negated) ||
+                    !je.addBlob(value.data(), static_cast<int>(value.size()), p.negated)) {
                     return false;
                 }
             } else {

@@ -28,7 +28,8 @@ protected:
     {
         QStringList out;
         Query q(conn());
-        q.exec(u"select id, quote(a), typeof(a), quote(b), typeof(b), quote(c), typeof(c) from t order by id"_s);
+        q.exec(
+            u"select id, quote(a), typeof(a), quote(b), typeof(b), quote(c), typeof(c) from t order by id"_s);
         while (q.next()) {
             QStringList r;
             for (int i = 0; i < 7; ++i) {
@@ -45,7 +46,8 @@ protected:
     {
         for (const qint64 id : values.rowids()) {
             const SumInput* v = values.find(id);
-            RawStatement st(conn(), u"update t set a = ?1, b = coalesce(?2, b), c = coalesce(?3, 0) where id = ?4"_s);
+            RawStatement st(conn(),
+                            u"update t set a = ?1, b = coalesce(?2, b), c = coalesce(?3, 0) where id = ?4"_s);
             for (int k = 0; k < 3; ++k) {
                 if (v[k].kind == SumInput::None) {
                     sqlite3_bind_null(st.handle(), k + 1);
