@@ -228,6 +228,20 @@ void codeKey(std::string& out, const Spelling& spno)
     out.append(spno.folded);
 }
 
+// A document type as one number, equal for two types exactly when SQL groups
+// them together; 0 for a type too long for it (its spelling is compared).
+quint64 typeKey(const Spelling& t)
+{
+    if (t.folded.size() > 6) {
+        return 0;
+    }
+    quint64 k = (static_cast<quint64>(t.cls) + 1) << 56 | static_cast<quint64>(t.folded.size()) << 48;
+    for (size_t i = 0; i < t.folded.size(); ++i) {
+        k |= static_cast<quint64>(static_cast<unsigned char>(t.folded[i])) << (8 * i);
+    }
+    return k;
+}
+
 // A group (code and type as SQL groups them) as one key of a code table:
 // each part's class, length and bytes without letter case.
 void groupKey(std::string& out, const Spelling& spno, const Spelling& djtype)
@@ -294,29 +308,48 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
                qint64 kid)
 {
     // Groups numbered: the kept rows' first, then the new ones as met. A line
-    // finds its code's first kept row by the code, then its type among the
-    // few rows of that code that follow.
-    CodeTable<quint32> codes;
+    // finds its code's kept rows by the code, then its type among them. The
+    // passes below meet rows and lines in no order, so what they compare and
+    // add is first copied into small arrays, in place of the rows and lines.
+    struct CodeRows {
+        quint32 first;
+        quint32 end;
+    };
+    CodeTable<CodeRows> codes;
+    std::vector<quint64> baseTypes(base.size());
     std::string key;
+    size_t codeFrom = 0;  // the first kept row of the code being passed
     for (size_t k = 0; k < base.size(); ++k) {
-        if (k == 0 || !base[k].spno.sameGroup(base[k - 1].spno)) {
+        baseTypes[k] = typeKey(base[k].djtype);
+        if (k > 0 && !base[k].spno.sameGroup(base[k - 1].spno)) {
+            codeFrom = k;
+        }
+        if (k + 1 == base.size() || !base[k + 1].spno.sameGroup(base[k].spno)) {
             bool added = false;
             codeKey(key, base[k].spno);
-            codes.find(key, added).value = static_cast<quint32>(k);
+            codes.find(key, added).value = {static_cast<quint32>(codeFrom), static_cast<quint32>(k + 1)};
         }
     }
+    struct LineSums {
+        qint64 fkey;
+        SumInput sums[3];  // sl, je, cbje
+    };
+    std::vector<LineSums> lineSums;
+    lineSums.reserve(lines.size());
     CodeTable<quint32> newGroupNumbers;
     std::vector<quint32> groupOf;
     groupOf.reserve(lines.size());
     std::vector<size_t> newGroups;  // a line of each new group, by its number
     for (size_t i = 0; i < lines.size(); ++i) {
         const MonthLine& l = lines[i];
+        lineSums.push_back({l.fkey, {l.sl, l.je, l.cbje}});
         codeKey(key, l.spno);
         quint32 group = UINT32_MAX;
         if (const auto* c = codes.lookup(key)) {
-            for (size_t k = c->value; k < base.size() && base[k].spno.sameGroup(l.spno); ++k) {
-                if (base[k].djtype.sameGroup(l.djtype)) {
-                    group = static_cast<quint32>(k);
+            const quint64 type = typeKey(l.djtype);
+            for (quint32 k = c->value.first; k < c->value.end; ++k) {
+                if (type != 0 && baseTypes[k] != 0 ? type == baseTypes[k] : base[k].djtype.sameGroup(l.djtype)) {
+                    group = k;
                     break;
                 }
             }
@@ -378,9 +411,9 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
         const MonthLine* firstLine = nullptr;
         qint64 fkey = row != nullptr ? row->fkey : 0;
         for (quint32 x = first[g]; x < first[g + 1]; ++x) {
-            const MonthLine& l = lines[byGroup[x]];
+            const LineSums& l = lineSums[byGroup[x]];
             if ((row == nullptr && firstLine == nullptr) || l.fkey < fkey) {
-                firstLine = &l;
+                firstLine = &lines[byGroup[x]];
                 fkey = l.fkey;
             }
         }
@@ -404,10 +437,10 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
                 }
             }
             for (quint32 x = first[g]; x < first[g + 1]; ++x) {
-                const MonthLine& l = lines[byGroup[x]];
-                sums[0].add(l.sl);
-                sums[1].add(l.je);
-                sums[2].add(l.cbje);
+                const LineSums& l = lineSums[byGroup[x]];
+                for (int c = 0; c < 3; ++c) {
+                    sums[c].add(l.sums[c]);
+                }
             }
             for (int c = 0; c < 3; ++c) {
                 made[c] = sums[c].toBlob();
