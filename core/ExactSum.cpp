@@ -1,5 +1,6 @@
 #include "ExactSum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -38,6 +39,7 @@ void ExactSum::addUnits(quint64 magnitude, int shift, bool negative)
         m_d[q + 1] += b;
         m_d[q + 2] += c;
     }
+    cover(q, q + 2);
     if (++m_pending >= kNormalizeEvery) {
         normalize();
     }
@@ -82,8 +84,11 @@ void ExactSum::addInteger(qint64 v)
 void ExactSum::add(const ExactSum& other)
 {
     other.normalize();
-    for (int i = 0; i < kDigits; ++i) {
+    for (int i = other.m_lo; i <= other.m_hi; ++i) {
         m_d[i] += other.m_d[i];
+    }
+    if (other.m_lo <= other.m_hi) {
+        cover(other.m_lo, other.m_hi);
     }
     if (++m_pending >= kNormalizeEvery) {
         normalize();
@@ -96,35 +101,64 @@ void ExactSum::add(const ExactSum& other)
 
 void ExactSum::negate()
 {
-    for (qint64& d : m_d) {
-        d = -d;
+    for (int i = m_lo; i <= m_hi; ++i) {
+        m_d[i] = -m_d[i];
     }
     std::swap(m_posInf, m_negInf);
 }
 
+void ExactSum::cover(int from, int to) const
+{
+    m_lo = std::min(m_lo, from);
+    m_hi = std::max(m_hi, to);
+}
+
 void ExactSum::normalize() const
 {
-    // Every digit but the last into [0, 2^32); the last keeps the sign.
+    m_pending = 0;
+    if (m_lo > m_hi) {
+        return;
+    }
+    // Every digit but the highest into [0, 2^32). The highest keeps the sign:
+    // it stays as it is while in [-2^31, 2^32) (or when it is the last),
+    // else it too is split and what it carries goes up a digit.
     qint64 carry = 0;
-    for (int i = 0; i < kDigits - 1; ++i) {
+    int i = m_lo;
+    for (; i < m_hi; ++i) {
         const qint64 v = m_d[i] + carry;
         m_d[i] = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
         carry = v >> 32;
     }
-    m_d[kDigits - 1] += carry;
-    m_pending = 0;
+    for (;;) {
+        const qint64 v = m_d[i] + carry;
+        if (i == kDigits - 1 || (v >= -(qint64(1) << 31) && v < (qint64(1) << 32))) {
+            m_d[i] = v;
+            break;
+        }
+        m_d[i] = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
+        carry = v >> 32;
+        ++i;
+    }
+    m_hi = i;
 }
 
 namespace {
 
-// The magnitude of normalized digits, and whether they were negative.
-bool magnitude(const qint64* in, qint64* out, int n)
+}  // namespace
+
+bool ExactSum::magnitude(qint64* out) const
 {
-    const bool negative = in[n - 1] < 0;
+    normalize();
+    std::fill(out, out + kDigits, 0);
+    if (m_lo > m_hi) {
+        return false;
+    }
+    // The digits below the highest are in [0, 2^32), so its sign is the sum's.
+    const bool negative = m_d[m_hi] < 0;
     qint64 carry = 0;
-    for (int i = 0; i < n; ++i) {
-        const qint64 v = (negative ? -in[i] : in[i]) + carry;
-        if (i < n - 1) {
+    for (int i = m_lo; i <= m_hi; ++i) {
+        const qint64 v = (negative ? -m_d[i] : m_d[i]) + carry;
+        if (i < m_hi) {
             out[i] = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
             carry = v >> 32;
         } else {
@@ -134,8 +168,6 @@ bool magnitude(const qint64* in, qint64* out, int n)
     return negative;
 }
 
-}  // namespace
-
 double ExactSum::value() const
 {
     if (m_posInf && m_negInf) {
@@ -144,10 +176,9 @@ double ExactSum::value() const
     if (m_posInf || m_negInf) {
         return m_posInf ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
     }
-    normalize();
     qint64 d[kDigits];
-    const bool negative = magnitude(m_d, d, kDigits);
-    int h = kDigits - 1;
+    const bool negative = magnitude(d);
+    int h = m_hi;
     while (h >= 0 && d[h] == 0) {
         --h;
     }
@@ -167,7 +198,7 @@ double ExactSum::value() const
                                     (static_cast<unsigned __int128>(h >= 1 ? d[h - 1] : 0) << 32) |
                                     static_cast<unsigned __int128>(h >= 2 ? d[h - 2] : 0);
         bool sticky = false;
-        for (int i = 0; i < h - 2; ++i) {
+        for (int i = m_lo; i < h - 2; ++i) {
             if (d[i] != 0) {
                 sticky = true;
                 break;
@@ -190,9 +221,8 @@ std::optional<qint64> ExactSum::wholeNumber() const
     if (m_fraction || !m_hasValue) {
         return std::nullopt;
     }
-    normalize();
     qint64 d[kDigits];
-    const bool negative = magnitude(m_d, d, kDigits);
+    const bool negative = magnitude(d);
     // Whole numbers start at bit 1074 = 33 x 32 + 18; nothing lies below it.
     constexpr int first = kIntegerShift / 32;
     constexpr int bit = kIntegerShift % 32;
@@ -223,14 +253,13 @@ std::optional<qint64> ExactSum::wholeNumber() const
 
 QByteArray ExactSum::toBlob() const
 {
-    normalize();
     qint64 d[kDigits];
-    const bool negative = magnitude(m_d, d, kDigits);
-    int lo = 0;
+    const bool negative = magnitude(d);
+    int lo = std::min(m_lo, kDigits);
     while (lo < kDigits && d[lo] == 0) {
         ++lo;
     }
-    int hi = kDigits - 1;
+    int hi = m_hi;
     while (hi >= lo && d[hi] == 0) {
         --hi;
     }
@@ -285,6 +314,9 @@ bool ExactSum::addBlob(const char* data, int size, bool negated)
         }
         m_d[lo + i] += negative ? -static_cast<qint64>(v) : static_cast<qint64>(v);
     }
+    if (n > 0) {
+        cover(lo, lo + n - 1);
+    }
     if (++m_pending >= kNormalizeEvery) {
         normalize();
     }
@@ -318,6 +350,9 @@ std::optional<ExactSum> ExactSum::fromBlob(const char* data, int size)
             v |= static_cast<quint32>(p[kBlobHeader + 4 * i + k]) << (8 * k);
         }
         s.m_d[lo + i] = negative ? -static_cast<qint64>(v) : static_cast<qint64>(v);
+    }
+    if (n > 0) {
+        s.cover(lo, lo + n - 1);
     }
     s.m_pending = 1;
     return s;

@@ -70,9 +70,18 @@ public:
 private:
     static constexpr int kDigits = 68;  // 2176 bits: every double, and room for 2^31 of them
     void addUnits(quint64 magnitude, int shift, bool negative);
+    void cover(int from, int to) const;
     void normalize() const;
+    // The magnitude's digits into out (kDigits of them), each but the last
+    // below 2^32; whether the sum is negative.
+    bool magnitude(qint64* out) const;
 
+    // Only the digits from m_lo through m_hi may be other than 0: a sum of
+    // amounts touches a handful of the 68, and the passes over the digits
+    // keep to those.
     mutable qint64 m_d[kDigits] = {};
+    mutable int m_lo = kDigits;
+    mutable int m_hi = -1;
     mutable quint32 m_pending = 0;  // additions since the digits were last normalized
     bool m_hasValue = false;
     bool m_fraction = false;  // a value was not a whole number of SQLite's

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -120,6 +121,37 @@ TEST(ExactSum, OrderAndKeptPartsDoNotChangeTheResult)
         }
         EXPECT_EQ(all.toBlob(), back->toBlob()) << "equal sums keep equal blobs";
     }
+}
+
+// Many values of one size carry far into the digits above their own, of
+// either sign: the sum and its kept blob are those of the same total added
+// at once.
+TEST(ExactSum, ManyValuesCarryIntoTheDigitsAbove)
+{
+    constexpr int n = 200000;
+    for (const double v : {1.0, -1.0, 0.75, -std::ldexp(1.0, -1000), std::ldexp(1.0, 900)}) {
+        SCOPED_TRACE(v);
+        ExactSum many;
+        ExactSum cancelled;
+        for (int i = 0; i < n; ++i) {
+            many.add(v);
+            cancelled.add(v);
+            cancelled.add(-v);
+        }
+        ExactSum once;
+        once.add(v * n);  // exact: n is below 2^53
+        EXPECT_EQ(many.value(), v * n);
+        EXPECT_EQ(many.toBlob(), once.toBlob());
+        ExactSum zero;
+        zero.add(0.0);
+        EXPECT_EQ(cancelled.value(), 0.0);
+        EXPECT_EQ(cancelled.toBlob(), zero.toBlob());
+    }
+    ExactSum big;
+    for (int i = 0; i < n; ++i) {
+        big.addInteger(std::numeric_limits<qint64>::min());
+    }
+    EXPECT_EQ(big.value(), -std::ldexp(double(n), 63));
 }
 
 TEST(ExactSum, WholeNumbersStayWholeAndBadBlobsAreRefused)
