@@ -393,13 +393,50 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
         return groupsBefore(x.spno, x.djtype, y.spno, y.djtype);
     });
 
-    RawStatement ins(conn, u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) "
-                           "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"_s);
-    ins.bind(1, kid);
+    // The rows go in by statements of many rows each: running a statement for
+    // one row costs about as much as writing it.
+    constexpr int kRowsAtOnce = 64;
+    struct Pending {
+        qint64 n;
+        const Spelling* spno;
+        const Spelling* djtype;
+        qint64 fkey;
+        std::string_view sums[3];
+        QByteArray made[3];  // sums made here, which those above may name
+    };
+    std::vector<Pending> pending(kRowsAtOnce);
+    const auto insertSql = [](int rows) {
+        QString sql = u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) values "_s;
+        for (int r = 0; r < rows; ++r) {
+            sql += r == 0 ? u"("_s : u", ("_s;
+            sql += u"?1"_s;
+            for (int c = 0; c < 7; ++c) {
+                sql += u", ?"_s + QString::number(2 + 7 * r + c);
+            }
+            sql += u")"_s;
+        }
+        return sql;
+    };
+    RawStatement many(conn, insertSql(kRowsAtOnce));
+    const auto flush = [&](RawStatement& ins, int rows) {
+        ins.bind(1, kid);
+        for (int r = 0; r < rows; ++r) {
+            const Pending& p = pending[static_cast<size_t>(r)];
+            const int at = 2 + 7 * r;
+            ins.bind(at, p.n);
+            bindSpelling(ins.handle(), at + 1, *p.spno);
+            bindSpelling(ins.handle(), at + 2, *p.djtype);
+            ins.bind(at + 3, p.fkey);
+            for (int c = 0; c < 3; ++c) {
+                bindKeptBlob(ins.handle(), at + 4 + c, p.sums[c]);
+            }
+        }
+        ins.run();
+    };
+    int waiting = 0;
     qint64 n = 0;
     size_t k = 0;
     size_t j = 0;
-    QByteArray made[3];  // the sums made for the row being written
     while (k < base.size() || j < newOrder.size()) {
         const MonthLine* next = j < newOrder.size() ? &lines[newGroups[newOrder[j]]] : nullptr;
         const bool fromKept =
@@ -417,14 +454,15 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
                 fkey = l.fkey;
             }
         }
-        ins.bind(2, ++n);
-        bindSpelling(ins.handle(), 3, firstLine != nullptr ? firstLine->spno : row->spno);
-        bindSpelling(ins.handle(), 4, firstLine != nullptr ? firstLine->djtype : row->djtype);
-        ins.bind(5, fkey);
+        Pending& out = pending[static_cast<size_t>(waiting)];
+        out.n = ++n;
+        out.spno = firstLine != nullptr ? &firstLine->spno : &row->spno;
+        out.djtype = firstLine != nullptr ? &firstLine->djtype : &row->djtype;
+        out.fkey = fkey;
         if (first[g] == first[g + 1]) {
             // A kept sum nothing was added to is already in its one form.
             for (int c = 0; c < 3; ++c) {
-                bindKeptBlob(ins.handle(), 6 + c, row->sum(c));
+                out.sums[c] = row->sum(c);
             }
         } else {
             ExactSum sums[3];
@@ -443,12 +481,18 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
                 }
             }
             for (int c = 0; c < 3; ++c) {
-                made[c] = sums[c].toBlob();
-                bindKeptBlob(ins.handle(), 6 + c,
-                             std::string_view(made[c].constData(), static_cast<size_t>(made[c].size())));
+                out.made[c] = sums[c].toBlob();
+                out.sums[c] = std::string_view(out.made[c].constData(), static_cast<size_t>(out.made[c].size()));
             }
         }
-        ins.run();
+        if (++waiting == kRowsAtOnce) {
+            flush(many, waiting);
+            waiting = 0;
+        }
+    }
+    if (waiting > 0) {
+        RawStatement rest(conn, insertSql(waiting));
+        flush(rest, waiting);
     }
     return true;
 }

@@ -199,6 +199,15 @@ TEST_F(KeptPositionTest, GroupsFirstMetLaterTakeTheirPlace)
                   {.spno = u"ab"_s, .sl = 1, .je = 0.1}, {.spno = u"AB"_s, .sl = 1, .je = 0.2}});
         docs.doc(u"202"_s, u"2024-03-06"_s, {{.spno = u"a"_s, .sl = 0.1, .je = 0.01}});
         docs.doc(u"102"_s, u"2024-04-07"_s, {{.spno = u"z"_s, .sl = 3, .je = 0.3}});
+        // Enough codes that a position holds some hundreds of rows, some
+        // first met in each month.
+        for (int k = 0; k < 120; ++k) {
+            const QString code = u"N%1"_s.arg(k, 3, 10, QLatin1Char('0'));
+            docs.goods(code);
+            const QString month = u"2024-%1-"_s.arg(2 + k % 3, 2, 10, QLatin1Char('0'));
+            docs.doc(u"101"_s, month + u"08"_s, {{.spno = code, .sl = 1 + k % 7, .je = 0.37 * (k + 1)}});
+            docs.doc(u"203"_s, month + u"19"_s, {{.spno = code.toLower(), .sl = 0.5, .je = 0.11 * k}});
+        }
     });
     for (int m = 1; m <= 5; ++m) {
         costNextMonth(2024, m);
@@ -225,7 +234,7 @@ TEST_F(KeptPositionTest, GroupsFirstMetLaterTakeTheirPlace)
          {u"2024-04-01 00:00:00"_s, u"2024-05-01 00:00:00"_s, u"2024-06-01 00:00:00"_s}) {
         SCOPED_TRACE(cutoff.toStdString());
         const QStringList kept = rowsAt(cutoff);
-        ASSERT_GT(kept.size(), 12);
+        ASSERT_GT(kept.size(), 150);
         Transaction tx(conn());
         conn().exec(u"delete from kjqyem"_s);
         keepPositionAt(tx, cutoff);
