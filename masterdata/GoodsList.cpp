@@ -48,20 +48,34 @@ int compareNoCase(const std::string& a, const std::string& b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// The first bytes of a text, folded as compareNoCase folds them, as a number
-// that orders as they do (zeros after a shorter text, which comes first). The
-// lowest bit is left free (0), so a missing style can sort before every text.
-quint64 head(const std::string& text)
+// A byte folded as compareNoCase folds it.
+quint64 foldedByte(const std::string& text, size_t i)
+{
+    unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    if (c >= 'A' && c <= 'Z') {
+        c = static_cast<unsigned char>(c + ('a' - 'A'));
+    }
+    return c;
+}
+
+// Eight bytes of a text from `from`, folded as compareNoCase folds them, as a
+// number that orders as they do (zeros after a shorter text, which comes
+// first).
+quint64 head(const std::string& text, size_t from = 0)
 {
     quint64 h = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<unsigned char>(c + ('a' - 'A'));
-        }
-        h = (h << 8) | c;
+    for (size_t i = from; i < from + 8; ++i) {
+        h = (h << 8) | foldedByte(text, i);
     }
-    return h & ~quint64{1};
+    return h;
+}
+
+// Whether the first `bytes` bytes of texts, zeros after the shorter, order
+// them as compareNoCase does and tell equal ones: the text fits and holds no
+// zero byte of its own.
+bool fitsIn(const std::string& text, size_t bytes)
+{
+    return text.size() <= bytes && text.find('\0') == std::string::npos;
 }
 
 }  // namespace
@@ -202,31 +216,48 @@ int GoodsList::UpdateStyleFlags()
         // "order by spmodal,spno" as the database sorts them: a missing style
         // first, texts compared as their columns' collation does (A-Z as a-z,
         // byte by byte, a text before any longer one that starts with it). The
-        // first eight bytes of each, folded, decide most comparisons at once.
+        // first bytes of each, folded, decide at once, and wholly when the
+        // texts fit in them (a style of up to seven bytes, the eighth's lowest
+        // bit left free so a missing style sorts before every text; a code of
+        // up to sixteen); longer texts compare whole where those are equal.
         struct Key {
             quint64 style;
-            quint64 spno;
+            quint64 spno[2];
             int row;
+            bool styleFits;
+            bool spnoFits;
         };
         std::vector<Key> keys(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
-            keys[i] = {rows[i].noStyle ? 0 : head(rows[i].style) | 1, head(rows[i].spno),
-                       static_cast<int>(i)};
+            const Held& r = rows[i];
+            keys[i] = {r.noStyle ? 0 : (head(r.style) & ~quint64{1}) | 1,
+                       {head(r.spno), head(r.spno, 8)},
+                       static_cast<int>(i),
+                       r.noStyle || fitsIn(r.style, 7),
+                       fitsIn(r.spno, 16)};
         }
         std::sort(keys.begin(), keys.end(), [&rows](const Key& a, const Key& b) {
             if (a.style != b.style) {
                 return a.style < b.style;
             }
-            const Held& x = rows[a.row];
-            const Held& y = rows[b.row];
-            if (x.noStyle != y.noStyle) {
-                return x.noStyle;
+            if (!a.styleFits || !b.styleFits) {
+                const Held& x = rows[a.row];
+                const Held& y = rows[b.row];
+                if (x.noStyle != y.noStyle) {
+                    return x.noStyle;
+                }
+                const int byStyle = compareNoCase(x.style, y.style);
+                if (byStyle != 0) {
+                    return byStyle < 0;
+                }
             }
-            const int byStyle = compareNoCase(x.style, y.style);
-            if (byStyle != 0) {
-                return byStyle < 0;
+            if (a.spno[0] != b.spno[0]) {
+                return a.spno[0] < b.spno[0];
             }
-            return a.spno != b.spno ? a.spno < b.spno : compareNoCase(x.spno, y.spno) < 0;
+            if (a.spno[1] != b.spno[1]) {
+                return a.spno[1] < b.spno[1];
+            }
+            return !(a.spnoFits && b.spnoFits) && compareNoCase(rows[a.row].spno, rows[b.row].spno) < 0;
         });
         std::vector<int> order(keys.size());
         for (size_t i = 0; i < keys.size(); ++i) {

@@ -99,6 +99,18 @@ TEST_F(GoodsListTest, FlagsWrittenAreThoseOfTheListsOrderInMemory)
         "('G20', '中', '0101', 1, 1), ('G21', 'z', '01', 1, 1), ('G22', '_', '01', 0, 0), ('G23', '[', '01', 0, 0), "
         "('G30', 'Q', '01', 0, 0), ('G31', 'q', '01', 0, 0), ('G32', 'Q', '01', 0, 0), ('G33', '', '01', 0, 0), "
         "('G34', null, '01', 0, 0)");
+    // Codes and styles longer than the bytes the sort looks at first, equal
+    // there or differing only beyond them, and texts with a byte 0 or 1 where
+    // a shorter text ends.
+    run("insert into goods (spno, spmodal, typeno, fontflag, lineflag) values "
+        "('G40-LONG-CODE-0002', 'STYLE-LONG-b', '01', 0, 0), ('g40-long-code-0001', 'style-long-B', '01', 1, 0), "
+        "('G40-LONG-CODE-00010', 'STYLE-LONG-a', '0101', 1, 1), ('G40-LONG-CODE-0001A', 'STYLE-LONG-b', '01', 0, 1), "
+        "('G41-SIXTEEN-BYTF', 'STYLE-LONGA', '01', 0, 0), ('G41-SIXTEEN-BYTD', 'STYLE-LONGA', '01', 1, 1), "
+        "('G42-SIXTEEN-BYTE1', 'STYLE-PAIR', '01', 1, 1), ('G42-SIXTEEN-BYTE', 'STYLE-PAIR', '01', 1, 1), "
+        "('G42-SIXTEEN-BYTF', 'STYLE-PAIR2', '01', 0, 0), ('G42-SIXTEEN-BYTF1', 'STYLE-PAIR2', '01', 0, 0), "
+        "('G42', 'SEVEN77', '01', 0, 0), ('G43', 'SEVEN77' || char(1), '01', 0, 0), "
+        "('G44', 'SEVEN77', '01', 0, 0), ('G45', 'SEVEN77' || char(1), '01', 1, 1), ('G46', 'SEVEN77a', '01', 0, 0), "
+        "('G47', 'AB' || char(0), '01', 0, 0), ('G48', 'AB', '01', 1, 1), ('G49', 'AB' || char(0), '01', 1, 1)");
     for (const char* category : {"01", "0101", "", "02"}) {
         SCOPED_TRACE(category);
         // What the list's order gives, and how many stored rows differ from it.
