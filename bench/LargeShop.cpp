@@ -206,10 +206,10 @@ void runJobs()
             ->Iterations(iterations);
     }
     // Only the jobs run; a filter given picks among them by the start of their name.
-    std::string spec = benchmark::GetBenchmarkFilter();
-    spec = spec.empty() || spec == "." || spec == "all" ? std::string("^Large/") : "^Large/(" + spec + ")";
+    std::string filter = benchmark::GetBenchmarkFilter();
+    filter = filter.empty() || filter == "." || filter == "all" ? std::string("^Large/") : "^Large/(" + filter + ")";
     BoundReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter, spec);
+    benchmark::RunSpecifiedBenchmarks(&reporter, filter);
 }
 
 }  // namespace LargeShop
