@@ -158,7 +158,6 @@ private:
     friend class DbGridModel;
     friend class DbGridDelegate;
     friend class DbGridFooter;
-    friend class DbGridHeader;
 
     void columnChanged(int col, bool layout);
     void applyColumnLayout();

@@ -36,7 +36,6 @@ public:
     void release();
 
 private:
-    friend class DbGrid;
     QVariant cellData(const QModelIndex& index, int role) const;
     void onRowInserted(int row);
     void onRowRemoved(int row);
