@@ -95,7 +95,6 @@ public:
     // DbError when the text does not prepare.
     void take(Connection& conn, const QString& sql);
     void giveBack();
-    bool held() const { return m_slot != nullptr; }
     // Held, and finalised since because the connection closed.
     bool closed() const;
     sqlite3_stmt* stmt() const;
