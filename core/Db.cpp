@@ -264,6 +264,12 @@ QMetaType::Type storedType(int storageClass)
     }
 }
 
+// A column's name as the driver gives it: without the quotes of a quoted name.
+QString columnNameOf(sqlite3_stmt* st, int i)
+{
+    return QString::fromUtf8(sqlite3_column_name(st, i)).remove(QLatin1Char('"'));
+}
+
 QMetaType::Type columnRecordType(sqlite3_stmt* st, int i, int firstRowStorageClass)
 {
     const char* decl = sqlite3_column_decltype(st, i);
@@ -783,8 +789,7 @@ void Query::learnColumns() const
     sqlite3_stmt* st = m_st.stmt();
     const int n = st != nullptr ? sqlite3_column_count(st) : 0;
     for (int i = 0; i < n; ++i) {
-        // The driver drops the quotes of a quoted name.
-        m_names << QString::fromUtf8(sqlite3_column_name(st, i)).remove(QLatin1Char('"'));
+        m_names << columnNameOf(st, i);
     }
     m_columnsKnown = true;
 }
@@ -1041,8 +1046,7 @@ DbError engineError(sqlite3* db, int rc, const QString& sql)
 
 QString RowReader::columnName(int i) const
 {
-    // The driver drops the quotes of a quoted name.
-    return QString::fromUtf8(sqlite3_column_name(statement(), i)).remove(QLatin1Char('"'));
+    return columnNameOf(statement(), i);
 }
 
 void RowReader::learnTypes(bool haveRow)
