@@ -31,16 +31,22 @@ ListQuery categoryCondition(const QString& typeno)
             {{QStringLiteral(":code"), PickerQueries::likeStartsWith(typeno)}}};
 }
 
-// Texts as a column declared "collate nocase" orders them: ASCII capitals as
-// small letters, every other byte as it is, byte by byte, a text before a
+// A byte as a column declared "collate nocase" compares it: an ASCII capital
+// as its small letter, every other byte as it is.
+unsigned char folded(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + ('a' - 'A')) : b;
+}
+
+// Texts as such a column orders them: byte by byte, folded, a text before a
 // longer one that starts with it.
 int compareNoCase(const std::string& a, const std::string& b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-        const int x = fold(static_cast<unsigned char>(a[i]));
-        const int y = fold(static_cast<unsigned char>(b[i]));
+        const int x = folded(a[i]);
+        const int y = folded(b[i]);
         if (x != y) {
             return x - y;
         }
@@ -48,24 +54,13 @@ int compareNoCase(const std::string& a, const std::string& b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// A byte folded as compareNoCase folds it.
-quint64 foldedByte(const std::string& text, size_t i)
-{
-    unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-    if (c >= 'A' && c <= 'Z') {
-        c = static_cast<unsigned char>(c + ('a' - 'A'));
-    }
-    return c;
-}
-
-// Eight bytes of a text from `from`, folded as compareNoCase folds them, as a
-// number that orders as they do (zeros after a shorter text, which comes
-// first).
+// Eight bytes of a text from `from`, folded, as a number that orders as they
+// do (zeros after a shorter text, which comes first).
 quint64 head(const std::string& text, size_t from = 0)
 {
     quint64 h = 0;
     for (size_t i = from; i < from + 8; ++i) {
-        h = (h << 8) | foldedByte(text, i);
+        h = (h << 8) | (i < text.size() ? folded(text[i]) : 0u);
     }
     return h;
 }
