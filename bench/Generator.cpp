@@ -372,9 +372,7 @@ QString ensureDatabase(const GeneratorSizes& sz)
         return path;
     }
     const QString building = path + QStringLiteral(".new");
-    for (const QString& f : {building, building + QStringLiteral("-wal"), building + QStringLiteral("-shm")}) {
-        QFile::remove(f);
-    }
+    removeWithJournal(building);
     DbSetup::createDatabase(building);
     {
         Connection conn;
@@ -404,16 +402,32 @@ bool copyDatabase(const QString& path)
     return true;
 }
 
-QString freshCopy(const QString& suffix)
+QString besideDatabase(const QString& source, const QString& suffix)
 {
-    const QString path = QString(ensureDatabase()).replace(QStringLiteral(".mdb"), suffix + QStringLiteral(".mdb"));
+    return QString(source).replace(QStringLiteral(".mdb"), suffix + QStringLiteral(".mdb"));
+}
+
+void removeWithJournal(const QString& path)
+{
     for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
         QFile::remove(f);
     }
-    if (!copyDatabase(path)) {
-        throw std::runtime_error("cannot copy the generated database to " + path.toStdString());
+}
+
+QString freshCopy(const QString& source, const QString& suffix)
+{
+    const QString path = besideDatabase(source, suffix);
+    removeWithJournal(path);
+    if (!QFile::copy(source, path)) {
+        throw std::runtime_error("cannot copy " + source.toStdString() + " to " + path.toStdString());
     }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
+}
+
+QString freshCopy(const QString& suffix)
+{
+    return freshCopy(ensureDatabase(), suffix);
 }
 
 }  // namespace Generator

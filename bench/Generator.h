@@ -34,9 +34,16 @@ void addBatchCodes(Connection& conn);
 // A writable copy of the default generated database at path (benchmarks that
 // write must never change the generated file). False when it cannot be made.
 bool copyDatabase(const QString& path);
-// A new writable copy beside the generated database, its name ending in suffix
-// ("_dj" gives ..._dj.mdb); an earlier copy of that name and its journal files
-// go first. Throws when the copy cannot be made.
+// The name of a file beside a database, its name ending in suffix ("_dj"
+// gives ..._dj.mdb).
+QString besideDatabase(const QString& source, const QString& suffix);
+// Removes a database file and its journal files.
+void removeWithJournal(const QString& path);
+// A new writable copy of a database beside it, named by besideDatabase; an
+// earlier copy of that name and its journal files go first. Throws when the
+// copy cannot be made.
+QString freshCopy(const QString& source, const QString& suffix);
+// The same of the default generated database.
 QString freshCopy(const QString& suffix);
 
 // Categories form a tree of 5 top codes ("01".."05") with 4 leaves each

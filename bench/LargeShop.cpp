@@ -114,18 +114,6 @@ private:
     std::map<std::string, Measured> m_measured;
 };
 
-QString replaceSuffix(const QString& source, const QString& suffix)
-{
-    return QString(source).replace(QStringLiteral(".mdb"), suffix + QStringLiteral(".mdb"));
-}
-
-void removeWithJournal(const QString& path)
-{
-    for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
-        QFile::remove(f);
-    }
-}
-
 }  // namespace
 
 bool enabled()
@@ -163,12 +151,12 @@ QString listPath()
 
 QString derived(const QString& source, const QString& name, void (*prepare)(const QString& path))
 {
-    const QString target = replaceSuffix(source, QLatin1Char('_') + name);
+    const QString target = Generator::besideDatabase(source, QLatin1Char('_') + name);
     if (QFile::exists(target)) {
         return target;
     }
     const QString building = target + QStringLiteral(".new");
-    removeWithJournal(building);
+    Generator::removeWithJournal(building);
     if (!QFile::copy(source, building)) {
         throw std::runtime_error("cannot copy " + source.toStdString());
     }
@@ -178,17 +166,6 @@ QString derived(const QString& source, const QString& name, void (*prepare)(cons
     QFile::remove(building + QStringLiteral("-shm"));
     QFile::rename(building, target);
     return target;
-}
-
-QString freshCopy(const QString& source, const QString& suffix)
-{
-    const QString path = replaceSuffix(source, suffix);
-    removeWithJournal(path);
-    if (!QFile::copy(source, path)) {
-        throw std::runtime_error("cannot copy " + source.toStdString() + " to " + path.toStdString());
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return path;
 }
 
 int addJob(const char* name, JobFn fn, Bound bound)

@@ -42,10 +42,6 @@ QString listPath();
 // change whenever `prepare` does.
 QString derived(const QString& source, const QString& name, void (*prepare)(const QString& path));
 
-// A new writable copy of a database beside it (an earlier copy of that name
-// goes first), for jobs that change what they read.
-QString freshCopy(const QString& source, const QString& suffix);
-
 // What a job must stay within: at most `seconds` (when above 0) and at most
 // `ratio` times the time of the job named `relativeTo` (when given), comparing
 // wall time, or processor time when `cpu` is set.

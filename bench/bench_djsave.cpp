@@ -37,7 +37,7 @@ SaveShop generatedShop()
 
 SaveShop largeShop()
 {
-    static const QString path = LargeShop::freshCopy(LargeShop::shopPath(), u"_saves"_s);
+    static const QString path = Generator::freshCopy(LargeShop::shopPath(), u"_saves"_s);
     return {path, LargeShop::shopSizes().styles};
 }
 
