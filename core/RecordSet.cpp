@@ -487,16 +487,22 @@ void RecordSet::setStoredValue(int row, const QString& field, const QVariant& va
     setStoredValue(row, requireField(field), value);
 }
 
-void RecordSet::setStoredValue(int row, int f, const QVariant& value)
+RecordSet::Row& RecordSet::rowToSet(int row, int field)
 {
     if (row >= m_rows.size()) {
         fetchAll();
     }
-    if (row < 0 || row >= m_rows.size() || f < 0 || f >= m_fields.size()) {
+    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size()) {
         throw DbError(QStringLiteral("Row %1 out of range").arg(row), m_sql);
     }
-    m_rows[row].cur[f] = value;
-    m_rows[row].old[f] = value;
+    return m_rows[row];
+}
+
+void RecordSet::setStoredValue(int row, int f, const QVariant& value)
+{
+    Row& r = rowToSet(row, f);
+    r.cur[f] = value;
+    r.old[f] = value;
     Q_EMIT rowChanged(row);
 }
 
@@ -601,13 +607,7 @@ void RecordSet::setRowValue(int row, int field, const QVariant& value)
     if (m_state != State::Browse || m_writeThrough) {
         throw DbError(QStringLiteral("A row is set in place only while browsing with cached updates"), m_sql);
     }
-    if (row >= m_rows.size()) {
-        fetchAll();
-    }
-    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_fields.size()) {
-        throw DbError(QStringLiteral("Row %1 out of range").arg(row), m_sql);
-    }
-    Row& r = m_rows[row];
+    Row& r = rowToSet(row, field);
     r.cur[field] = asFieldTakesIt(value);
     // A row unchanged so far holds its stored values, so only this field can differ.
     if (r.status == RowStatus::Unchanged && !sameValue(r.cur[field], r.old.value(field))) {

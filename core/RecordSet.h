@@ -229,6 +229,9 @@ private:
     void readRows(int offset, int count) const;
     // The reader's row, stored and current values alike.
     static Row readRow(const RowReader& q, int sqlCount, int fieldCount);
+    // The row a value is set in, read first when it lies beyond the rows read;
+    // DbError when there is no such row or field.
+    Row& rowToSet(int row, int field);
     QVector<Row> m_deleted;
     State m_state = State::Inactive;
     int m_cur = -1;
