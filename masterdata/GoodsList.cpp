@@ -254,14 +254,10 @@ int GoodsList::UpdateStyleFlags()
             }
             return !(a.spnoFits && b.spnoFits) && compareNoCase(rows[a.row].spno, rows[b.row].spno) < 0;
         });
-        std::vector<int> order(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i) {
-            order[i] = keys[i].row;
-        }
         int fontflag = 0;
-        for (size_t k = 0; k < order.size(); ++k) {
-            const Held& row = rows[order[k]];
-            const bool sameAsNext = k + 1 < order.size() && rows[order[k + 1]].style == row.style;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const Held& row = rows[keys[k].row];
+            const bool sameAsNext = k + 1 < keys.size() && rows[keys[k + 1].row].style == row.style;
             const int lineflag = sameAsNext ? 1 : 0;
             const bool middle = fontflag == 1 && lineflag == 1;
             if (!middle) {
