@@ -325,12 +325,7 @@ bool costedFromBatch(const BatchLine& l)
 void batchKey(std::string& key, const char* source, size_t sourceBytes, const char* code, size_t codeBytes)
 {
     key.assign(source, sourceBytes);
-    key.append(code, codeBytes);
-    for (size_t i = sourceBytes; i < key.size(); ++i) {
-        if (key[i] >= 'A' && key[i] <= 'Z') {
-            key[i] = static_cast<char>(key[i] - 'A' + 'a');
-        }
-    }
+    appendFoldedCode(key, code, codeBytes);
 }
 
 // The key of the batch a costed line names, when its source is one batches

@@ -13,8 +13,6 @@
 
 #include <sqlite3.h>
 
-#include <string>
-
 // A text bound to a statement of the engine's own; a null text as null.
 inline void bindText(sqlite3_stmt* st, int i, const QString& v)
 {
@@ -142,19 +140,6 @@ inline QString columnText(sqlite3_stmt* st, int col)
         return QString();
     }
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
-}
-
-// A code as the text columns compare it (collate nocase): ASCII letters in
-// lower case, every other byte as it is.
-inline std::string foldedCode(const char* bytes, size_t n)
-{
-    std::string key(bytes, n);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return key;
 }
 
 // Runs `update`, an "update <table> set ..." whose values read
