@@ -142,10 +142,6 @@ void ExactSum::normalize() const
     m_hi = i;
 }
 
-namespace {
-
-}  // namespace
-
 bool ExactSum::magnitude(qint64* out) const
 {
     normalize();

@@ -202,7 +202,6 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
-    const Params period = costPeriodParams(sdt, edt);
 
     // Opening position and opening layer of every goods item.
     writeOpening(tx, month, sdt, edt, false, true);

@@ -61,11 +61,6 @@ public:
         sqlite3_bind_text(m_st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         return *this;
     }
-    RawStatement& bindBlob(int i, const QByteArray& bytes)
-    {
-        sqlite3_bind_blob(m_st, i, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
 
     // The next row of a reading statement; false at its end. The seam is told
     // once, at the first step.
@@ -83,13 +78,6 @@ public:
             throw engineError(m_db, rc, m_sql);
         }
         return false;
-    }
-
-    // Ready to read again, with new values bound.
-    void reset()
-    {
-        sqlite3_reset(m_st);
-        m_started = false;
     }
 
     // Runs a writing statement once with the values bound, ready for the next.
