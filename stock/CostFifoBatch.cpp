@@ -83,17 +83,17 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const QDate& sdt, const 
     return lines;
 }
 
-// The costs worked out for the lines, or what they consumed.
-void writeLines(Connection& conn, const std::vector<MonthLine>& lines, const char* column)
+// What the receipt lines consumed, where it is not 0 (every line's outsl was
+// set to 0 with its cost).
+void writeConsumed(Connection& conn, const std::vector<MonthLine>& lines)
 {
-    const bool costs = std::string_view(column) == kLineCost;
     std::vector<LineValue> values;
     for (const MonthLine& l : lines) {
-        if (costs ? l.costed : l.outsl != 0) {
-            values.push_back({l.rowid, costs ? l.cbje : l.outsl});
+        if (l.outsl != 0) {
+            values.push_back({l.rowid, l.outsl});
         }
     }
-    writeLineValues(conn, column, values);
+    writeLineValues(conn, kLineConsumed, values);
 }
 
 bool isIssueType(const QString& t)
@@ -282,7 +282,7 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
             upd.bind(1, l.costed ? l.cbje : 0.0).bind(2, l.rowid).run();
         }
     }
-    writeLines(conn, lines, kLineConsumed);
+    writeConsumed(conn, lines);
     RawStatement goods(conn,
                        u"update goods set cbsl = :cbsl, cbje = :cbje, qcsl = :qcsl, qcje = :qcje where spno = :spno"_s);
     for (const FifoItem& it : std::as_const(items)) {
