@@ -1,7 +1,7 @@
 #include "KeptPosition.h"
 
-#include "core/DateTimeText.h"
 #include "core/CodeTable.h"
+#include "core/DateTimeText.h"
 #include "core/DbSetup.h"
 #include "core/MyFun.h"
 #include "core/SqlFunctions.h"
@@ -18,12 +18,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
 // The newest cutoffs kept: the month being costed, the next one, and one before
 // them for a month calculated again after its record was deleted.
 constexpr int kKeptCutoffs = 3;
-}  // namespace
-
-namespace {
 
 QString lineKeySql()
 {
