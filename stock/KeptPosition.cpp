@@ -796,8 +796,6 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
                 // issue its cost, taken away for an issue.
                 const std::string_view quantity = p.kept->sum(0);
                 const std::string_view value = p.kept->sum(p.negated ? 2 : 1);
-                sl.addInteger(0);
-                je.addInteger(0);
                 if (!sl.addBlob(quantity.data(), static_cast<int>(quantity.size()), p.negated) ||
                     !je.addBlob(value.data(), static_cast<int>(value.size()), p.negated)) {
                     return false;
