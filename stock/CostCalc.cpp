@@ -117,7 +117,6 @@ void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const 
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
-    const Params period = costPeriodParams(sdt, edt);
 
     // Opening balance + earlier movements + the month's receipts per goods item.
     writeOpening(tx, month, sdt, edt, true, false);
@@ -132,7 +131,7 @@ void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const 
         "else roundfloat(coalesce(djd.sl, 0) * g.cbje / g.cbsl, 2) end "
         "from djm m, goods g where m.pid = djd.pid and g.spno = djd.spno "
         "and m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
-        period);
+        costPeriodParams(sdt, edt));
 }
 
 void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
