@@ -4,6 +4,7 @@
 #include "RawStatement.h"
 
 #include "core/Clock.h"
+#include "core/CodeTable.h"
 #include "core/DateTimeText.h"
 #include "core/DbProc.h"
 #include "core/DjStore.h"
@@ -150,12 +151,6 @@ struct CodeSums {
     std::array<SqlSum, kBalaPostings.size()> sums;
 };
 
-// An ASCII letter in lower case; other bytes as they are (SQL's nocase).
-char folded(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The position of a document type among the posting columns, compared without
 // ASCII letter case as SQL compares it; -1 for any other type.
 int postingOf(const char* djtype, int n)
@@ -166,7 +161,7 @@ int postingOf(const char* djtype, int n)
             continue;
         }
         int i = 0;
-        while (i < n && folded(djtype[i]) == folded(t[i])) {
+        while (i < n && foldCodeByte(djtype[i]) == foldCodeByte(t[i])) {
             ++i;
         }
         if (i == n) {
@@ -196,10 +191,7 @@ std::vector<CodeSums> sumLinesByCode(Connection& conn)
         }
         const auto* spno = sqlite3_column_text(st, 0);
         const int n = sqlite3_column_bytes(st, 0);
-        key.assign(reinterpret_cast<const char*>(spno), static_cast<size_t>(n));
-        for (char& c : key) {
-            c = folded(c);
-        }
+        foldCodeInto(key, reinterpret_cast<const char*>(spno), static_cast<size_t>(n));
         auto [it, added] = index.try_emplace(key, codes.size());
         if (added) {
             codes.push_back({QByteArray(reinterpret_cast<const char*>(spno), n), {}});

@@ -2,6 +2,7 @@
 
 #include "RawStatement.h"
 
+#include "core/CodeTable.h"
 #include "core/DateTimeText.h"
 #include "core/MyFun.h"
 #include "core/PeriodSums.h"
@@ -47,8 +48,10 @@ void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
         },
         {"201", "202", "203"});
     std::unordered_map<std::string, const CodeLineSums*> sums;
+    std::string key;
     for (const CodeLineSums& s : lineSums) {
-        sums.emplace(foldedCode(s.spno.constData(), static_cast<size_t>(s.spno.size())), &s);
+        foldCodeInto(key, s.spno.constData(), static_cast<size_t>(s.spno.size()));
+        sums.emplace(key, &s);
     }
 
     // The names of the goods with sales, in code order.
@@ -70,7 +73,7 @@ void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
     q.exec(sql, params);
     while (q.next()) {
         const QByteArray code = q.value(0).toString().toUtf8();
-        const std::string key = foldedCode(code.constData(), static_cast<size_t>(code.size()));
+        foldCodeInto(key, code.constData(), static_cast<size_t>(code.size()));
         const auto it = sums.find(key);
         if (it == sums.end()) {
             continue;
