@@ -14,15 +14,28 @@
 #include <utility>
 #include <vector>
 
-// The code's bytes with ASCII letters in lower case, into `out`.
+// A byte of a code as the schema compares it: an ASCII letter in lower case,
+// any other byte as it is.
+inline char foldCodeByte(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The code's bytes folded as above, added to `out`.
+inline void appendFoldedCode(std::string& out, const char* bytes, size_t n)
+{
+    const size_t from = out.size();
+    out.append(bytes, n);
+    for (size_t i = from; i < out.size(); ++i) {
+        out[i] = foldCodeByte(out[i]);
+    }
+}
+
+// The code's bytes folded as above, into `out`.
 inline void foldCodeInto(std::string& out, const char* bytes, size_t n)
 {
-    out.assign(bytes, n);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
+    out.clear();
+    appendFoldedCode(out, bytes, n);
 }
 
 template <typename Value>

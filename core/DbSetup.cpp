@@ -78,21 +78,21 @@ struct Addition {
 const QList<Addition>& additions()
 {
     static const QList<Addition> fromScript = [] {
-    static const QRegularExpression create(
-        QStringLiteral("^create\\s+(?:unique\\s+)?(table|index|trigger)\\s+(\\w+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QStringList names = schemaAdditions();
-    QList<Addition> out;
-    for (const QString& stmt : statementsOf(schemaScript())) {
-        const QRegularExpressionMatch m = create.match(stmt);
-        if (m.hasMatch() && names.contains(m.captured(2))) {
-            out.append({m.captured(2), m.captured(1).toLower(), stmt});
+        static const QRegularExpression create(
+            QStringLiteral("^create\\s+(?:unique\\s+)?(table|index|trigger)\\s+(\\w+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QStringList names = schemaAdditions();
+        QList<Addition> out;
+        for (const QString& stmt : statementsOf(schemaScript())) {
+            const QRegularExpressionMatch m = create.match(stmt);
+            if (m.hasMatch() && names.contains(m.captured(2))) {
+                out.append({m.captured(2), m.captured(1).toLower(), stmt});
+            }
         }
-    }
-    if (out.size() != names.size()) {
-        throw DbError(QStringLiteral("schema script lacks an addition"));
-    }
-    return out;
+        if (out.size() != names.size()) {
+            throw DbError(QStringLiteral("schema script lacks an addition"));
+        }
+        return out;
     }();
     return fromScript;
 }

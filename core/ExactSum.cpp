@@ -142,10 +142,6 @@ void ExactSum::normalize() const
     m_hi = i;
 }
 
-namespace {
-
-}  // namespace
-
 bool ExactSum::magnitude(qint64* out) const
 {
     normalize();
@@ -331,29 +327,9 @@ bool ExactSum::addBlob(const char* data, int size, bool negated)
 
 std::optional<ExactSum> ExactSum::fromBlob(const char* data, int size)
 {
-    if (!isBlob(data, size)) {
+    ExactSum s;
+    if (!s.addBlob(data, size)) {
         return std::nullopt;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const int lo = p[2];
-    const int n = p[3];
-    ExactSum s;
-    const unsigned char flags = p[1];
-    s.m_hasValue = (flags & HasValue) != 0;
-    s.m_fraction = (flags & Fraction) != 0;
-    s.m_posInf = (flags & PosInf) != 0;
-    s.m_negInf = (flags & NegInf) != 0;
-    const bool negative = (flags & Negative) != 0;
-    for (int i = 0; i < n; ++i) {
-        quint32 v = 0;
-        for (int k = 0; k < 4; ++k) {
-            v |= static_cast<quint32>(p[kBlobHeader + 4 * i + k]) << (8 * k);
-        }
-        s.m_d[lo + i] = negative ? -static_cast<qint64>(v) : static_cast<qint64>(v);
-    }
-    if (n > 0) {
-        s.cover(lo, lo + n - 1);
-    }
-    s.m_pending = 1;
     return s;
 }

@@ -9,16 +9,6 @@
 #include <new>
 #include <string>
 
-namespace {
-
-struct Sums {
-    SqlSum sl;
-    SqlSum je;
-    SqlSum cbje;
-};
-
-}  // namespace
-
 std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
                                                 const std::function<void(sqlite3_stmt*)>& bindPeriod,
                                                 const std::vector<QByteArray>& types)
@@ -35,8 +25,7 @@ std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
     if (rc != SQLITE_OK) {
         throw engineError(db, rc, QString::fromUtf8(sql));
     }
-    CodeTable<Sums> table;
-    std::vector<QByteArray> spellings;
+    CodeTable<CodeLineSums> table;
     try {
         bindPeriod(st);
         for (size_t i = 0; i < types.size(); ++i) {
@@ -53,9 +42,9 @@ std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
             const int bytes = sqlite3_column_bytes(st, 0);
             foldCodeInto(key, code, static_cast<size_t>(bytes));
             bool added = false;
-            Sums& s = table.find(key, added).value;
+            CodeLineSums& s = table.find(key, added).value;
             if (added) {
-                spellings.emplace_back(code, bytes);
+                s.spno = QByteArray(code, bytes);
             }
             s.sl.add(sqlite3_column_value(st, 1));
             s.je.add(sqlite3_column_value(st, 2));
@@ -70,10 +59,9 @@ std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
     }
     sqlite3_finalize(st);
     std::vector<CodeLineSums> sums;
-    sums.reserve(spellings.size());
-    for (size_t i = 0; i < spellings.size(); ++i) {
-        const Sums& e = table.entries()[i].value;
-        sums.push_back({std::move(spellings[i]), e.sl, e.je, e.cbje});
+    sums.reserve(table.size());
+    for (auto& e : table.entries()) {
+        sums.push_back(std::move(e.value));
     }
     return sums;
 }

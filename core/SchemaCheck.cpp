@@ -4,6 +4,7 @@
 #include "DbSetup.h"
 
 #include <QHash>
+#include <QList>
 
 #include <sqlite3.h>
 
@@ -13,6 +14,15 @@
 namespace SchemaCheck {
 
 namespace {
+
+// One object of a schema: its type, name and table, and its statement
+// normalised (normalisedSql).
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+};
 
 // The goods look-up index: a full-text table that keeps its data in storage
 // tables of its own, named after it.
@@ -248,6 +258,11 @@ QString normalisedSql(const QString& sql)
     return tokens.join(QLatin1Char(' '));
 }
 
+namespace {
+// The objects of the database in the order they were made, SQLite's own tables
+// among them (the counters of the keys it numbers; statistics no release of the
+// program gathers), without the storage tables of the goods look-up index,
+// which that index makes and keeps itself.
 QList<SchemaObject> schemaOf(sqlite3* db)
 {
     QList<SchemaObject> out;
@@ -256,6 +271,7 @@ QList<SchemaObject> schemaOf(sqlite3* db)
     }
     return out;
 }
+}  // namespace
 
 Result compare(sqlite3* db)
 {

@@ -6,7 +6,6 @@
 // bare SQLite handle, so that a file from outside is looked at before anything
 // of the program reads it.
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,23 +13,9 @@ struct sqlite3;
 
 namespace SchemaCheck {
 
-// One object of a schema: its type, name and table, and its statement with
-// blanks and comments left out and letter case ignored outside quoted texts.
-struct SchemaObject {
-    QString type;
-    QString name;
-    QString table;
-    QString sql;
-    bool operator==(const SchemaObject&) const = default;
-};
-
+// A statement with blanks and comments left out and letter case ignored
+// outside quoted texts: what two schemas are compared by.
 QString normalisedSql(const QString& sql);
-
-// The objects of the database in the order they were made, SQLite's own tables
-// among them (the counters of the keys it numbers; statistics no release of the
-// program gathers), without the storage tables of the goods look-up index,
-// which that index makes and keeps itself.
-QList<SchemaObject> schemaOf(sqlite3* db);
 
 enum class Verdict {
     Same,     // the program's schema

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+namespace {
 bool isControlCharacter(char32_t c)
 {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
+}  // namespace
 
 QString withoutControlCharacters(const QString& text)
 {

@@ -19,8 +19,6 @@ inline constexpr int kPassword = 18;      // as long as the log-in field takes i
 inline constexpr int kNote = 50;          // a document's or an adjustment's note
 }  // namespace TextLimit
 
-bool isControlCharacter(char32_t c);
-
 // The text without its control characters; a null text stays null.
 QString withoutControlCharacters(const QString& text);
 

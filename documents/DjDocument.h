@@ -4,13 +4,11 @@
 #include "core/RecordSet.h"
 #include "documents/LineGoods.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class Connection;
 class Transaction;

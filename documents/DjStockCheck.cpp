@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QStringList>
 
-
 namespace {
 // Stock counts as gone below zero only past this: far below the smallest step a
 // quantity takes (four decimals), far above what summing such quantities in

@@ -3,7 +3,6 @@
 #include "core/RecordSet.h"
 #include "documents/LineGoods.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 

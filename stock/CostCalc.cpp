@@ -4,6 +4,7 @@
 #include "RawStatement.h"
 
 #include "core/Clock.h"
+#include "core/CodeTable.h"
 #include "core/DateTimeText.h"
 #include "core/DbProc.h"
 #include "core/DjStore.h"
@@ -17,7 +18,6 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -117,7 +117,6 @@ void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const 
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
-    const Params period = costPeriodParams(sdt, edt);
 
     // Opening balance + earlier movements + the month's receipts per goods item.
     writeOpening(tx, month, sdt, edt, true, false);
@@ -132,7 +131,7 @@ void calcWeightedAvg(Transaction& tx, KeptMonth& month, const QDate& sdt, const 
         "else roundfloat(coalesce(djd.sl, 0) * g.cbje / g.cbsl, 2) end "
         "from djm m, goods g where m.pid = djd.pid and g.spno = djd.spno "
         "and m.djtype in ('201', '202', '203', '301') and m.djdate between :sdt and :edt"_s,
-        period);
+        costPeriodParams(sdt, edt));
 }
 
 void CalcCostWeightedAvg(Transaction& tx, const QDate& sdt, const QDate& edt)
@@ -150,12 +149,6 @@ struct CodeSums {
     std::array<SqlSum, kBalaPostings.size()> sums;
 };
 
-// An ASCII letter in lower case; other bytes as they are (SQL's nocase).
-char folded(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The position of a document type among the posting columns, compared without
 // ASCII letter case as SQL compares it; -1 for any other type.
 int postingOf(const char* djtype, int n)
@@ -166,7 +159,7 @@ int postingOf(const char* djtype, int n)
             continue;
         }
         int i = 0;
-        while (i < n && folded(djtype[i]) == folded(t[i])) {
+        while (i < n && foldCodeByte(djtype[i]) == foldCodeByte(t[i])) {
             ++i;
         }
         if (i == n) {
@@ -182,12 +175,11 @@ int postingOf(const char* djtype, int n)
 // is the order in which summing the lines per code through the code index
 // adds them; the statements of the rebuild as a whole take many times longer
 // for sorting them by code first.
-std::vector<CodeSums> sumLinesByCode(Connection& conn)
+CodeTable<CodeSums> sumLinesByCode(Connection& conn)
 {
     RawStatement q(conn, u"select d.spno, m.djtype, d.sl from djd d cross join djm m on m.pid = d.pid "
                          "order by d.rowid"_s);
-    std::vector<CodeSums> codes;
-    std::unordered_map<std::string, size_t> index;
+    CodeTable<CodeSums> codes;
     std::string key;
     while (q.next()) {
         sqlite3_stmt* st = q.handle();
@@ -196,20 +188,18 @@ std::vector<CodeSums> sumLinesByCode(Connection& conn)
         }
         const auto* spno = sqlite3_column_text(st, 0);
         const int n = sqlite3_column_bytes(st, 0);
-        key.assign(reinterpret_cast<const char*>(spno), static_cast<size_t>(n));
-        for (char& c : key) {
-            c = folded(c);
-        }
-        auto [it, added] = index.try_emplace(key, codes.size());
+        foldCodeInto(key, reinterpret_cast<const char*>(spno), static_cast<size_t>(n));
+        bool added = false;
+        CodeSums& code = codes.find(key, added).value;
         if (added) {
-            codes.push_back({QByteArray(reinterpret_cast<const char*>(spno), n), {}});
+            code.spelling = QByteArray(reinterpret_cast<const char*>(spno), n);
         }
         const int t = sqlite3_column_type(st, 1) == SQLITE_NULL
                           ? -1
                           : postingOf(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
                                       sqlite3_column_bytes(st, 1));
         if (t >= 0) {
-            codes[it->second].sums[static_cast<size_t>(t)].add(sqlite3_column_value(st, 2));
+            code.sums[static_cast<size_t>(t)].add(sqlite3_column_value(st, 2));
         }
     }
     return codes;
@@ -222,7 +212,7 @@ void rebuildFromLines(Transaction& tx, bool addMissingRows)
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
-    const std::vector<CodeSums> codes = sumLinesByCode(conn);
+    const CodeTable<CodeSums> codes = sumLinesByCode(conn);
 
     // The sums go into a table of the connection's own, from which the stock
     // balance is written in two statements. The column names come from the
@@ -244,7 +234,8 @@ void rebuildFromLines(Transaction& tx, bool addMissingRows)
     {
         Query ins(conn);
         ins.prepare(u"insert into temp.bala_sums values ("_s + values.join(u", "_s) + u")"_s);
-        for (const CodeSums& c : codes) {
+        for (const auto& entry : codes.entries()) {
+            const CodeSums& c = entry.value;
             ins.bind(u":spno"_s, QString::fromUtf8(c.spelling));
             for (size_t k = 0; k < c.sums.size(); ++k) {
                 ins.bind(values[static_cast<qsizetype>(k) + 1], c.sums[k].value());

@@ -83,17 +83,17 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const QDate& sdt, const 
     return lines;
 }
 
-// The costs worked out for the lines, or what they consumed.
-void writeLines(Connection& conn, const std::vector<MonthLine>& lines, const char* column)
+// What the receipt lines consumed, where it is not 0 (every line's outsl was
+// set to 0 with its cost).
+void writeConsumed(Connection& conn, const std::vector<MonthLine>& lines)
 {
-    const bool costs = std::string_view(column) == kLineCost;
     std::vector<LineValue> values;
     for (const MonthLine& l : lines) {
-        if (costs ? l.costed : l.outsl != 0) {
-            values.push_back({l.rowid, costs ? l.cbje : l.outsl});
+        if (l.outsl != 0) {
+            values.push_back({l.rowid, l.outsl});
         }
     }
-    writeLineValues(conn, column, values);
+    writeLineValues(conn, kLineConsumed, values);
 }
 
 bool isIssueType(const QString& t)
@@ -202,7 +202,6 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
-    const Params period = costPeriodParams(sdt, edt);
 
     // Opening position and opening layer of every goods item.
     writeOpening(tx, month, sdt, edt, false, true);
@@ -283,7 +282,7 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
             upd.bind(1, l.costed ? l.cbje : 0.0).bind(2, l.rowid).run();
         }
     }
-    writeLines(conn, lines, kLineConsumed);
+    writeConsumed(conn, lines);
     RawStatement goods(conn,
                        u"update goods set cbsl = :cbsl, cbje = :cbje, qcsl = :qcsl, qcje = :qcje where spno = :spno"_s);
     for (const FifoItem& it : std::as_const(items)) {
@@ -325,12 +324,7 @@ bool costedFromBatch(const BatchLine& l)
 void batchKey(std::string& key, const char* source, size_t sourceBytes, const char* code, size_t codeBytes)
 {
     key.assign(source, sourceBytes);
-    key.append(code, codeBytes);
-    for (size_t i = sourceBytes; i < key.size(); ++i) {
-        if (key[i] >= 'A' && key[i] <= 'Z') {
-            key[i] = static_cast<char>(key[i] - 'A' + 'a');
-        }
-    }
+    appendFoldedCode(key, code, codeBytes);
 }
 
 // The key of the batch a costed line names, when its source is one batches

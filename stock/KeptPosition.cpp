@@ -1,7 +1,7 @@
 #include "KeptPosition.h"
 
-#include "core/DateTimeText.h"
 #include "core/CodeTable.h"
+#include "core/DateTimeText.h"
 #include "core/DbSetup.h"
 #include "core/MyFun.h"
 #include "core/SqlFunctions.h"
@@ -18,12 +18,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
 // The newest cutoffs kept: the month being costed, the next one, and one before
 // them for a month calculated again after its record was deleted.
 constexpr int kKeptCutoffs = 3;
-}  // namespace
-
-namespace {
 
 QString lineKeySql()
 {
@@ -99,13 +97,10 @@ bool readSpelling(sqlite3_stmt* st, int col, Spelling& out)
         out.cls = sqlite3_column_type(st, col) == SQLITE_TEXT ? 1 : 2;
         const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
         out.bytes.assign(p == nullptr ? "" : p, static_cast<size_t>(sqlite3_column_bytes(st, col)));
-        out.folded = out.bytes;
         if (out.cls == 1) {
-            for (char& c : out.folded) {
-                if (c >= 'A' && c <= 'Z') {
-                    c = static_cast<char>(c - 'A' + 'a');
-                }
-            }
+            foldCodeInto(out.folded, out.bytes.data(), out.bytes.size());
+        } else {
+            out.folded = out.bytes;
         }
         return true;
     }
@@ -801,8 +796,6 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
                 // issue its cost, taken away for an issue.
                 const std::string_view quantity = p.kept->sum(0);
                 const std::string_view value = p.kept->sum(p.negated ? 2 : 1);
-                sl.addInteger(0);
-                je.addInteger(0);
                 if (!sl.addBlob(quantity.data(), static_cast<int>(quantity.size()), p.negated) ||
                     !je.addBlob(value.data(), static_cast<int>(value.size()), p.negated)) {
                     return false;

@@ -2,6 +2,7 @@
 
 #include "RawStatement.h"
 
+#include "core/CodeTable.h"
 #include "core/DateTimeText.h"
 #include "core/MyFun.h"
 #include "core/PeriodSums.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -46,9 +46,15 @@ void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
             bindText(st, 2, edt);
         },
         {"201", "202", "203"});
-    std::unordered_map<std::string, const CodeLineSums*> sums;
+    CodeTable<const CodeLineSums*> sums;
+    std::string key;
     for (const CodeLineSums& s : lineSums) {
-        sums.emplace(foldedCode(s.spno.constData(), static_cast<size_t>(s.spno.size())), &s);
+        foldCodeInto(key, s.spno.constData(), static_cast<size_t>(s.spno.size()));
+        bool added = false;
+        auto& e = sums.find(key, added);
+        if (added) {
+            e.value = &s;
+        }
     }
 
     // The names of the goods with sales, in code order.
@@ -70,20 +76,21 @@ void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
     q.exec(sql, params);
     while (q.next()) {
         const QByteArray code = q.value(0).toString().toUtf8();
-        const std::string key = foldedCode(code.constData(), static_cast<size_t>(code.size()));
-        const auto it = sums.find(key);
-        if (it == sums.end()) {
+        foldCodeInto(key, code.constData(), static_cast<size_t>(code.size()));
+        const auto* e = sums.lookup(key);
+        if (e == nullptr) {
             continue;
         }
+        const CodeLineSums& sold = *e->value;
         QVector<QVariant> row(std::size(kFields));
-        row[0] = QString::fromUtf8(it->second->spno);
+        row[0] = QString::fromUtf8(sold.spno);
         for (int i = 1; i < kTextFields; ++i) {
             row[i] = q.value(i);
         }
         // Missing sums count 0.
-        const double sl = it->second->sl.value();
-        const double xsje = it->second->je.value();
-        const double cbje = it->second->cbje.value();
+        const double sl = sold.sl.value();
+        const double xsje = sold.je.value();
+        const double cbje = sold.cbje.value();
         const double mlje = RoundFloat(xsje - cbje, 2);
         row[6] = sl;
         row[7] = xsje;

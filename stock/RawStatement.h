@@ -13,8 +13,6 @@
 
 #include <sqlite3.h>
 
-#include <string>
-
 // A text bound to a statement of the engine's own; a null text as null.
 inline void bindText(sqlite3_stmt* st, int i, const QString& v)
 {
@@ -63,11 +61,6 @@ public:
         sqlite3_bind_text(m_st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         return *this;
     }
-    RawStatement& bindBlob(int i, const QByteArray& bytes)
-    {
-        sqlite3_bind_blob(m_st, i, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
 
     // The next row of a reading statement; false at its end. The seam is told
     // once, at the first step.
@@ -85,13 +78,6 @@ public:
             throw engineError(m_db, rc, m_sql);
         }
         return false;
-    }
-
-    // Ready to read again, with new values bound.
-    void reset()
-    {
-        sqlite3_reset(m_st);
-        m_started = false;
     }
 
     // Runs a writing statement once with the values bound, ready for the next.
@@ -142,19 +128,6 @@ inline QString columnText(sqlite3_stmt* st, int col)
         return QString();
     }
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
-}
-
-// A code as the text columns compare it (collate nocase): ASCII letters in
-// lower case, every other byte as it is.
-inline std::string foldedCode(const char* bytes, size_t n)
-{
-    std::string key(bytes, n);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return key;
 }
 
 // Runs `update`, an "update <table> set ..." whose values read

@@ -431,6 +431,16 @@ void makeRestorable(SqliteHandle& source, const QString& path)
     }
 }
 
+// The largest database a restore takes from an archive while the live one has
+// liveSize bytes: a shop's data grows, but not by more than this at once. An
+// archive declaring more is refused before anything is extracted.
+qint64 restoreSizeLimit(qint64 liveSize)
+{
+    constexpr qint64 kFloor = 1024LL * 1024 * 1024;
+    constexpr qint64 kGrowth = 16;
+    return qMax(kFloor, liveSize * kGrowth);
+}
+
 // Extracts the archive's one entry "tarvex.mdb" into the file; refuses any other
 // archive. The entry's name is only compared, never used as a path. An entry
 // larger than the limit, or than the data folder can take, is refused before
@@ -459,7 +469,7 @@ void extractEntry(const QString& archivePath, const QString& target, qint64 live
     }
     const auto declared = static_cast<qint64>(qMin<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max()));
     constexpr qint64 kMB = 1024 * 1024;
-    if (declared > RestoreSizeLimit(liveSize)) {
+    if (declared > restoreSizeLimit(liveSize)) {
         throw ArchiveError(QStringLiteral("备份文件中的数据库过大（%1 MB），不是本系统的备份文件").arg(declared / kMB));
     }
     // The extracted file, the copy of the current data kept, and the database
@@ -572,13 +582,6 @@ void RemoveAbandonedArchiveWork(const QString& folder)
         removeAbandonedWork(folder, stem);
     }
     removeEarlierLeftovers(folder);
-}
-
-qint64 RestoreSizeLimit(qint64 liveSize)
-{
-    constexpr qint64 kFloor = 1024LL * 1024 * 1024;
-    constexpr qint64 kGrowth = 16;
-    return qMax(kFloor, liveSize * kGrowth);
 }
 
 QString BackupFileName(const QDateTime& at)

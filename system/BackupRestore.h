@@ -44,11 +44,6 @@ inline const QString kNotOurs = QStringLiteral("所选文件不是本系统的�
 // a write to them.
 void RemoveAbandonedArchiveWork(const QString& folder);
 
-// The largest database a restore takes from an archive while the live one has
-// liveSize bytes: a shop's data grows, but not by more than this at once. An
-// archive declaring more is refused before anything is extracted.
-qint64 RestoreSizeLimit(qint64 liveSize);
-
 // "jxc_ls_" + yyyyMMdd + "_" + HHmmss + ".bak".
 QString BackupFileName(const QDateTime& at);
 

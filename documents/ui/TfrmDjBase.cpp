@@ -4,6 +4,7 @@
 #include "core/DateTimeText.h"
 #include "core/DbError.h"
 #include "core/MainDM.h"
+#include "core/TextLimits.h"
 #include "documents/DjFields.h"
 #include "masterdata/ui/TfrmSelGoods.h"
 #include "widgets/DbGrid.h"
@@ -120,7 +121,7 @@ TfrmDjBase::TfrmDjBase(DjDocument::Config config, const Look& look, QWidget* par
     headerRow->addWidget(lblMm);
     edtMm = new QLineEdit(this);
     edtMm->setObjectName(QStringLiteral("edtMm"));
-    edtMm->setMaxLength(50);
+    edtMm->setMaxLength(TextLimit::kNote);
     headerRow->addWidget(edtMm, 1);
     pageLayout->addLayout(headerRow);
     if (inputBar != nullptr) {

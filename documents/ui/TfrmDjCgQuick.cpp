@@ -4,6 +4,7 @@
 #include "core/DbError.h"
 #include "core/DbProc.h"
 #include "core/MainDM.h"
+#include "core/TextLimits.h"
 #include "masterdata/ui/StyleHeaderEditors.h"
 #include "masterdata/ui/TfrmSelBrand.h"
 #include "masterdata/ui/TfrmSelColor.h"
@@ -448,9 +449,9 @@ QWidget* TfrmDjCg::createMatrixTab()
 QWidget* TfrmDjCg::createNormalTab()
 {
     auto* tab = new QWidget;
-    edtSpno2 = newLookUp(tab, "edtSpno2", 20);
+    edtSpno2 = newLookUp(tab, "edtSpno2", TextLimit::kCode);
     lblNew2 = newFlag(tab, "lblNew2");
-    edtBarcode2 = newEdit(tab, "edtBarcode2", 20);
+    edtBarcode2 = newEdit(tab, "edtBarcode2", TextLimit::kCode);
     edtModal2 = newEdit(tab, "edtModal2", 60);
     edtColor2 = newLookUp(tab, "edtColor2", 50);
     edtSize2 = newLookUp(tab, "edtSize2", 50);

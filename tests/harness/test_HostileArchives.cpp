@@ -21,8 +21,6 @@
 
 #include <sqlite3.h>
 
-#include <zip.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -70,19 +68,6 @@ QByteArray declaringSize(QByteArray zip, quint32 size)
     EXPECT_GT(central, 0);
     put(central + 24, size);
     return zip;
-}
-
-// A deflated archive of the entries.
-void writeDeflated(const QString& path, const ArchiveEntries& entries)
-{
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(za, nullptr);
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* src = zip_source_buffer(za, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
-        ASSERT_GE(zip_file_add(za, name.toUtf8().constData(), src, 0), 0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
 }
 
 class HostileArchives : public ArchiveTest {
@@ -191,7 +176,7 @@ TEST_F(HostileArchives, BrokenArchivesAreRefusedInChinese)
     addBulk(3000);
     const QByteArray good = databaseBytes();
     const QString deflated = out.filePath(u"deflated.bak"_s);
-    writeDeflated(deflated, {{kArchiveEntry, good}});
+    writeArchive(deflated, {{kArchiveEntry, good}}, true);
     const QByteArray zip = readFile(deflated);
 
     // Two entries, then the second renamed to the first one's name.

@@ -281,6 +281,21 @@ TEST_F(BatchTest, LinesTakeTheUnitPriceOfTheirBatch)
     EXPECT_DOUBLE_EQ(goods(u"B"_s, u"cbje"_s), 30);
 }
 
+// A line numbered by no whole number (written by hand into the file) cannot
+// be placed among the month's lines as they are kept for the next position;
+// the method then reads its lines itself and costs them as it costs any.
+TEST_F(BatchTest, ALineNumberedOddlyIsCostedFromItsBatchToo)
+{
+    const int sale = docs.doc(u"203"_s, u"2024-03-02 10:00:00"_s,
+                              {{.spno = u"A"_s, .sl = 2, .je = 60, .pccode = u"000X"_s},
+                               {.spno = u"A"_s, .sl = 2, .je = 60, .pccode = u"302C"_s}});
+    conn().exec(u"update djd set xh = 2.5 where pid = :p and xh = 2"_s, {{u":p"_s, sale}});
+    runMarch();
+    EXPECT_DOUBLE_EQ(docs.cbje(sale, 1), 25);
+    EXPECT_EQ(conn().scalar(u"select cbje from djd where pid = :p and xh = 2.5"_s, {{u":p"_s, sale}}),
+              QVariant(18.0));
+}
+
 // A batch's price is that of its first receipt line in document and line
 // order, whatever the documents' dates, its code in any letter case.
 TEST_F(BatchTest, TheFirstLineOfABatchGivesItsPrice)

@@ -20,17 +20,6 @@ namespace {
 
 using Line = StockDocs::Line;
 
-// Removes what kept positions need, as in a database from before them.
-void dropAdditions(Connection& c)
-{
-    for (const char* t : {"kjqye_djm_bi", "kjqye_djm_bu", "kjqye_djm_bd", "kjqye_djd_bi", "kjqye_djd_bu",
-                          "kjqye_djd_bp", "kjqye_djd_bd"}) {
-        c.exec(u"drop trigger "_s + QString::fromLatin1(t));
-    }
-    c.exec(u"drop table kjqyed"_s);
-    c.exec(u"drop table kjqyem"_s);
-}
-
 // The current cutoffs' days, in order, as "2024-04-01,2024-05-01".
 std::string cutoffs(Connection& c)
 {
@@ -64,7 +53,8 @@ protected:
         fullPath = file(u"full.mdb"_s);
         conn().exec(u"vacuum into :f"_s, {{u":f"_s, fullPath}});
         full.open(fullPath);
-        dropAdditions(full);
+        // As in a database from before kept positions.
+        DbSetup::dropSchemaAdditions(full);
         ASSERT_TRUE(DbSetup::hasSchemaAdditions(conn()));
         ASSERT_FALSE(DbSetup::hasSchemaAdditions(full));
     }

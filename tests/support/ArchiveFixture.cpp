@@ -39,7 +39,7 @@ ArchiveEntries readArchive(const QString& path)
     return out;
 }
 
-void writeArchive(const QString& path, const ArchiveEntries& entries)
+void writeArchive(const QString& path, const ArchiveEntries& entries, bool deflated)
 {
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -50,7 +50,7 @@ void writeArchive(const QString& path, const ArchiveEntries& entries)
         zip_source_t* src = zip_source_buffer(za, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
         const zip_int64_t idx = zip_file_add(za, name.toUtf8().constData(), src, 0);
         ASSERT_GE(idx, 0);
-        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), deflated ? ZIP_CM_DEFAULT : ZIP_CM_STORE, 0);
     }
     ASSERT_EQ(zip_close(za), 0);
 }

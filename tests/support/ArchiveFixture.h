@@ -14,8 +14,9 @@ using ArchiveEntries = QList<QPair<QString, QByteArray>>;
 
 // The entries of a zip archive: name and bytes.
 ArchiveEntries readArchive(const QString& path);
-// Writes an archive of the given entries (stored, so a test can damage the data).
-void writeArchive(const QString& path, const ArchiveEntries& entries);
+// Writes an archive of the given entries: stored, so a test can damage the
+// data, or deflated as a backup writes them.
+void writeArchive(const QString& path, const ArchiveEntries& entries, bool deflated = false);
 
 // A logged-in database with a folder for archives, and the readers that tell
 // whether a backup or restore changed anything.
