@@ -1,5 +1,7 @@
 #include "GoodsList.h"
 
+#include "core/CodeTable.h"
+
 #include <algorithm>
 #include <string>
 
@@ -31,12 +33,11 @@ ListQuery categoryCondition(const QString& typeno)
             {{QStringLiteral(":code"), PickerQueries::likeStartsWith(typeno)}}};
 }
 
-// A byte as a column declared "collate nocase" compares it: an ASCII capital
-// as its small letter, every other byte as it is.
+// A byte as a column declared "collate nocase" compares it, as a number from
+// 0 to 255.
 unsigned char folded(char c)
 {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + ('a' - 'A')) : b;
+    return static_cast<unsigned char>(foldCodeByte(c));
 }
 
 // Texts as such a column orders them: byte by byte, folded, a text before a
