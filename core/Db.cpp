@@ -980,6 +980,13 @@ void requireTransaction(const Transaction& tx, const Connection& conn)
 
 // ---------------------------------------------------------------- RowReader
 
+EngineHandle::~EngineHandle()
+{
+    if (db != nullptr) {
+        sqlite3_close_v2(db);
+    }
+}
+
 sqlite3* nativeHandle(Connection& conn)
 {
     if (!conn.isOpen()) {

@@ -214,6 +214,16 @@ QString engineCodeText(int code);
 // The connection's SQLite handle; throws DbError when it is not open.
 sqlite3* nativeHandle(Connection& conn);
 
+// A handle opened on a file beside the connection (a backup's copy, a schema
+// read in memory), closed when this goes.
+struct EngineHandle {
+    sqlite3* db = nullptr;
+    EngineHandle() = default;
+    EngineHandle(const EngineHandle&) = delete;
+    EngineHandle& operator=(const EngineHandle&) = delete;
+    ~EngineHandle();
+};
+
 // The error of a statement run through the handle (result code rc), in the
 // words the user is shown.
 DbError engineError(sqlite3* db, int rc, const QString& sql);

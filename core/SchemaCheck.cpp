@@ -48,16 +48,6 @@ const EarlierForm kEarlierForms[] = {
     {"index", "ix_djm_member_type", "create index ix_djm_member_type on djm (membercode, djtype)"},
 };
 
-struct Handle {
-    sqlite3* db = nullptr;
-    ~Handle()
-    {
-        if (db != nullptr) {
-            sqlite3_close_v2(db);
-        }
-    }
-};
-
 [[noreturn]] void fail(int rc, const QString& what)
 {
     throw DbError(what + QStringLiteral("：") + engineCodeText(rc));
@@ -126,7 +116,7 @@ QList<Stored> storedSchema(sqlite3* db, bool withLookupStorage)
 // The schema the program's script makes, in a database of its own in memory.
 QList<Stored> programSchema(bool withLookupStorage)
 {
-    Handle mem;
+    EngineHandle mem;
     if (sqlite3_open_v2(":memory:", &mem.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         throw DbError(QStringLiteral("内存不足"));
     }

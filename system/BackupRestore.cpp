@@ -308,16 +308,6 @@ int onZipCancel(zip_t*, void* ud)
 
 // ---- sqlite handles
 
-struct SqliteHandle {
-    sqlite3* db = nullptr;
-    ~SqliteHandle()
-    {
-        if (db != nullptr) {
-            sqlite3_close_v2(db);
-        }
-    }
-};
-
 sqlite3* liveHandle(Connection& conn)
 {
     try {
@@ -336,7 +326,7 @@ void snapshotInto(Connection& conn, const QString& path, bool durable)
         throw ArchiveError(QStringLiteral("有未完成的事务"));
     }
     sqlite3* live = liveHandle(conn);
-    SqliteHandle dest;
+    EngineHandle dest;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &dest.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -378,7 +368,7 @@ QStringList column(sqlite3* db, const char* sql)
 
 // A file from outside: its schema may not change the program's view of
 // SQLite's own tables, nor run functions it names.
-void openExtracted(SqliteHandle& source, const QString& path)
+void openExtracted(EngineHandle& source, const QString& path)
 {
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &source.db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -394,7 +384,7 @@ void openExtracted(SqliteHandle& source, const QString& path)
 // program's: no trigger, view or function of its own. What the program derives
 // from the documents is made afresh rather than taken from outside: the kept
 // positions of the month-end, the goods look-up index.
-void makeRestorable(SqliteHandle& source, const QString& path)
+void makeRestorable(EngineHandle& source, const QString& path)
 {
     sqlite3* db = source.db;
     const QString damaged = QStringLiteral("备份文件中的数据库已损坏");
@@ -691,7 +681,7 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
     const QString extracted = work.filePath(kArchiveEntry);
     extractEntry(archivePath, extracted, QFileInfo(conn.path()).size(), progress);
 
-    SqliteHandle source;
+    EngineHandle source;
     openExtracted(source, extracted);
     makeRestorable(source, extracted);
     // The program's files all have the page size of the live one; SQLite copies
