@@ -699,3 +699,38 @@ TEST_F(BackupTest, FailedRestoreSaysWhereTheCurrentDataIsKept)
     }
     expectUsable();
 }
+
+// The disk fills while the restore copies into the database: the dialog says
+// so and where the data it was to replace is kept, and the data is as it was.
+TEST_F(BackupTest, RestoreDialogSaysWhereTheDataIsKeptWhenTheDiskFills)
+{
+    addBulk(5000);
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);
+    conn().exec(u"delete from memberadjust"_s);
+    conn().exec(u"vacuum"_s);
+    addBill(conn(), 1);
+    const QString before = contents();
+    // The database may grow by a few pages only, as on a disk that is nearly full.
+    const int pages = conn().scalar(u"pragma page_count"_s).toInt();
+    conn().exec(u"pragma max_page_count = %1"_s.arg(pages + 50));
+
+    ScriptedChooser chooser;
+    chooser.answer = archive;
+    prompts.answer(Answer::Yes);
+    TfrmRestore dlg;
+    dlg.btnRestore->click();
+    const QString kept = file(u"data/tarvex_old_20140305_140709.mdb"_s);
+    ASSERT_EQ(prompts.entries().size(), 2);
+    EXPECT_EQ(prompts.entries()[1].icon, MsgIcon::Error);
+    EXPECT_EQ(prompts.last(), u"恢复失败(复制数据失败：磁盘空间已满)\r原来的数据已保存为：\r"_s +
+                                  QDir::toNativeSeparators(kept));
+
+    conn().exec(u"pragma max_page_count = 1073741823"_s);
+    EXPECT_EQ(contents(), before);
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    Connection old;
+    old.open(kept);
+    EXPECT_EQ(old.scalar(u"select count(*) from djm"_s).toInt(), 1);
+    expectUsable();
+}
