@@ -1,8 +1,10 @@
 // Backup and restore of a copy of the generated database (about 100 MB) against
-// what they cannot do without: zipping the database file itself at the same
-// deflate level, and extracting the entry plus one integrity check of it. The
-// counter "ratio" is the program's time over that floor; each is the best of
-// three runs taken in turn, so a busy machine counts against neither.
+// what they cannot do without: one integrity check of the database (the
+// restore's own check, which the backup runs first) plus zipping the database
+// file itself at the same deflate level, and extracting the entry plus one
+// integrity check of it. The counter "ratio" is the program's time over that
+// floor; each is the best of three runs taken in turn, so a busy machine counts
+// against neither. "snapshot_s" is the backup's check and snapshot.
 #include "Generator.h"
 
 #include "core/Db.h"
@@ -102,11 +104,14 @@ void BM_Backup_Database(benchmark::State& state)
         });
         backup = std::min(backup, secondsSince(t0));
         t0 = BenchClock::now();
+        if (conn.scalar(QStringLiteral("pragma integrity_check")).toString() != QStringLiteral("ok")) {
+            throw std::runtime_error("integrity check failed");
+        }
         zipFile(conn.path(), plain);
         floor = std::min(floor, secondsSince(t0));
     }
     state.counters["backup_s"] = backup;
-    state.counters["zip_file_s"] = floor;
+    state.counters["check_zip_file_s"] = floor;
     state.counters["snapshot_s"] = snapshot;
     state.counters["ratio"] = backup / floor;
     state.counters["archive_MB"] = static_cast<double>(QFileInfo(archive).size()) / 1e6;

@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -68,6 +70,21 @@ struct Stored {
     QString text;
 };
 
+// SQLite's statistics of the data, made by a database tool's ANALYZE: derived,
+// as the look-up index is, and never part of the program's schema.
+bool isStatistics(const QString& type, const QString& name)
+{
+    if (type != QLatin1String("table")) {
+        return false;
+    }
+    for (const char* table : {"sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"}) {
+        if (name.compare(QLatin1String(table), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isLookupStorage(const QString& type, const QString& name)
 {
     if (type != QLatin1String("table")) {
@@ -81,7 +98,7 @@ bool isLookupStorage(const QString& type, const QString& name)
     return false;
 }
 
-QList<Stored> storedSchema(sqlite3* db, bool withLookupStorage)
+QList<Stored> storedSchema(sqlite3* db)
 {
     sqlite3_stmt* st = nullptr;
     const char* sql = "select type, name, tbl_name, sql from sqlite_master order by rowid";
@@ -102,9 +119,6 @@ QList<Stored> storedSchema(sqlite3* db, bool withLookupStorage)
         s.object.table = text(2);
         s.text = text(3);
         s.object.sql = normalisedSql(s.text);
-        if (!withLookupStorage && isLookupStorage(s.object.type, s.object.name)) {
-            continue;
-        }
         out << s;
     }
     if (rc != SQLITE_DONE) {
@@ -113,15 +127,70 @@ QList<Stored> storedSchema(sqlite3* db, bool withLookupStorage)
     return out;
 }
 
-// The schema the program's script makes, in a database of its own in memory.
-QList<Stored> programSchema(bool withLookupStorage)
+// The settings of the look-up index, each row as "key=value" in SQL's own
+// notation, in order.
+QStringList lookupSettings(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("select quote(k) || '=' || quote(v) from \"%1_config\" order by 1")
+                               .arg(kLookupIndex)
+                               .toUtf8();
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc, QStringLiteral("读取数据库结构失败"));
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    QStringList out;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                 sqlite3_column_bytes(st, 0));
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc, QStringLiteral("读取数据库结构失败"));
+    }
+    return out;
+}
+
+// The rows of the look-up index's data table.
+using DataRows = QList<QPair<qint64, QByteArray>>;
+
+DataRows lookupData(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql =
+        QStringLiteral("select id, block from \"%1_data\" order by id").arg(kLookupIndex).toUtf8();
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc, QStringLiteral("读取数据库结构失败"));
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    DataRows out;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* block = static_cast<const char*>(sqlite3_column_blob(st, 1));
+        out.append({sqlite3_column_int64(st, 0), QByteArray(block, sqlite3_column_bytes(st, 1))});
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc, QStringLiteral("读取数据库结构失败"));
+    }
+    return out;
+}
+
+// The schema the program's script makes, in a database of its own in memory,
+// with the settings and the data its look-up index starts with, empty.
+struct Program {
+    QList<Stored> objects;
+    QStringList settings;
+    DataRows emptyData;
+};
+
+Program programSchema()
 {
     EngineHandle mem;
     if (sqlite3_open_v2(":memory:", &mem.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         throw DbError(QStringLiteral("内存不足"));
     }
     exec(mem.db, DbSetup::schemaScript());
-    return storedSchema(mem.db, withLookupStorage);
+    return {storedSchema(mem.db), lookupSettings(mem.db), lookupData(mem.db)};
 }
 
 QString key(const SchemaObject& o)
@@ -173,9 +242,83 @@ QString textEncoding(sqlite3* db)
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
 }
 
+// Gives the look-up index the data of an empty one, in place of what it held,
+// through a table that a defensive connection keeps from ordinary statements.
+void resetLookupData(sqlite3* db, const DataRows& rows)
+{
+    int defensive = 0;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+    const auto restore =
+        qScopeGuard([&] { sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, defensive, nullptr); });
+    exec(db, QStringLiteral("delete from \"%1_data\"").arg(kLookupIndex));
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql =
+        QStringLiteral("insert into \"%1_data\" (id, block) values (?, ?)").arg(kLookupIndex).toUtf8();
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc, QStringLiteral("更新数据库结构失败"));
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    for (const auto& [id, block] : rows) {
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, id);
+        sqlite3_bind_blob(st, 2, block.constData(), static_cast<int>(block.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            fail(rc, QStringLiteral("更新数据库结构失败"));
+        }
+    }
+}
+
 QString describe(const SchemaObject& o)
 {
     return o.type + QLatin1Char(' ') + o.name;
+}
+
+// The kind of an object in the user's words.
+QString typeText(const QString& type)
+{
+    if (type == QLatin1String("table")) {
+        return QStringLiteral("表");
+    }
+    if (type == QLatin1String("index")) {
+        return QStringLiteral("索引");
+    }
+    if (type == QLatin1String("trigger")) {
+        return QStringLiteral("触发器");
+    }
+    if (type == QLatin1String("view")) {
+        return QStringLiteral("视图");
+    }
+    return type;
+}
+
+Result foreign(const QString& difference, const QString& reason)
+{
+    Result r;
+    r.verdict = Verdict::Foreign;
+    r.difference = difference;
+    r.reason = reason;
+    return r;
+}
+
+Result missing(const SchemaObject& o)
+{
+    return foreign(QStringLiteral("missing ") + describe(o),
+                   QStringLiteral("缺少") + typeText(o.type) + QLatin1Char(' ') + o.name);
+}
+
+Result different(const SchemaObject& o)
+{
+    return foreign(QStringLiteral("different ") + describe(o),
+                   typeText(o.type) + QLatin1Char(' ') + o.name + QStringLiteral(" 与本系统的不同"));
+}
+
+Result extra(const SchemaObject& o)
+{
+    return foreign(QStringLiteral("extra ") + describe(o),
+                   QStringLiteral("多出") + typeText(o.type) + QLatin1Char(' ') + o.name);
 }
 
 }  // namespace
@@ -248,37 +391,37 @@ QString normalisedSql(const QString& sql)
     return tokens.join(QLatin1Char(' '));
 }
 
-namespace {
-// The objects of the database in the order they were made, SQLite's own tables
-// among them (the counters of the keys it numbers; statistics no release of the
-// program gathers), without the storage tables of the goods look-up index,
-// which that index makes and keeps itself.
-QList<SchemaObject> schemaOf(sqlite3* db)
-{
-    QList<SchemaObject> out;
-    for (const Stored& s : storedSchema(db, false)) {
-        out << s.object;
-    }
-    return out;
-}
-}  // namespace
-
 Result compare(sqlite3* db)
 {
-    Result r;
     // Texts as the program writes them: a file of another encoding would be
     // read by every connection already open as if it were of theirs.
     const QString encoding = textEncoding(db);
     if (encoding != QLatin1String("UTF-8")) {
-        r.difference = QStringLiteral("encoding ") + encoding;
-        return r;
+        return foreign(QStringLiteral("encoding ") + encoding,
+                       QStringLiteral("文字编码为 %1，本系统为 UTF-8").arg(encoding));
     }
+    // The objects of the database in the order they were made, SQLite's own
+    // tables among them (the counters of the keys it numbers), but neither its
+    // statistics nor the storage tables of the goods look-up index, which that
+    // index makes and keeps itself and which are looked at on their own below.
     QHash<QString, SchemaObject> have;
-    for (const SchemaObject& o : schemaOf(db)) {
-        have.insert(key(o), o);
+    QHash<QString, SchemaObject> storage;
+    for (const Stored& s : storedSchema(db)) {
+        if (isStatistics(s.object.type, s.object.name)) {
+            continue;
+        }
+        (isLookupStorage(s.object.type, s.object.name) ? storage : have).insert(key(s.object), s.object);
     }
-    for (const Stored& s : programSchema(false)) {
+    const bool hasLookup = have.contains(QStringLiteral("table ") + kLookupIndex);
+    const Program programDb = programSchema();
+    QList<SchemaObject> programStorage;
+    Result r;
+    for (const Stored& s : programDb.objects) {
         const SchemaObject& program = s.object;
+        if (isLookupStorage(program.type, program.name)) {
+            programStorage << program;
+            continue;
+        }
         auto it = have.constFind(key(program));
         const SchemaObject* found = it == have.constEnd() ? nullptr : &*it;
         if (found != nullptr && sameObject(*found, program)) {
@@ -286,18 +429,36 @@ Result compare(sqlite3* db)
             continue;
         }
         if (!earlierForm(program, found)) {
-            r.difference = found == nullptr ? QStringLiteral("missing ") + describe(program)
-                                            : QStringLiteral("different ") + describe(program);
-            r.verdict = Verdict::Foreign;
-            return r;
+            return found == nullptr ? missing(program) : different(program);
         }
         r.upgrades << describe(program);
         have.remove(key(program));
     }
     if (!have.isEmpty()) {
-        r.difference = QStringLiteral("extra ") + describe(*have.cbegin());
-        r.verdict = Verdict::Foreign;
-        return r;
+        return extra(*have.cbegin());
+    }
+    // The look-up index's content is made afresh from the goods whatever it
+    // holds, but its storage tables and its settings are its definition, and
+    // no release of the program makes them otherwise. Without the index there
+    // is no storage of it either.
+    if (hasLookup) {
+        for (const SchemaObject& program : programStorage) {
+            auto it = storage.constFind(key(program));
+            if (it == storage.constEnd()) {
+                return missing(program);
+            }
+            if (!sameObject(*it, program)) {
+                return different(program);
+            }
+            storage.remove(key(program));
+        }
+    }
+    if (!storage.isEmpty()) {
+        return extra(*storage.cbegin());
+    }
+    if (hasLookup && lookupSettings(db) != programDb.settings) {
+        return foreign(QStringLiteral("settings of ") + kLookupIndex,
+                       QStringLiteral("商品查询索引的设置与本系统的不同"));
     }
     r.verdict = r.upgrades.isEmpty() ? Verdict::Same : Verdict::Earlier;
     return r;
@@ -309,12 +470,13 @@ void bringUpToDate(sqlite3* db)
     if (r.verdict == Verdict::Foreign) {
         throw DbError(QStringLiteral("不是本系统的数据库"));
     }
-    const QList<Stored> program = programSchema(true);
+    const Program programDb = programSchema();
+    const QList<Stored>& program = programDb.objects;
     exec(db, QStringLiteral("begin immediate"));
     try {
         // Older forms of changed objects go; names come from the program's own schema.
         QHash<QString, QString> haveSql;
-        for (const Stored& s : storedSchema(db, true)) {
+        for (const Stored& s : storedSchema(db)) {
             haveSql.insert(key(s.object), s.object.sql);
         }
         for (const Stored& s : program) {
@@ -323,14 +485,26 @@ void bringUpToDate(sqlite3* db)
                 exec(db, QStringLiteral("drop %1 \"%2\"").arg(s.object.type, s.object.name));
             }
         }
+        // Statistics a database tool gathered are derived from the data the
+        // file held: they go, as what the look-up index held does.
+        for (const Stored& s : storedSchema(db)) {
+            if (isStatistics(s.object.type, s.object.name)) {
+                exec(db, QStringLiteral("drop table \"%1\"").arg(s.object.name.toLower()));
+            }
+        }
         // The look-up index is made afresh from the goods: what it held came
-        // from outside with the file.
+        // from outside with the file. SQLite reads the index's data table when
+        // it drops the index, so that is first made the data of an empty index,
+        // unread; its settings, which it reads too, were found the program's.
+        if (haveSql.contains(QStringLiteral("table ") + kLookupIndex)) {
+            resetLookupData(db, programDb.emptyData);
+        }
         exec(db, QStringLiteral("drop table if exists \"%1\"").arg(kLookupIndex));
         for (const char* suffix : kLookupStorage) {
             exec(db, QStringLiteral("drop table if exists \"%1_%2\"").arg(kLookupIndex, QLatin1String(suffix)));
         }
         QHash<QString, bool> present;
-        for (const Stored& s : storedSchema(db, true)) {
+        for (const Stored& s : storedSchema(db)) {
             present.insert(key(s.object), true);
         }
         for (const Stored& s : program) {
@@ -344,7 +518,7 @@ void bringUpToDate(sqlite3* db)
         exec(db, QStringLiteral("insert into \"%1\" (\"%1\") values ('rebuild')").arg(kLookupIndex));
 
         QList<SchemaObject> now;
-        for (const Stored& s : storedSchema(db, true)) {
+        for (const Stored& s : storedSchema(db)) {
             now << s.object;
         }
         QList<SchemaObject> wanted;

@@ -28,16 +28,22 @@ struct Result {
     Verdict verdict = Verdict::Foreign;
     // Earlier: the objects bringUpToDate makes or makes again, "type name" each.
     QStringList upgrades;
-    // Foreign: the first difference found, for the log of a test.
+    // Foreign: the first difference found, for the log of a test, and in the
+    // user's words.
     QString difference;
+    QString reason;
 };
 
+// Statistics of SQLite's (ANALYZE) are no part of a schema: they are set
+// aside, as the content of the look-up index is, whose storage tables and
+// settings must be those the program makes.
 Result compare(sqlite3* db);
 
 // Brings a database whose verdict is Earlier or Same up to date in one
 // transaction: the objects added since are made as the schema script makes
-// them, and the goods look-up index is made afresh from the goods. Refuses
-// (DbError) a database of any other verdict; nothing is changed then.
+// them, SQLite's statistics are dropped, and the goods look-up index is made
+// afresh from the goods without reading what it held. Refuses (DbError) a
+// database of any other verdict; nothing is changed then.
 void bringUpToDate(sqlite3* db);
 
 }  // namespace SchemaCheck

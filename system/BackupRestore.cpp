@@ -1,18 +1,17 @@
 #include "BackupRestore.h"
 
 #include "core/Db.h"
-#include "core/DbSetup.h"
-#include "core/SchemaCheck.h"
+#include "core/DbError.h"
+#include "core/DbFile.h"
+#include "core/DiskSpace.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -31,8 +30,6 @@ namespace {
 constexpr int kExtractEnd = 35;
 constexpr int kCheckEnd = 55;
 constexpr int kKeepEnd = 70;
-// Pages copied between two reports of the restore's copy.
-constexpr int kPagesPerStep = 512;
 constexpr zip_uint32_t kDeflateLevel = 1;
 
 // Names of the work folders, each followed by "_" and six characters.
@@ -156,9 +153,15 @@ QString zipErrorText(int code)
     return text;
 }
 
-QString sqliteFailure(const QString& what, int rc)
+// Runs work of the data layer; its failure as an archive's.
+template <typename Work>
+auto engine(Work work)
 {
-    return what + QStringLiteral("：") + engineCodeText(rc);
+    try {
+        return work();
+    } catch (const DbError& e) {
+        throw ArchiveError(e.message());
+    }
 }
 
 // ---- work folders
@@ -306,121 +309,6 @@ int onZipCancel(zip_t*, void* ud)
     return static_cast<ZipWriteState*>(ud)->error ? 1 : 0;
 }
 
-// ---- sqlite handles
-
-sqlite3* liveHandle(Connection& conn)
-{
-    try {
-        return nativeHandle(conn);
-    } catch (const DbError&) {
-        throw ArchiveError(QStringLiteral("数据库未连接"));
-    }
-}
-
-// Copies the pages of the connection's database into a new or empty file, in
-// one read transaction: a consistent snapshot, whatever other workstations
-// commit meanwhile. A durable copy is synced to disk; a temporary one is not.
-void snapshotInto(Connection& conn, const QString& path, bool durable)
-{
-    if (conn.inTransaction()) {
-        throw ArchiveError(QStringLiteral("有未完成的事务"));
-    }
-    sqlite3* live = liveHandle(conn);
-    EngineHandle dest;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &dest.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("无法建立文件 %1").arg(native(path)), rc));
-    }
-    if (!durable) {
-        sqlite3_exec(dest.db, "pragma synchronous=off", nullptr, nullptr, nullptr);
-    }
-    sqlite3_backup* bk = sqlite3_backup_init(dest.db, "main", live, "main");
-    if (bk == nullptr) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), sqlite3_errcode(dest.db)));
-    }
-    // All pages in one step: the source stays in one read transaction.
-    rc = sqlite3_backup_step(bk, -1);
-    const int finished = sqlite3_backup_finish(bk);
-    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), rc != SQLITE_DONE ? rc : finished));
-    }
-}
-
-// The first column of every row of a statement on the archive's database.
-QStringList column(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (rc != SQLITE_OK) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
-    }
-    QStringList out;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
-    }
-    return out;
-}
-
-// A file from outside: its schema may not change the program's view of
-// SQLite's own tables, nor run functions it names.
-void openExtracted(EngineHandle& source, const QString& path)
-{
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &source.db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("备份文件中的数据库已损坏"), rc));
-    }
-    sqlite3_db_config(source.db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(source.db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-}
-
-// The database in the file at path is intact and its schema the program's, or
-// an earlier release's, which is brought up to date; ArchiveError says what is
-// wrong. Nothing of the file runs before its schema was found to be the
-// program's: no trigger, view or function of its own. What the program derives
-// from the documents is made afresh rather than taken from outside: the kept
-// positions of the month-end, the goods look-up index.
-void makeRestorable(EngineHandle& source, const QString& path)
-{
-    sqlite3* db = source.db;
-    const QString damaged = QStringLiteral("备份文件中的数据库已损坏");
-    QStringList result;
-    try {
-        result = column(db, "pragma integrity_check");
-    } catch (const ArchiveError&) {
-        throw ArchiveError(damaged);
-    }
-    if (result != QStringList{QStringLiteral("ok")}) {
-        throw ArchiveError(damaged);
-    }
-    try {
-        if (SchemaCheck::compare(db).verdict == SchemaCheck::Verdict::Foreign) {
-            throw ArchiveError(ArchiveText::kNotOurs);
-        }
-        // The additions as the program makes them in any older database it
-        // opens: dropped with what they kept, and made again, empty.
-        sqlite3_close_v2(source.db);
-        source.db = nullptr;
-        {
-            Connection c;
-            c.open(path);
-            Transaction tx(c);
-            DbSetup::dropSchemaAdditions(c);
-            DbSetup::ensureSchemaAdditions(c);
-            tx.commit();
-            c.close();
-        }
-        openExtracted(source, path);
-        SchemaCheck::bringUpToDate(source.db);
-    } catch (const DbError& e) {
-        throw ArchiveError(e.message());
-    }
-}
-
 // The largest database a restore takes from an archive while the live one has
 // liveSize bytes: a shop's data grows, but not by more than this at once. An
 // archive declaring more is refused before anything is extracted.
@@ -431,12 +319,36 @@ qint64 restoreSizeLimit(qint64 liveSize)
     return qMax(kFloor, liveSize * kGrowth);
 }
 
+constexpr qint64 kMB = 1024 * 1024;
+
+// Refuses the work unless the data folder's disk has `needed` bytes free.
+void requireSpace(const QString& folder, qint64 needed)
+{
+    const qint64 free = DiskSpace::available(folder);
+    if (free >= 0 && needed > free) {
+        throw ArchiveError(QStringLiteral("磁盘空间不足：恢复需要 %1 MB，数据文件夹所在的磁盘只有 %2 MB")
+                               .arg((needed + kMB - 1) / kMB)
+                               .arg(free / kMB));
+    }
+}
+
+// The space the copy over the live database takes beyond what is there: the
+// copy writes every page of the source into the database's journal (its WAL,
+// which keeps that size afterwards), and the database file grows to the
+// source's size when the journal is copied into it.
+qint64 copySpace(qint64 sourceBytes, qint64 liveFile)
+{
+    return sourceBytes + qMax<qint64>(0, sourceBytes - liveFile);
+}
+
 // Extracts the archive's one entry "tarvex.mdb" into the file; refuses any other
 // archive. The entry's name is only compared, never used as a path. An entry
-// larger than the limit, or than the data folder can take, is refused before
-// anything is written; one that gives more than it declared, or is no SQLite
-// database, as soon as that shows.
-void extractEntry(const QString& archivePath, const QString& target, qint64 liveSize, const ArchiveProgress& progress)
+// larger than the limit, or than the restore as a whole would find space for
+// on the data folder's disk, is refused before anything is written; one that
+// gives more than it declared, or is no SQLite database, as soon as that shows.
+// liveFile is the size of the database file, liveBytes that of its pages.
+void extractEntry(const QString& archivePath, const QString& target, qint64 liveFile, qint64 liveBytes,
+                  const ArchiveProgress& progress)
 {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -457,20 +369,15 @@ void extractEntry(const QString& archivePath, const QString& target, qint64 live
     if ((st.valid & ZIP_STAT_SIZE) == 0) {
         throw ArchiveError(QStringLiteral("备份文件已损坏：") + zipCodeText(ZIP_ER_INCONS));
     }
-    const auto declared = static_cast<qint64>(qMin<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max()));
-    constexpr qint64 kMB = 1024 * 1024;
-    if (declared > restoreSizeLimit(liveSize)) {
-        throw ArchiveError(QStringLiteral("备份文件中的数据库过大（%1 MB），不是本系统的备份文件").arg(declared / kMB));
+    const auto declared =
+        static_cast<qint64>(qMin<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max()));
+    if (declared > restoreSizeLimit(liveFile)) {
+        throw ArchiveError(
+            QStringLiteral("备份文件中的数据库过大（%1 MB），不是本系统的备份文件").arg(declared / kMB));
     }
-    // The extracted file, the copy of the current data kept, and the database
-    // grown to the archive's size.
-    const qint64 needed = declared + liveSize + qMax<qint64>(0, declared - liveSize);
-    const qint64 free = QStorageInfo(QFileInfo(target).absolutePath()).bytesAvailable();
-    if (free >= 0 && needed > free) {
-        throw ArchiveError(QStringLiteral("磁盘空间不足：恢复需要 %1 MB，数据文件夹所在的磁盘只有 %2 MB")
-                               .arg((needed + kMB - 1) / kMB)
-                               .arg(free / kMB));
-    }
+    // The extracted file, the copy of the current data kept, and the copy over
+    // the database.
+    requireSpace(QFileInfo(target).absolutePath(), declared + liveBytes + copySpace(declared, liveFile));
     const double total = declared > 0 ? static_cast<double>(declared) : 1.0;
 
     zip_file_t* zf = zip_fopen_index(za, 0, 0);
@@ -522,46 +429,11 @@ void extractEntry(const QString& archivePath, const QString& target, qint64 live
     }
 }
 
-// Copies the source database over the open one in one write transaction; a
-// failure or an exception from the progress report rolls it back.
-void copyInto(sqlite3* live, sqlite3* source, const ArchiveProgress& progress)
+// The size in bytes of the pages of the connection's database.
+qint64 databaseBytes(Connection& conn)
 {
-    sqlite3_backup* bk = sqlite3_backup_init(live, "main", source, "main");
-    if (bk == nullptr) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), sqlite3_errcode(live)));
-    }
-    std::unique_ptr<sqlite3_backup, int (*)(sqlite3_backup*)> guard(bk, sqlite3_backup_finish);
-    int rc;
-    while ((rc = sqlite3_backup_step(bk, kPagesPerStep)) == SQLITE_OK) {
-        const int total = sqlite3_backup_pagecount(bk);
-        const int left = sqlite3_backup_remaining(bk);
-        if (total > 0) {
-            report(progress, kKeepEnd + (100 - kKeepEnd - 1) * (total - left) / total);
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), rc));
-    }
-    const int finished = sqlite3_backup_finish(guard.release());
-    if (finished != SQLITE_OK) {
-        throw ArchiveError(sqliteFailure(QStringLiteral("复制数据失败"), finished));
-    }
-}
-
-// Waits as long as any save does for the other workstations to finish writing;
-// a database that stays busy is refused before the long work starts.
-void requireWritable(sqlite3* live)
-{
-    int rc = sqlite3_exec(live, "begin immediate", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(live, "commit", nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        if (sqlite3_get_autocommit(live) == 0) {
-            sqlite3_exec(live, "rollback", nullptr, nullptr, nullptr);
-        }
-        throw ArchiveError(engineCodeText(rc));
-    }
+    return conn.scalar(QStringLiteral("pragma page_count")).toLongLong() *
+           conn.scalar(QStringLiteral("pragma page_size")).toLongLong();
 }
 
 }  // namespace
@@ -580,7 +452,7 @@ QString BackupFileName(const QDateTime& at)
 }
 
 void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveProgress& progress,
-                    qint64 memoryLimit)
+                    qint64 memoryLimit, const UnrestorableBackup& goOn)
 {
     report(progress, 0);
     const QString folder = dataFolder(conn);
@@ -589,26 +461,39 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
     }
     const QFileInfo target(archivePath);
     if (!target.absoluteDir().exists()) {
-        throw ArchiveError(QStringLiteral("无法写入文件 %1：%2").arg(native(archivePath), systemErrorText(ENOENT)));
+        throw ArchiveError(
+            QStringLiteral("无法写入文件 %1：%2").arg(native(archivePath), systemErrorText(ENOENT)));
+    }
+    // The restore's own check, before anything is written: a backup that
+    // could not be restored is never made without a word.
+    const DbFile::Verdict verdict = engine([&] { return DbFile::checkLive(conn); });
+    if (!verdict.taken()) {
+        if (!goOn) {
+            throw ArchiveError(ArchiveText::unrestorable(verdict.reason));
+        }
+        if (!goOn(verdict.reason)) {
+            throw Aborted();
+        }
     }
     removeAbandoned(folder, kSnapshotWork);
     removeAbandoned(target.absolutePath(), kBackupWork);
 
     // The snapshot: in memory when the database is small enough, else in a
     // temporary file beside it.
-    std::unique_ptr<unsigned char, void (*)(void*)> image(nullptr, sqlite3_free);
-    sqlite3_int64 imageSize = 0;
+    std::unique_ptr<DbFile::Image> image;
     std::unique_ptr<WorkFolder> snapshotWork;
     QString snapshot;
-    const qint64 dbSize = conn.scalar(QStringLiteral("pragma page_count")).toLongLong() *
-                          conn.scalar(QStringLiteral("pragma page_size")).toLongLong();
+    const qint64 dbSize = databaseBytes(conn);
     if (dbSize <= memoryLimit) {
-        image.reset(sqlite3_serialize(liveHandle(conn), "main", &imageSize, 0));
+        image = engine([&] { return std::make_unique<DbFile::Image>(conn); });
+        if (image->isEmpty()) {
+            image.reset();
+        }
     }
     if (!image) {
         snapshotWork = std::make_unique<WorkFolder>(folder, kSnapshotWork);
         snapshot = snapshotWork->filePath(kArchiveEntry);
-        snapshotInto(conn, snapshot, false);
+        engine([&] { DbFile::copyTo(conn, snapshot, false); });
     }
     report(progress, 20);
 
@@ -626,8 +511,9 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
         zip_discard(za);
         return ArchiveError(why);
     };
-    zip_source_t* src = image ? zip_source_buffer(za, image.get(), static_cast<zip_uint64_t>(imageSize), 0)
-                              : zip_source_file(za, QFile::encodeName(snapshot).constData(), 0, -1);
+    zip_source_t* src =
+        image ? zip_source_buffer(za, image->data(), static_cast<zip_uint64_t>(image->size()), 0)
+              : zip_source_file(za, QFile::encodeName(snapshot).constData(), 0, -1);
     if (src == nullptr) {
         throw fail();
     }
@@ -668,8 +554,7 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
     if (conn.inTransaction()) {
         throw ArchiveError(QStringLiteral("有未完成的事务"));
     }
-    sqlite3* live = liveHandle(conn);
-    requireWritable(live);
+    engine([&] { DbFile::requireWritable(conn); });
     removeAbandoned(folder, kRestoreWork);
     const QString kept =
         folder + QStringLiteral("/tarvex_old_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".mdb");
@@ -679,30 +564,50 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
 
     const WorkFolder work(folder, kRestoreWork);
     const QString extracted = work.filePath(kArchiveEntry);
-    extractEntry(archivePath, extracted, QFileInfo(conn.path()).size(), progress);
+    const qint64 liveFile = QFileInfo(conn.path()).size();
+    extractEntry(archivePath, extracted, liveFile, databaseBytes(conn), progress);
 
-    EngineHandle source;
-    openExtracted(source, extracted);
-    makeRestorable(source, extracted);
-    // The program's files all have the page size of the live one; SQLite copies
-    // no other into a file in WAL mode, and would say the file were read-only.
-    const char* pageSize = "pragma page_size";
-    if (column(source.db, pageSize) != column(live, pageSize)) {
+    // Nothing of the extracted database changes before the check took it.
+    std::unique_ptr<DbFile::Outside> source =
+        engine([&] { return std::make_unique<DbFile::Outside>(extracted); });
+    const DbFile::Verdict verdict = engine([&] { return source->check(DbFile::pageSize(conn)); });
+    if (verdict.kind == DbFile::Verdict::Kind::Damaged) {
+        throw ArchiveError(QStringLiteral("备份文件中的数据库已损坏"));
+    }
+    if (verdict.kind == DbFile::Verdict::Kind::Foreign) {
         throw ArchiveError(ArchiveText::kNotOurs);
     }
+    engine([&] { source->makeProgramOwn(); });
     report(progress, kCheckEnd);
 
     // The current data, complete, before it carries its kept name.
     const QString keeping = work.filePath(QFileInfo(kept).fileName());
     try {
-        snapshotInto(conn, keeping, true);
+        DbFile::copyTo(conn, keeping, true);
         moveInPlace(keeping, kept);
     } catch (const std::exception& e) {
         throw ArchiveError(QStringLiteral("无法保留当前数据：") + errorText(e));
     }
     report(progress, kKeepEnd);
 
-    copyInto(live, source.db, progress);
+    // Until the copy writes into the database, the data kept is the data as
+    // it stays, and goes when the restore fails. Once it wrote, the data kept
+    // is the shop's way back, and the failure says where it is.
+    try {
+        requireSpace(folder, copySpace(engine([&] { return source->size(); }), liveFile));
+        source->copyOver(conn, [&progress](int done, int total) {
+            if (total > 0) {
+                report(progress, kKeepEnd + (100 - kKeepEnd - 1) * done / total);
+            }
+        });
+    } catch (const std::exception& e) {
+        const QString why = errorText(e);
+        if (!source->wroteLive()) {
+            QFile::remove(kept);
+            throw ArchiveError(why);
+        }
+        throw ArchiveError(why, kept);
+    }
     report(progress, 100);
     return kept;
 }

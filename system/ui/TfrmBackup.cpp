@@ -2,6 +2,7 @@
 
 #include "ArchiveDialog.h"
 #include "core/Clock.h"
+#include "core/DbError.h"
 #include "core/MainDM.h"
 #include "core/MyFun.h"
 #include "widgets/PickEdit.h"
@@ -91,8 +92,16 @@ void TfrmBackup::btnBackupClick()
     // separator.
     const QString path = QDir(dir).absoluteFilePath(BackupFileName(Clock::now()));
     ProgressBar1->setValue(0);
+    // A backup the restore would not take is made only when the operator says so.
+    const UnrestorableBackup goOn = [](const QString& reason) {
+        return AskNoYes(ArchiveText::unrestorable(reason) + QStringLiteral("。") + QLatin1Char('\r') +
+                        QStringLiteral("仍要备份吗？"));
+    };
     try {
-        BackupDatabase(dmMain->conn, path, ArchiveDialog::progressTo(ProgressBar1));
+        BackupDatabase(dmMain->conn, path, ArchiveDialog::progressTo(ProgressBar1), kBackupMemoryLimit, goOn);
+    } catch (const Aborted&) {
+        ProgressBar1->setValue(0);
+        return;
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("备份失败(") + errorText(e) + QLatin1Char(')'));
         return;

@@ -65,6 +65,14 @@ void TfrmRestore::btnRestoreClick()
     try {
         kept = RestoreDatabase(dmMain->conn, fi.absoluteFilePath(), Clock::now(),
                                ArchiveDialog::progressTo(ProgressBar1));
+    } catch (const ArchiveError& e) {
+        QString text = QStringLiteral("恢复失败(") + e.reason() + QLatin1Char(')');
+        if (!e.keptCopy().isEmpty()) {
+            text += QLatin1Char('\r') + QStringLiteral("原来的数据已保存为：") + QLatin1Char('\r') +
+                    QDir::toNativeSeparators(e.keptCopy());
+        }
+        ShowError(text);
+        return;
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("恢复失败(") + errorText(e) + QLatin1Char(')'));
         return;

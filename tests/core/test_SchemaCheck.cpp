@@ -54,3 +54,43 @@ TEST(SchemaCheck, DeliveredDatabaseIsTheProgramsOwn)
     EXPECT_EQ(SchemaCheck::compare(db).verdict, SchemaCheck::Verdict::Same);
     sqlite3_close(db);
 }
+
+// What the check tells of a database, in the user's words; SQLite's statistics
+// are no part of the schema, the look-up index's settings are.
+TEST(SchemaCheck, DifferencesAreToldInChinese)
+{
+    QTemporaryDir dir;
+    const QString delivered = dir.filePath(u"tarvex.mdb"_s);
+    DbSetup::createDatabase(delivered);
+    const struct {
+        const char* name;
+        const char* statements;
+        SchemaCheck::Verdict verdict;
+        QString reason;
+    } cases[] = {
+        {"statistics", "analyze", SchemaCheck::Verdict::Same, QString()},
+        {"an extra view", "create view evil as select * from goods", SchemaCheck::Verdict::Foreign,
+         u"多出视图 evil"_s},
+        {"a missing table", "drop table brand", SchemaCheck::Verdict::Foreign, u"缺少表 brand"_s},
+        {"a changed trigger",
+         "drop trigger goods_fts_ai; create trigger goods_fts_ai after insert on goods begin select 1; end",
+         SchemaCheck::Verdict::Foreign, u"触发器 goods_fts_ai 与本系统的不同"_s},
+        {"the look-up index's settings", "update goods_fts_config set v = 5", SchemaCheck::Verdict::Foreign,
+         u"商品查询索引的设置与本系统的不同"_s},
+        {"a storage table of the look-up index", "drop table goods_fts_docsize",
+         SchemaCheck::Verdict::Foreign, u"缺少表 goods_fts_docsize"_s},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(u"case%1.mdb"_s.arg(++n));
+        ASSERT_TRUE(QFile::copy(delivered, path));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, c.statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        const SchemaCheck::Result r = SchemaCheck::compare(db);
+        EXPECT_EQ(r.verdict, c.verdict) << r.difference.toStdString();
+        EXPECT_EQ(r.reason, c.reason);
+        sqlite3_close(db);
+    }
+}

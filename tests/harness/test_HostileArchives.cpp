@@ -141,8 +141,8 @@ TEST_F(HostileArchives, DatabasesOfAnotherSchemaAreRefused)
          {u"pragma writable_schema = 1"_s,
           u"update sqlite_master set sql = replace(sql, 'djno       text collate nocase', "
           "'djno       text collate' || char(12288) || 'nocase') where name = 'djm'"_s}},
-        {"statistics that steer the planner", {u"analyze"_s}},
-        {"pages of another size", {u"pragma journal_mode = delete"_s, u"pragma page_size = 65536"_s, u"vacuum"_s}},
+        {"pages of another size",
+         {u"pragma journal_mode = delete"_s, u"pragma page_size = 65536"_s, u"vacuum"_s}},
         {"a table under the name SQLite keeps for itself",
          {u"create table evil (a)"_s, u"pragma writable_schema = 1"_s,
           u"update sqlite_master set name = 'sqlite_evil', tbl_name = 'sqlite_evil', "
@@ -243,11 +243,15 @@ TEST_F(HostileArchives, ArchivesOfEarlierReleasesAreBroughtUpToDate)
         {"with the member index on two columns",
          {kDropMemberIndex, u"create index ix_djm_member_type on djm (membercode, djtype)"_s},
          {u"index ix_djm_member_type"_s}},
-        {"before the month-end kept its positions", kDropKeptPositions,
-         {u"table kjqyem"_s, u"index sqlite_autoindex_kjqyem_1"_s, u"table kjqyed"_s, u"trigger kjqye_djm_bi"_s,
-          u"trigger kjqye_djm_bu"_s, u"trigger kjqye_djm_bd"_s, u"trigger kjqye_djd_bi"_s, u"trigger kjqye_djd_bu"_s,
-          u"trigger kjqye_djd_bd"_s}},
-        {"this release, its look-up index emptied", {u"insert into goods_fts (goods_fts) values ('delete-all')"_s}, {}},
+        {"before the month-end kept its positions",
+         kDropKeptPositions,
+         {u"table kjqyem"_s, u"index sqlite_autoindex_kjqyem_1"_s, u"table kjqyed"_s,
+          u"trigger kjqye_djm_bi"_s, u"trigger kjqye_djm_bu"_s, u"trigger kjqye_djm_bd"_s,
+          u"trigger kjqye_djd_bi"_s, u"trigger kjqye_djd_bu"_s, u"trigger kjqye_djd_bd"_s}},
+        {"this release, its look-up index emptied",
+         {u"insert into goods_fts (goods_fts) values ('delete-all')"_s},
+         {}},
+        {"this release, with statistics a database tool gathered", {u"analyze"_s}, {}},
         {"this release, with kept positions of its own",
          {u"insert into kjqyem (kid, keepdate) values (1, '2099-01-01 00:00:00')"_s,
           u"insert into kjqyed (kid, n, spno, djtype) values (1, 1, 'A001', '101')"_s},
@@ -278,9 +282,63 @@ TEST_F(HostileArchives, ArchivesOfEarlierReleasesAreBroughtUpToDate)
         QString found;
         EXPECT_EQ(FindGoods(conn(), u"A001"_s, found), 1);
         EXPECT_EQ(found, u"A001"_s);
-        // Kept positions are the program's own sums: none come from outside.
+        // Kept positions are the program's own sums: none come from outside;
+        // nor do statistics.
         EXPECT_EQ(count(u"select count(*) from kjqyem"_s) + count(u"select count(*) from kjqyed"_s), 0);
+        EXPECT_EQ(count(u"select count(*) from sqlite_master where name like 'sqlite_stat%'"_s), 0);
         EXPECT_EQ(dataFolders(), QStringList());
+        expectUsable();
+    }
+}
+
+// The goods look-up index of an archive: its settings and storage tables are
+// its definition, and one not as the program makes it is refused as foreign
+// before anything changes. What it holds is made afresh from the goods whatever
+// it is, unread: a damaged index is no reason to refuse the shop's data.
+TEST_F(HostileArchives, LookupIndexIsCheckedByItsDefinitionAndMadeAfresh)
+{
+    addGoods(u"B002"_s, u"长裤"_s);
+    const struct {
+        const char* name;
+        QStringList statements;
+        bool refused;
+    } cases[] = {
+        {"its format changed", {u"update goods_fts_config set v = 5 where k = 'version'"_s}, true},
+        {"a setting added", {u"insert into goods_fts (goods_fts, rank) values ('automerge', 2)"_s}, true},
+        {"its settings gone", {u"delete from goods_fts_config"_s}, true},
+        {"a storage table dropped", {u"drop table goods_fts_idx"_s}, true},
+        {"a storage table of a content it does not have",
+         {u"create table goods_fts_content (id, c0)"_s},
+         true},
+        {"its structure garbled", {u"update goods_fts_data set block = x'ffffffff' where id = 10"_s}, false},
+        {"its data gone", {u"delete from goods_fts_data"_s}, false},
+        {"its terms and sizes garbled",
+         {u"update goods_fts_idx set pgno = 99"_s, u"update goods_fts_docsize set sz = x'ff'"_s},
+         false},
+    };
+    int second = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = archiveOf(QString::fromLatin1(c.name), databaseBytes(c.statements));
+        if (c.refused) {
+            expectRefused(archive, ArchiveText::kNotOurs);
+            continue;
+        }
+        conn().exec(u"delete from goods"_s);
+        try {
+            RestoreDatabase(conn(), archive, kNow.addSecs(++second));
+        } catch (const ArchiveError& e) {
+            ADD_FAILURE() << e.reason().toStdString();
+            continue;
+        }
+        EXPECT_EQ(SchemaCheck::compare(nativeHandle(conn())).verdict, SchemaCheck::Verdict::Same);
+        EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+        conn().exec(u"insert into goods_fts (goods_fts) values ('integrity-check')"_s);
+        for (const QString& spno : {u"A001"_s, u"B002"_s}) {
+            QString found;
+            EXPECT_EQ(FindGoods(conn(), spno, found), 1);
+            EXPECT_EQ(found, spno);
+        }
         expectUsable();
     }
 }

@@ -1,5 +1,7 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/DbProc.h"
+#include "core/DiskSpace.h"
 #include "core/MyFun.h"
 #include "support/ArchiveFixture.h"
 #include "support/ModalDriver.h"
@@ -432,4 +434,303 @@ TEST_F(BackupTest, EscCancelsTheDialogs)
     }
     EXPECT_TRUE(backup.btnBackup->isDefault());
     EXPECT_TRUE(restore.btnRestore->isDefault());
+}
+
+// A database tool's ANALYZE adds SQLite's statistics to the live database. The
+// program's backup of it is one its restore takes, and the restore gives back
+// the data as it was backed up; the statistics, derived from the data, go.
+TEST_F(BackupTest, BackupOfADatabaseAToolAnalysedIsRestoredWhole)
+{
+    addBulk(300);
+    addBill(conn(), 1);
+    {
+        Connection tool;
+        tool.open(AppPaths::databasePath());
+        tool.exec(u"analyze"_s);
+    }
+    const QString statistics = u"select count(*) from sqlite_master where name like 'sqlite_stat%'"_s;
+    ASSERT_GE(count(statistics), 1);
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);  // without a question to ask, a warning would stop it
+    const QString backedUp = contents();
+    addGoods(u"B002"_s, u"长裤"_s);
+    addBill(conn(), 2);
+
+    try {
+        RestoreDatabase(conn(), archive, kNow);
+    } catch (const ArchiveError& e) {
+        FAIL() << e.reason().toStdString();
+    }
+    EXPECT_EQ(contents(), backedUp);
+    EXPECT_EQ(count(statistics), 0);
+    EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+    QString found;
+    EXPECT_EQ(FindGoods(conn(), u"A001"_s, found), 1);
+    EXPECT_EQ(found, u"A001"_s);
+    expectUsable();
+}
+
+// Whatever the live database holds that the restore would refuse, the backup
+// says before it writes anything: No leaves no archive, Yes makes one, which
+// the restore then indeed refuses. A backup without anyone to ask is refused.
+TEST_F(BackupTest, BackupSaysBeforeWritingWhatTheRestoreWouldRefuse)
+{
+    writeFile(u"jxct.ini"_s, ("[Backup]\r\nBkDir=" + out.path() + "/\r\n").toUtf8());
+    const QString archive = out.filePath(kName);
+    const struct {
+        const char* name;
+        QStringList make;
+        QStringList undo;
+        QString reason;
+        bool restoreRefuses;  // here; pages of another size go only into a file of that size
+    } cases[] = {
+        {"extra view",
+         {u"create view evil as select * from operator"_s},
+         {u"drop view evil"_s},
+         u"多出视图 evil"_s,
+         true},
+        {"extra trigger",
+         {u"create trigger evil after insert on djm begin delete from goods; end"_s},
+         {u"drop trigger evil"_s},
+         u"多出触发器 evil"_s,
+         true},
+        {"extra table", {u"create table evil (a)"_s}, {u"drop table evil"_s}, u"多出表 evil"_s, true},
+        {"a changed index",
+         {u"drop index ix_goods_typeno"_s, u"create index ix_goods_typeno on goods (spname)"_s},
+         {u"drop index ix_goods_typeno"_s, u"create index ix_goods_typeno on goods (typeno)"_s},
+         u"索引 ix_goods_typeno 与本系统的不同"_s,
+         true},
+        {"pages of another size",
+         {u"pragma journal_mode = delete"_s, u"pragma page_size = 8192"_s, u"vacuum"_s,
+          u"pragma journal_mode = wal"_s},
+         {u"pragma journal_mode = delete"_s, u"pragma page_size = 4096"_s, u"vacuum"_s,
+          u"pragma journal_mode = wal"_s},
+         u"数据页大小为 8192 字节，应为 4096 字节"_s,
+         false},
+    };
+    TfrmBackup dlg;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& sql : c.make) {
+            conn().exec(sql);
+        }
+        const QString question = u"当前数据库中有本系统恢复时不接受的内容："_s + c.reason +
+                                 u"，这样备份的文件将无法恢复。\r仍要备份吗？"_s;
+        prompts.clear();
+        prompts.answer(Answer::No);
+        dlg.btnBackup->click();
+        ASSERT_EQ(prompts.entries().size(), 1);
+        EXPECT_TRUE(prompts.entries()[0].isQuestion);
+        EXPECT_EQ(prompts.entries()[0].caption, u"询问"_s);
+        EXPECT_EQ(prompts.entries()[0].preset, Answer::No);
+        EXPECT_EQ(prompts.last(), question);
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+        prompts.clear();
+        prompts.answer(Answer::Yes);
+        dlg.btnBackup->click();
+        ASSERT_EQ(prompts.entries().size(), 2);
+        EXPECT_EQ(prompts.entries()[0].text, question);
+        EXPECT_EQ(prompts.last(), u"备份成功，文件名为：\r"_s + QDir::toNativeSeparators(archive));
+        ASSERT_TRUE(QFileInfo::exists(archive));
+        if (c.restoreRefuses) {
+            try {
+                RestoreDatabase(conn(), archive, kNow);
+                ADD_FAILURE() << "restored";
+            } catch (const ArchiveError& e) {
+                EXPECT_EQ(e.reason(), ArchiveText::kNotOurs);
+            }
+        }
+        ASSERT_TRUE(QFile::remove(archive));
+
+        try {
+            BackupDatabase(conn(), archive);
+            ADD_FAILURE() << "backed up without a word";
+        } catch (const ArchiveError& e) {
+            EXPECT_EQ(e.reason(), u"当前数据库中有本系统恢复时不接受的内容："_s + c.reason +
+                                      u"，这样备份的文件将无法恢复"_s);
+        }
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        for (const QString& sql : c.undo) {
+            conn().exec(sql);
+        }
+        expectUsable();
+    }
+    // The program's own database: no question.
+    prompts.clear();
+    dlg.btnBackup->click();
+    ASSERT_EQ(prompts.entries().size(), 1);
+    EXPECT_EQ(prompts.entries()[0].icon, MsgIcon::Information);
+    EXPECT_TRUE(QFileInfo::exists(archive));
+}
+
+namespace {
+// The free space the restore is told of, for the length of a test.
+class FreeSpace {
+public:
+    explicit FreeSpace(std::function<qint64(const QString&)> probe) { DiskSpace::setProbe(std::move(probe)); }
+    ~FreeSpace() { DiskSpace::setProbe({}); }
+    FreeSpace(const FreeSpace&) = delete;
+    FreeSpace& operator=(const FreeSpace&) = delete;
+};
+}  // namespace
+
+// The restore's peak on the data folder's disk: the archive's database
+// extracted, the current data kept, and the copy written through the
+// database's journal, which takes the archive's size once more before it
+// reaches the file. A disk short of that is refused before anything is
+// written; as in a shop with 65 MB free and a database of 25.
+TEST_F(BackupTest, RestoreCountsTheCopyThroughTheJournal)
+{
+    addBulk(3000);
+    conn().exec(u"pragma wal_checkpoint(truncate)"_s);
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);
+    addBill(conn(), 1);
+    conn().exec(u"pragma wal_checkpoint(truncate)"_s);
+    const qint64 size = QFileInfo(conn().path()).size();
+    const qint64 declared = readArchive(archive).value(0).second.size();
+    ASSERT_LE(declared, size);
+    constexpr qint64 kMB = 1024 * 1024;
+    const QString before = contents();
+    const QStringList files = dataFiles();
+    for (const double times : {2.6, 2.95}) {
+        SCOPED_TRACE(times);
+        const auto free = static_cast<qint64>(static_cast<double>(size) * times);
+        const FreeSpace disk([free](const QString&) { return free; });
+        try {
+            RestoreDatabase(conn(), archive, kNow);
+            ADD_FAILURE() << "restored";
+        } catch (const ArchiveError& e) {
+            // Twice the archive's database, once the current data.
+            EXPECT_EQ(e.reason(), u"磁盘空间不足：恢复需要 %1 MB，数据文件夹所在的磁盘只有 %2 MB"_s
+                                      .arg((2 * declared + size + kMB - 1) / kMB)
+                                      .arg(free / kMB));
+            EXPECT_TRUE(e.keptCopy().isEmpty());
+        }
+        EXPECT_EQ(contents(), before);
+        EXPECT_EQ(dataFiles(), files);
+        EXPECT_EQ(dataFolders(), QStringList());
+    }
+    {
+        const FreeSpace disk([size](const QString&) { return size * 31 / 10; });
+        EXPECT_NO_THROW(RestoreDatabase(conn(), archive, kNow));
+        EXPECT_EQ(count(u"select count(*) from djm"_s), 0);
+    }
+    expectUsable();
+}
+
+// A restore that fails once it wrote into the database says where the data it
+// was to replace is kept. One that fails before it wrote, because another
+// workstation holds the database or the disk filled meanwhile, removes that
+// copy again: the data is as it was.
+TEST_F(BackupTest, FailedRestoreSaysWhereTheCurrentDataIsKept)
+{
+    addBulk(3000);
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);
+    addBill(conn(), 1);
+    const QString before = contents();
+    const QStringList files = dataFiles();
+    const QString kept = file(u"data/tarvex_old_20140305_140709.mdb"_s);
+
+    int copyReports = 0;
+    try {
+        RestoreDatabase(conn(), archive, kNow, [&](int p) {
+            // After the first pages were copied.
+            if (p > 70 && p < 100 && ++copyReports == 1) {
+                throw ArchiveError(u"copy failed"_s);
+            }
+        });
+        ADD_FAILURE() << "restored";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.reason(), u"copy failed"_s);
+        EXPECT_EQ(e.keptCopy(), kept);
+    }
+    EXPECT_EQ(contents(), before);
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    {
+        Connection old;
+        old.open(kept);
+        EXPECT_EQ(old.scalar(u"select count(*) from djm"_s).toInt(), 1);
+    }
+    ASSERT_TRUE(QFile::remove(kept));
+
+    conn().exec(u"pragma busy_timeout = 300"_s);
+    Connection other;
+    other.open(conn().path());
+    bool fills = false;  // the disk has room at the start, and none once the data was kept
+    int probes = 0;
+    const FreeSpace disk(
+        [&](const QString&) { return fills && ++probes > 1 ? Q_INT64_C(1024) : Q_INT64_C(1) << 40; });
+    const struct {
+        const char* name;
+        bool busy;
+        QString start;
+        QString end;
+    } cases[] = {
+        {"another workstation holds the database", true,
+         u"复制数据失败：数据库正忙（其他电脑正在保存），请稍后再试"_s, u"请稍后再试"_s},
+        {"the disk filled", false, u"磁盘空间不足：恢复需要 "_s, u" MB，数据文件夹所在的磁盘只有 0 MB"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fills = !c.busy;
+        try {
+            RestoreDatabase(conn(), archive, kNow, [&](int p) {
+                if (c.busy && p == 70) {
+                    other.exec(u"begin immediate"_s);
+                }
+            });
+            ADD_FAILURE() << "restored";
+        } catch (const ArchiveError& e) {
+            EXPECT_TRUE(e.reason().startsWith(c.start) && e.reason().endsWith(c.end))
+                << e.reason().toStdString();
+            EXPECT_TRUE(e.keptCopy().isEmpty());
+        }
+        if (c.busy) {
+            other.exec(u"rollback"_s);
+        } else {
+            EXPECT_EQ(probes, 2);
+        }
+        EXPECT_EQ(contents(), before);
+        EXPECT_EQ(dataFiles(), files);
+        EXPECT_EQ(dataFolders(), QStringList());
+    }
+    expectUsable();
+}
+
+// The disk fills while the restore copies into the database: the dialog says
+// so and where the data it was to replace is kept, and the data is as it was.
+TEST_F(BackupTest, RestoreDialogSaysWhereTheDataIsKeptWhenTheDiskFills)
+{
+    addBulk(5000);
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);
+    conn().exec(u"delete from memberadjust"_s);
+    conn().exec(u"vacuum"_s);
+    addBill(conn(), 1);
+    const QString before = contents();
+    // The database may grow by a few pages only, as on a disk that is nearly full.
+    const int pages = conn().scalar(u"pragma page_count"_s).toInt();
+    conn().exec(u"pragma max_page_count = %1"_s.arg(pages + 50));
+
+    ScriptedChooser chooser;
+    chooser.answer = archive;
+    prompts.answer(Answer::Yes);
+    TfrmRestore dlg;
+    dlg.btnRestore->click();
+    const QString kept = file(u"data/tarvex_old_20140305_140709.mdb"_s);
+    ASSERT_EQ(prompts.entries().size(), 2);
+    EXPECT_EQ(prompts.entries()[1].icon, MsgIcon::Error);
+    EXPECT_EQ(prompts.last(), u"恢复失败(复制数据失败：磁盘空间已满)\r原来的数据已保存为：\r"_s +
+                                  QDir::toNativeSeparators(kept));
+
+    conn().exec(u"pragma max_page_count = 1073741823"_s);
+    EXPECT_EQ(contents(), before);
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    Connection old;
+    old.open(kept);
+    EXPECT_EQ(old.scalar(u"select count(*) from djm"_s).toInt(), 1);
+    expectUsable();
 }
