@@ -6,12 +6,11 @@
 #include "app/TfrmMain.h"
 #include "core/Clock.h"
 #include "core/RecordSet.h"
+#include "documents/RetailBill.h"
 #include "documents/ui/TfrmCheck.h"
 #include "documents/ui/TfrmDjCg.h"
 #include "documents/ui/TfrmDjLs.h"
-#include "documents/RetailBill.h"
 #include "documents/ui/TfrmDjPd.h"
-#include "reports/ui/TfrmDjLsQry.h"
 #include "masterdata/ui/CategoryEditor.h"
 #include "masterdata/ui/TfrmColor.h"
 #include "masterdata/ui/TfrmGoods.h"
@@ -26,6 +25,7 @@
 #include "masterdata/ui/TfrmSellerType.h"
 #include "masterdata/ui/TfrmSize.h"
 #include "masterdata/ui/TfrmSkType.h"
+#include "reports/ui/TfrmDjLsQry.h"
 #include "stock/ui/TfrmCbCalc.h"
 #include "stock/ui/TfrmKcQry.h"
 #include "widgets/CodeTree.h"
@@ -770,7 +770,6 @@ TEST_F(FirstMonthTest, ACostedMonthsReportsShowTheirFiguresWholeBesideTheNavigat
     expectReportsFiguresWhole({u"库存成本分析"_s, u"经营利润分析"_s});
 }
 
-
 // The sale screen folds the navigation bar when it opens. Opened again with a
 // click on its edge, the bar leaves the lines less room: every column of
 // figures, with its title and total, still shows whole and in view, on a bill
@@ -778,8 +777,9 @@ TEST_F(FirstMonthTest, ACostedMonthsReportsShowTheirFiguresWholeBesideTheNavigat
 TEST_F(FirstMonthTest, SaleScreenShowsItsFiguresWholeWithTheNavigationBarOpenedAgain)
 {
     addLongNamedGoods();
-    conn().exec(u"insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
-                "('ZK', '折扣卡', 'ZK', 0.85, 'NOT', 0)"_s);
+    conn().exec(
+        u"insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
+        "('ZK', '折扣卡', 'ZK', 0.85, 'NOT', 0)"_s);
     conn().exec(u"insert into member (membercode, membername, typeno) values ('M1', '王五', 'ZK')"_s);
     receive({{u"G000000000001"_s, u"1234"_s, u"1234.56"_s}});
     auto* ls = page<TfrmDjLs>(u"前台销售"_s);
@@ -809,7 +809,8 @@ TEST_F(FirstMonthTest, SaleScreenShowsItsFiguresWholeWithTheNavigationBarOpenedA
     expectFiguresWholeInView(ls);
     // The texts gave way, down to what shows their "…".
     const int name = ls->grid->columnByField(u"_spname"_s)->index();
-    EXPECT_LT(ls->grid->columnWidth(name), ls->grid->fontMetrics().horizontalAdvance(u"男士纯棉长袖休闲衬衫加厚款"_s));
+    EXPECT_LT(ls->grid->columnWidth(name),
+              ls->grid->fontMetrics().horizontalAdvance(u"男士纯棉长袖休闲衬衫加厚款"_s));
     EXPECT_GE(ls->grid->columnWidth(name), ls->grid->ellipsisWidth());
 }
 
