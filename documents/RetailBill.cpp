@@ -354,9 +354,19 @@ void RetailBill::forAllLines(const std::function<void()>& fn)
     }
 }
 
+bool RetailBill::keepsItsPrice() const
+{
+    // A line taken back (a whole-bill return, a return line) refunds what it was
+    // sold at: the member's rule prices what is sold now, never what comes back.
+    return qryD.asFloat(F_SL) < 0;
+}
+
 void RetailBill::RepriceAll()
 {
     forAllLines([this] {
+        if (keepsItsPrice()) {
+            return;
+        }
         qryD.edit();
         SetItemPrice();
         qryD.post();
@@ -366,6 +376,9 @@ void RetailBill::RepriceAll()
 void RetailBill::ResetLinesToRetail()
 {
     forAllLines([this] {
+        if (keepsItsPrice()) {
+            return;
+        }
         const QString spno = qryD.asString(F_SPNO);
         const LineGoods& g = m_reader.readInto(m_goods, spno);
         qryD.edit();

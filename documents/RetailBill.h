@@ -69,12 +69,14 @@ public:
     void SetItemPrice();  // current line, in edit or insert state
     void LoadMemberType(const QString& typeno);
     void ClearMember();
-    // Takes the member (after a picker), loads its type's rules and reprices every line.
+    // Takes the member (after a picker), loads its type's rules and reprices every
+    // line sold; a line of negative quantity keeps its price.
     void SetMember(const BillMember& m, const QString& typeno);
     // Takes the member and its type's rules but leaves the lines' prices as they
     // are (a recalled bill keeps its held prices; later lines follow the rule).
     void TakeMember(const BillMember& m, const QString& typeno);
-    // Every line back to the retail price, discount 1.
+    // Every line sold back to the retail price, discount 1; a line of negative
+    // quantity keeps its price.
     void ResetLinesToRetail();
     void RepriceAll();
 
@@ -117,6 +119,8 @@ Q_SIGNALS:
 
 private:
     void defineLines();
+    // Whether the current line keeps its price when the member changes.
+    bool keepsItsPrice() const;
     // Runs fn on every line (from the first), then returns to the line that was current.
     void forAllLines(const std::function<void()>& fn);
 

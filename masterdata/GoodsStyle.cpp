@@ -46,9 +46,10 @@ GoodsStyleHeader checkedStyleHeader(const GoodsStyleHeader& header)
         int width;
         const char16_t* what;
     } texts[] = {
-        {&h.spmodal, 60, u"款号"},     {&h.spname, 60, u"商品名称"},         {&h.spdw, 10, u"单位"},
-        {&h.hlpcode, 20, u"助记码"},   {&h.typeno, TextLimit::kCode, u"类别"}, {&h.brandno, TextLimit::kCode, u"品牌"},
-        {&h.season, 10, u"季节"},
+        {&h.spmodal, TextLimit::kStyleNo, u"款号"}, {&h.spname, TextLimit::kGoodsName, u"商品名称"},
+        {&h.spdw, TextLimit::kUnit, u"单位"},       {&h.hlpcode, TextLimit::kHelpCode, u"助记码"},
+        {&h.typeno, TextLimit::kCode, u"类别"},     {&h.brandno, TextLimit::kCode, u"品牌"},
+        {&h.season, TextLimit::kSeason, u"季节"},
     };
     for (const auto& t : texts) {
         *t.text = requireText(*t.text, t.width, QString::fromUtf16(t.what));

@@ -46,7 +46,7 @@ void requireWholeNumber(const QString& text, int digits, const QString& what)
 void requireRule(const CodeRuleEdit& r, const QString& what)
 {
     if (!r.width.isEmpty()) {
-        requireWholeNumber(r.width, 2, what + QStringLiteral("宽度"));
+        requireWholeNumber(r.width, kCodeWidthDigits, what + QStringLiteral("宽度"));
     }
 }
 
@@ -127,7 +127,7 @@ void SaveParams(Connection& conn, const ParamsData& d)
     if (d.size.isEmpty()) {
         throw Refused(QStringLiteral("字号不能为空"));
     }
-    requireWholeNumber(d.size, 3, QStringLiteral("字号"));
+    requireWholeNumber(d.size, kFontSizeDigits, QStringLiteral("字号"));
     requireRule(d.spno, QStringLiteral("商品编码"));
     requireRule(d.barcode, QStringLiteral("商品条码"));
     // The shop's name goes into the status bar and on every receipt.

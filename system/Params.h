@@ -20,6 +20,11 @@ int CodeTokenIndex(const QString& token);
 // The token stored for an item; "" for item 0 or an index outside the list.
 QString CodeTokenOf(int index);
 
+// The most digits the receipt's font size and a code rule's width take: the
+// form's boxes stop there and the save refuses more.
+inline constexpr int kFontSizeDigits = 3;
+inline constexpr int kCodeWidthDigits = 2;
+
 // One code rule as the form holds it.
 struct CodeRuleEdit {
     int codetype = 0;  // 0 composed, 1 typed by hand, 2 automatic; any other checks nothing

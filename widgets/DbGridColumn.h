@@ -100,6 +100,9 @@ public:
     std::function<void(const QString& text)> onSetText;
     // Shown as the tooltip of the column's cells.
     QString hint;
+    // The most characters the editor of a Text or Pick cell takes (0: no limit),
+    // so that typing stops where the save would refuse the text.
+    int maxLength = 0;
 
     QColor color;       // background of the cells, invalid for the grid's
     QColor fontColor;   // text of the cells, invalid for the grid's

@@ -66,6 +66,11 @@ QWidget* DbGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
             ed = new QLineEdit(parent);
             break;
     }
+    if (auto* le = qobject_cast<QLineEdit*>(ed);
+        le != nullptr && col.maxLength > 0 &&
+        (col.editor() == EditorKind::Text || col.editor() == EditorKind::Pick)) {
+        le->setMaxLength(col.maxLength);
+    }
     m_editor = ed;
     Q_UNUSED(option);
     return ed;

@@ -369,11 +369,11 @@ void TfrmDjCg::createQuickTabs()
 QWidget* TfrmDjCg::createMatrixTab()
 {
     auto* tab = new QWidget;
-    edtModal = newLookUp(tab, "edtModal", 60);
+    edtModal = newLookUp(tab, "edtModal", TextLimit::kStyleNo);
     lblNew = newFlag(tab, "lblNew");
-    edtName = newEdit(tab, "edtName", 60);
-    edtSpdw = newEdit(tab, "edtSpdw", 10);
-    edtHlpcode = newEdit(tab, "edtHlpcode", 20);
+    edtName = newEdit(tab, "edtName", TextLimit::kGoodsName);
+    edtSpdw = newEdit(tab, "edtSpdw", TextLimit::kUnit);
+    edtHlpcode = newEdit(tab, "edtHlpcode", TextLimit::kHelpCode);
     edtType = newPick(tab, "edtType");
     edtBrand = newPick(tab, "edtBrand");
     edtBrand->setClearKeys(true);
@@ -452,12 +452,12 @@ QWidget* TfrmDjCg::createNormalTab()
     edtSpno2 = newLookUp(tab, "edtSpno2", TextLimit::kCode);
     lblNew2 = newFlag(tab, "lblNew2");
     edtBarcode2 = newEdit(tab, "edtBarcode2", TextLimit::kCode);
-    edtModal2 = newEdit(tab, "edtModal2", 60);
+    edtModal2 = newEdit(tab, "edtModal2", TextLimit::kStyleNo);
     edtColor2 = newLookUp(tab, "edtColor2", 50);
     edtSize2 = newLookUp(tab, "edtSize2", 50);
-    edtName2 = newEdit(tab, "edtName2", 60);
-    edtSpdw2 = newEdit(tab, "edtSpdw2", 10);
-    edtHlpcode2 = newEdit(tab, "edtHlpcode2", 20);
+    edtName2 = newEdit(tab, "edtName2", TextLimit::kGoodsName);
+    edtSpdw2 = newEdit(tab, "edtSpdw2", TextLimit::kUnit);
+    edtHlpcode2 = newEdit(tab, "edtHlpcode2", TextLimit::kHelpCode);
     edtType2 = newPick(tab, "edtType2");
     edtBrand2 = newPick(tab, "edtBrand2");
     edtBrand2->setClearKeys(true);

@@ -1,5 +1,6 @@
 #include "TfrmCodeNameList.h"
 
+#include "core/TextLimits.h"
 #include "widgets/DbGrid.h"
 
 TfrmCodeNameList::TfrmCodeNameList(QWidget* parent, const QString& caption, CodeNameTable table)
@@ -23,7 +24,8 @@ DbGrid* TfrmCodeNameList::makeGrid(QWidget* parent, const QString& objectName)
 {
     m_grid = new DbGrid(parent);
     m_grid->setObjectName(objectName);
-    m_grid->addColumn(m_table.codeField, m_table.codeTitle, 120);
+    // A code stops where the table would refuse it.
+    m_grid->addColumn(m_table.codeField, m_table.codeTitle, 120).maxLength = TextLimit::kCode;
     m_grid->addColumn(m_table.nameField, m_table.nameTitle, 200);
     m_grid->setAlwaysShowEditor(true);
     m_grid->setEnterMovesToNextCell(true);

@@ -9,6 +9,7 @@
 
 #include "core/DbError.h"
 #include "core/MainDM.h"
+#include "core/TextLimits.h"
 #include "widgets/DbGrid.h"
 #include "widgets/FormKeys.h"
 #include "widgets/NumberEdit.h"
@@ -68,10 +69,10 @@ TfrmGoodsMdy::TfrmGoodsMdy(Connection& conn, QWidget* parent) : TfrmModalBase(pa
 
     auto* gbHead = new QGroupBox(QStringLiteral("款式信息"), this);
     // Text edits stop at the widths of their goods columns.
-    edtModal = newEdit(gbHead, "edtModal", 60);
-    edtName = newEdit(gbHead, "edtName", 60);
-    edtSpdw = newEdit(gbHead, "edtSpdw", 10);
-    edtHlpcode = newEdit(gbHead, "edtHlpcode", 20);
+    edtModal = newEdit(gbHead, "edtModal", TextLimit::kStyleNo);
+    edtName = newEdit(gbHead, "edtName", TextLimit::kGoodsName);
+    edtSpdw = newEdit(gbHead, "edtSpdw", TextLimit::kUnit);
+    edtHlpcode = newEdit(gbHead, "edtHlpcode", TextLimit::kHelpCode);
     edtType = newPick(gbHead, "edtType");
     edtBrand = newPick(gbHead, "edtBrand");
     edtBrand->setClearKeys(true);
@@ -120,8 +121,9 @@ TfrmGoodsMdy::TfrmGoodsMdy(Connection& conn, QWidget* parent) : TfrmModalBase(pa
     grid->setRowHeight(24);
     DbGridColumn& colColor = grid->addColumn(QStringLiteral("colorname"), QStringLiteral("颜色"), 140);
     DbGridColumn& colSize = grid->addColumn(QStringLiteral("sizename"), QStringLiteral("尺码"), 140);
-    grid->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 200);
-    grid->addColumn(QStringLiteral("barcode"), QStringLiteral("商品条码"), 200);
+    // The code cells stop where the save would refuse a code.
+    grid->addColumn(QStringLiteral("spno"), QStringLiteral("商品编码"), 200).maxLength = TextLimit::kCode;
+    grid->addColumn(QStringLiteral("barcode"), QStringLiteral("商品条码"), 200).maxLength = TextLimit::kCode;
     const struct {
         DbGridColumn* col;
         std::function<void()> pick;

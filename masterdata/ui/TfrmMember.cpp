@@ -342,15 +342,22 @@ void TfrmMember::btnAdjClick()
     TfrmMemberAdj dlg(this);
     // The shortest text of the number, as the shop reads points.
     dlg.lblScore->setText(QString::number(qryM->asFloat(QStringLiteral("_score")), 'g', 15));
-    if (dlg.exec() != QDialog::Accepted) {
-        return;
-    }
     const QString code = qryM->asString(kCode);
-    try {
-        AdjustPoints(dmMain->conn, code, dlg.cboMm->currentText(), dlg.AdScore);
-    } catch (const std::exception& e) {
-        prompter().message(MsgIcon::Error, QStringLiteral("错误"),
-                           QStringLiteral("保存失败(") + errorText(e) + QLatin1Char(')'));
+    // Booked while the dialog is open: a refusal keeps what was typed in it.
+    bool tried = false;
+    dlg.onConfirm = [&] {
+        tried = true;
+        try {
+            AdjustPoints(dmMain->conn, code, dlg.cboMm->currentText(), dlg.AdScore);
+            return true;
+        } catch (const std::exception& e) {
+            prompter().message(MsgIcon::Error, QStringLiteral("错误"),
+                               QStringLiteral("保存失败(") + errorText(e) + QLatin1Char(')'));
+            return false;
+        }
+    };
+    if (dlg.exec() != QDialog::Accepted && !tried) {
+        return;
     }
     // Back on the same member by card number: rows added meanwhile elsewhere
     // would put someone else at the old position.

@@ -1,6 +1,7 @@
 #include "TfrmMemberAdj.h"
 
 #include "core/MyFun.h"
+#include "core/TextLimits.h"
 #include "masterdata/Members.h"
 #include "widgets/EnterMovesFocus.h"
 #include "widgets/NumberEdit.h"
@@ -27,6 +28,8 @@ TfrmMemberAdj::TfrmMemberAdj(QWidget* parent) : TfrmModalBase(parent)
     cboMm = new QComboBox(this);
     cboMm->setObjectName(QStringLiteral("cboMm"));
     cboMm->setEditable(true);
+    // The note stops where the booking would refuse it.
+    cboMm->lineEdit()->setMaxLength(TextLimit::kNote);
     cboMm->addItems({QStringLiteral("增加积分"), QStringLiteral("减少积分"), QStringLiteral("积分清零")});
     cboMm->setCurrentIndex(-1);
     btn1 = new QPushButton(QStringLiteral("确定(F2)"), this);
@@ -72,6 +75,10 @@ void TfrmMemberAdj::btn1Click()
         return;
     }
     if (refuseNumberInput(edtInput, NumberKind::Points, QStringLiteral("调整积分"))) {
+        return;
+    }
+    if (onConfirm && !onConfirm()) {
+        edtInput->setFocus();
         return;
     }
     accept();

@@ -2,13 +2,17 @@
 
 #include "widgets/ModalBase.h"
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // "积分调整": the points to add (negative to take off) and a note. OK (F2)
-// refuses an amount that counts as zero; Esc cancels.
+// refuses an amount that counts as zero, then books the adjustment through
+// onConfirm before the dialog closes: a booking that fails leaves the dialog
+// open with what was typed. Esc cancels.
 class TfrmMemberAdj : public TfrmModalBase {
     Q_OBJECT
 public:
@@ -22,6 +26,9 @@ public:
 
     // Result.
     double AdScore = 0;
+    // Books the adjustment typed (AdScore and the note); false, after it said
+    // why, keeps the dialog open. Without it OK just closes the dialog.
+    std::function<bool()> onConfirm;
 
     void btn1Click();
 

@@ -6,6 +6,7 @@
 #include "core/DbProc.h"
 #include "core/MainDM.h"
 #include "core/RecordSet.h"
+#include "core/TextLimits.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/PickEdit.h"
 #include "widgets/Prompter.h"
@@ -27,14 +28,18 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget* parent) : TfrmMdyBase(parent)
 {
     setObjectName(QStringLiteral("frmMemberMdy"));
     setWindowTitle(QStringLiteral("会员详情"));
-    auto edit = [this](const char* name) {
+    // Each text box stops where the member's column would refuse the text.
+    auto edit = [this](const char* name, int maxLength = 0) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setMinimumWidth(200);
+        if (maxLength > 0) {
+            e->setMaxLength(maxLength);
+        }
         return e;
     };
-    edtNo = edit("edtNo");
-    edtName = edit("edtName");
+    edtNo = edit("edtNo", TextLimit::kCode);
+    edtName = edit("edtName", TextLimit::Member::kName);
     cboSex = new QComboBox(this);
     cboSex->setObjectName(QStringLiteral("cboSex"));
     cboSex->addItems({QString(), QStringLiteral("男"), QStringLiteral("女")});
@@ -42,10 +47,10 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget* parent) : TfrmMdyBase(parent)
     edtType->setObjectName(QStringLiteral("edtType"));
     edtQcScore = edit("edtQcScore");
     setNumberInput(edtQcScore, NumberKind::Points);
-    edtPhone = edit("edtPhone");
-    edtAddr = edit("edtAddr");
-    edtEmail = edit("edtEmail");
-    edtSfz = edit("edtSfz");
+    edtPhone = edit("edtPhone", TextLimit::Member::kPhone);
+    edtAddr = edit("edtAddr", TextLimit::Member::kAddress);
+    edtEmail = edit("edtEmail", TextLimit::Member::kEmail);
+    edtSfz = edit("edtSfz", TextLimit::Member::kIdNumber);
     edtBirthday = new QDateEdit(this);
     edtBirthday->setObjectName(QStringLiteral("edtBirthday"));
     edtBirthday->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -54,7 +59,7 @@ TfrmMemberMdy::TfrmMemberMdy(QWidget* parent) : TfrmMdyBase(parent)
     cboState = new QComboBox(this);
     cboState->setObjectName(QStringLiteral("cboState"));
     cboState->addItems({QStringLiteral("正常"), QStringLiteral("禁用")});
-    edtMm = edit("edtMm");
+    edtMm = edit("edtMm", TextLimit::kNote);
 
     const std::pair<const char*, QWidget*> rows[] = {
         {"会员卡号", edtNo},  {"会员名称", edtName},   {"性  别", cboSex},       {"会员类别", edtType},

@@ -1,6 +1,7 @@
 #include "TfrmMemberType.h"
 
 #include "core/DbProc.h"
+#include "core/TextLimits.h"
 #include "masterdata/Members.h"
 #include "widgets/DbGrid.h"
 #include "widgets/EnterMovesFocus.h"
@@ -44,6 +45,7 @@ TfrmMemberType::TfrmMemberType(QWidget* parent) : TfrmListEditDialog(parent, QSt
         return e;
     };
     edtNo = edit("edtNo");
+    edtNo->setMaxLength(TextLimit::kCode);
     edtName = edit("edtName");
     edtZkd = edit("edtZkd");
     edtJfrate = edit("edtJfrate");

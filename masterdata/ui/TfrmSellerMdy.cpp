@@ -5,6 +5,7 @@
 #include "core/DbProc.h"
 #include "core/MainDM.h"
 #include "core/RecordSet.h"
+#include "core/TextLimits.h"
 #include "widgets/PickEdit.h"
 #include "widgets/Prompter.h"
 
@@ -20,14 +21,23 @@ struct FieldDef {
     const char* name;
     const char* label;
     const char* field;
+    int maxLength;  // where the supplier's column would refuse the text (0: a picked code)
 };
 
 // In the order of the form, with the labels as the shop knows them.
 const FieldDef kFields[] = {
-    {"edtNo", "厂商编码", "sellerno"},  {"edtName", "厂商名称", "sellername"}, {"edtHlpcode", "拼音简码", "hlpcode"},
-    {"edtType", "厂商类别", "typeno"},   {"edtAddr", "地    址", "addr"},       {"edtPhone", "电    话", "phone"},
-    {"edtPsn", "联系人", "psn"},         {"edtPostno", "邮    编", "postno"},   {"edtBank", "开 户 行", "bank"},
-    {"edtAccno", "银行账号", "accno"},   {"edtTaxno", "税    号", "taxno"},    {"edtMm", "备    注", "mm"},
+    {"edtNo", "厂商编码", "sellerno", TextLimit::kCode},
+    {"edtName", "厂商名称", "sellername", TextLimit::Seller::kName},
+    {"edtHlpcode", "拼音简码", "hlpcode", TextLimit::kHelpCode},
+    {"edtType", "厂商类别", "typeno", 0},
+    {"edtAddr", "地    址", "addr", TextLimit::Seller::kAddress},
+    {"edtPhone", "电    话", "phone", TextLimit::Seller::kPhone},
+    {"edtPsn", "联系人", "psn", TextLimit::Seller::kContact},
+    {"edtPostno", "邮    编", "postno", TextLimit::Seller::kPostCode},
+    {"edtBank", "开 户 行", "bank", TextLimit::Seller::kBank},
+    {"edtAccno", "银行账号", "accno", TextLimit::Seller::kAccount},
+    {"edtTaxno", "税    号", "taxno", TextLimit::Seller::kTaxNo},
+    {"edtMm", "备    注", "mm", TextLimit::kNote},
 };
 
 }  // namespace
@@ -48,6 +58,7 @@ TfrmSellerMdy::TfrmSellerMdy(QWidget* parent) : TfrmMdyBase(parent)
             e = edtType;
         } else {
             e = new QLineEdit(this);
+            e->setMaxLength(f.maxLength);
             *edits[i] = e;
         }
         e->setObjectName(QString::fromLatin1(f.name));

@@ -133,7 +133,7 @@ QWidget* TfrmParams::buildPrintTab()
 
     cboPrinter = new QComboBox(page);
     cboPrinter->setObjectName(QStringLiteral("cboPrinter"));
-    edtSize = numberBox(QStringLiteral("edtSize"), page, 3);
+    edtSize = numberBox(QStringLiteral("edtSize"), page, kFontSizeDigits);
     chkAsk = new QCheckBox(QStringLiteral("打印小票前询问"), page);
     chkAsk->setObjectName(QStringLiteral("chkAsk"));
     chkPreview = new QCheckBox(QStringLiteral("打印小票前预览"), page);
@@ -194,7 +194,7 @@ void TfrmParams::buildRule(RuleControls& r, const QString& title, int n, QWidget
     r.rbManual->setObjectName(name("rb%1%2", 2));
     r.rbAuto = new QRadioButton(QStringLiteral("自动编号"), r.group);
     r.rbAuto->setObjectName(name("rb%1%2", 3));
-    r.edtWidth = numberBox(QStringLiteral("edtW%1").arg(n), r.group, 2);
+    r.edtWidth = numberBox(QStringLiteral("edtW%1").arg(n), r.group, kCodeWidthDigits);
     r.lblWidth = new QLabel(QStringLiteral("(宽度)"), r.group);
 
     auto* radios = new QHBoxLayout;

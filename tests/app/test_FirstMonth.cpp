@@ -6,11 +6,11 @@
 #include "app/TfrmMain.h"
 #include "core/Clock.h"
 #include "core/RecordSet.h"
+#include "documents/RetailBill.h"
 #include "documents/ui/TfrmCheck.h"
 #include "documents/ui/TfrmDjCg.h"
 #include "documents/ui/TfrmDjLs.h"
 #include "documents/ui/TfrmDjPd.h"
-#include "reports/ui/TfrmDjLsQry.h"
 #include "masterdata/ui/CategoryEditor.h"
 #include "masterdata/ui/TfrmColor.h"
 #include "masterdata/ui/TfrmGoods.h"
@@ -25,16 +25,19 @@
 #include "masterdata/ui/TfrmSellerType.h"
 #include "masterdata/ui/TfrmSize.h"
 #include "masterdata/ui/TfrmSkType.h"
+#include "reports/ui/TfrmDjLsQry.h"
 #include "stock/ui/TfrmCbCalc.h"
 #include "stock/ui/TfrmKcQry.h"
 #include "widgets/CodeTree.h"
 #include "widgets/DbGrid.h"
+#include "widgets/DbGridText.h"
 #include "widgets/FitLabel.h"
 #include "widgets/FormRegistry.h"
 #include "widgets/NavBar.h"
 #include "widgets/Pager.h"
 #include "widgets/PickEdit.h"
 #include "widgets/ReportPage.h"
+#include "widgets/SizePanel.h"
 
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
@@ -42,9 +45,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -290,9 +296,24 @@ protected:
                         << text.toStdString() << " in " << grid->columnWidth(col);
                 }
                 EXPECT_EQ(grid->footerShownText(col).toStdString(), grid->footerText(col).toStdString());
+                expectTitleWhole(grid, col);
             }
             EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
         }
+    }
+
+    // The column's title fits the room the header's style leaves for it.
+    static void expectTitleWhole(const DbGrid* grid, int col)
+    {
+        const QHeaderView* hh = grid->horizontalHeader();
+        QStyleOptionHeader opt;
+        opt.initFrom(hh);
+        opt.rect = QRect(0, 0, hh->sectionSize(col), hh->height());
+        opt.text = lowerTitle(grid->column(col).title());
+        const QRect label = hh->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, hh);
+        QFont f = hh->font();
+        f.setBold(grid->column(col).bold);
+        EXPECT_LE(QFontMetrics(f).horizontalAdvance(opt.text), label.width()) << opt.text.toStdString();
     }
 
     double num(const QString& sql) { return conn().scalar(sql).toDouble(); }
@@ -747,6 +768,50 @@ TEST_F(FirstMonthTest, ACostedMonthsReportsShowTheirFiguresWholeBesideTheNavigat
     ASSERT_TRUE(w->nav->isVisible());
 
     expectReportsFiguresWhole({u"库存成本分析"_s, u"经营利润分析"_s});
+}
+
+// The sale screen folds the navigation bar when it opens. Opened again with a
+// click on its edge, the bar leaves the lines less room: every column of
+// figures, with its title and total, still shows whole and in view, on a bill
+// of a return, member prices and more lines than the grid shows at once.
+TEST_F(FirstMonthTest, SaleScreenShowsItsFiguresWholeWithTheNavigationBarOpenedAgain)
+{
+    addLongNamedGoods();
+    conn().exec(
+        u"insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
+        "('ZK', '折扣卡', 'ZK', 0.85, 'NOT', 0)"_s);
+    conn().exec(u"insert into member (membercode, membername, typeno) values ('M1', '王五', 'ZK')"_s);
+    receive({{u"G000000000001"_s, u"1234"_s, u"1234.56"_s}});
+    auto* ls = page<TfrmDjLs>(u"前台销售"_s);
+    ASSERT_NE(ls, nullptr);
+    ASSERT_TRUE(w->RzSizePanel1->isFolded());
+    for (int i = 0; i < 20; ++i) {
+        enter(ls->edtInput, u"G000000000001"_s);
+    }
+    ls->bill.SetQuantity(1, 49);
+    ls->bill.qryD.moveTo(3);
+    ls->bill.SetReturn();
+    ls->bill.SetMember(BillMember{u"M1"_s, u"王五"_s, u"折扣卡"_s, 0}, u"ZK"_s);
+
+    QWidget* edge = w->RzSizePanel1->hotSpot();
+    const QPointF at(edge->rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, edge->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(edge, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, edge->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(edge, &release);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->nav->isVisible());
+    ASSERT_TRUE(ls->grid->verticalScrollBar()->isVisible());
+    EXPECT_EQ(w->width(), 1024);
+
+    expectFiguresWholeInView(ls);
+    // The texts gave way, down to what shows their "…".
+    const int name = ls->grid->columnByField(u"_spname"_s)->index();
+    EXPECT_LT(ls->grid->columnWidth(name),
+              ls->grid->fontMetrics().horizontalAdvance(u"男士纯棉长袖休闲衬衫加厚款"_s));
+    EXPECT_GE(ls->grid->columnWidth(name), ls->grid->ellipsisWidth());
 }
 
 }  // namespace

@@ -530,6 +530,64 @@ TEST_F(HeldBillsTest, WholeBillReturnCopiesTheLinesNegated)
     EXPECT_EQ(billLines().size(), 3);
 }
 
+// A bill taken back whole refunds what it charged, whichever member the
+// returning bill gets: the member's rule prices only what is sold on it.
+TEST_F(HeldBillsTest, AReturnedBillRefundsWhatItChargedWhateverTheMember)
+{
+    // Charged 200.00: two of a 200.00 item at 0.5.
+    conn().exec(
+        QStringLiteral("insert into djm (pid, djtype, djno, djdate, psn_dj, membercode, hjje) values "
+                       "(9, '203', 'LS000009', '2024-03-05 09:00:00', 'admin', '', 200)"));
+    conn().exec(
+        QStringLiteral("insert into djd (pid, xh, spno, sl, price1, zkd, price, je, opertype) values "
+                       "(9, 1, 'A01', 2, 200, 0.5, 100, 200, '销售')"));
+    conn().exec(
+        QStringLiteral("insert into membertype (typeno, typename, zktype, zkd, jftype, jfrate) values "
+                       "('VIP', '贵宾卡', 'VIP', 1, 'NOT', 0)"));
+    conn().exec(
+        QStringLiteral("insert into member (membercode, membername, typeno) values ('M3', '钱七', 'VIP')"));
+    const BillMember zk{QStringLiteral("M1"), QStringLiteral("王五"), QStringLiteral("折扣卡"), 12.5};
+    const BillMember vip{QStringLiteral("M3"), QStringLiteral("钱七"), QStringLiteral("贵宾卡"), 0};
+    const Line returned{QStringLiteral("A01"), -2, 200, 0.5, 100, -200, QStringLiteral("销售")};
+    // A line of the bill made a return by hand refunds its price as well.
+    const Line returnLine{QStringLiteral("C01"), -1, 33.33, 1, 33.33, -33.33, QStringLiteral("退货")};
+
+    bill->NewDj();
+    ASSERT_EQ(ReturnWholeDj(*bill, 9), 1);
+    bill->AddGoods(QStringLiteral("C01"));
+    bill->SetReturn();
+    bill->AddGoods(QStringLiteral("B01"));  // sold on the returning bill
+    auto refund = [this] {
+        double sum = 0;
+        for (const Line& l : billLines()) {
+            sum += l.sl < 0 ? l.je : 0;
+        }
+        return sum;
+    };
+
+    bill->SetMember(zk, QStringLiteral("ZK"));
+    EXPECT_EQ(
+        billLines(),
+        (QList<Line>{
+            returned, returnLine, {QStringLiteral("B01"), 1, 100, 0.85, 85, 85, QStringLiteral("销售")}}));
+    EXPECT_DOUBLE_EQ(refund(), -200 - 33.33);
+    EXPECT_DOUBLE_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), -148.33);
+
+    // Another member: the first cleared (the lines sold back at retail), then the next chosen.
+    bill->ClearMember();
+    bill->ResetLinesToRetail();
+    EXPECT_EQ(
+        billLines(),
+        (QList<Line>{
+            returned, returnLine, {QStringLiteral("B01"), 1, 100, 1, 100, 100, QStringLiteral("销售")}}));
+    bill->SetMember(vip, QStringLiteral("VIP"));
+    EXPECT_EQ(billLines(),
+              (QList<Line>{
+                  returned, returnLine, {QStringLiteral("B01"), 1, 90, 1, 90, 90, QStringLiteral("销售")}}));
+    EXPECT_DOUBLE_EQ(refund(), -200 - 33.33);
+    EXPECT_DOUBLE_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), -143.33);
+}
+
 // ---------------------------------------------------------------- the lists
 
 TEST_F(HeldBillsTest, LookUpListsWholeDaysNewestFirst)

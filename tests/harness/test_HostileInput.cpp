@@ -452,8 +452,9 @@ TEST_F(HostileInputTest, ColourNamesStoredExactlyOrRefused)
 }
 
 // An add dialog's text fields: each hostile text typed into the name (after a
-// prefix) and the other fields, then saved. The row is stored exactly as typed,
-// its control characters dropped, or refused with a message and nothing stored.
+// prefix) and the other fields, then saved. The row is stored exactly as the
+// fields show what was typed (each stops at its column's length), its control
+// characters dropped, or refused with a message and nothing stored.
 struct TextFields {
     QString namePrefix;
     QString typeCode;  // picked into the category field
@@ -481,9 +482,12 @@ static int saveEachHostileText(Connection& conn, Dialog& dlg, RecordSet* rs, con
         dlg.edtNo->setText(code);
         dlg.edtName->setText(f.namePrefix + t);
         dlg.edtType->setPick(f.typeCode, f.typeName);
+        QStringList shown;
         for (QLineEdit* e : f.edits) {
             e->setText(t);
+            shown << e->text();
         }
+        const QString shownName = dlg.edtName->text();
         // A name that is another's once its control characters are dropped is
         // asked about; No keeps it out.
         if (p.pendingAnswers() == 0) {
@@ -495,9 +499,10 @@ static int saveEachHostileText(Connection& conn, Dialog& dlg, RecordSet* rs, con
         q.exec(sql, {{u":c"_s, code}});
         if (q.next()) {
             ++stored;
-            EXPECT_EQ(q.str(f.columns.first()), f.namePrefix + withoutControlCharacters(t));
+            EXPECT_EQ(q.str(f.columns.first()), withoutControlCharacters(shownName));
             for (qsizetype i = 1; i < f.columns.size(); ++i) {
-                EXPECT_EQ(q.str(f.columns.at(i)), withoutControlCharacters(t)) << f.columns.at(i).toStdString();
+                EXPECT_EQ(q.str(f.columns.at(i)), withoutControlCharacters(shown.at(i - 1)))
+                    << f.columns.at(i).toStdString();
             }
         } else {
             EXPECT_FALSE(p.entries().isEmpty()) << "refused without a message: " << t.toStdString();

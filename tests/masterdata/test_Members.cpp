@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 #include "core/RecordSet.h"
+#include "core/TextLimits.h"
 #include "masterdata/Members.h"
 #include "masterdata/ui/TfrmMember.h"
 #include "masterdata/ui/TfrmMemberAdj.h"
@@ -263,16 +264,50 @@ TEST_F(MembersTest, AfterAnAdjustmentTheSameMemberIsCurrent)
     EXPECT_EQ(page.qryM->asFloat(QStringLiteral("_score")), 7.5);
     EXPECT_EQ(page.qryS->recordCount(), 1);  // its history, not M1's
 
-    // The member deleted elsewhere before the booking: nothing stored, said so.
+    // The member deleted elsewhere before the booking: nothing stored, said so,
+    // and the dialog stays open with what was typed.
     conn().exec(QStringLiteral("delete from member where membercode = 'M3'"));
-    whenModal([](QWidget* w) {
+    whenModal([&p](QWidget* w) {
         auto* dlg = static_cast<TfrmMemberAdj*>(w);
         dlg->edtInput->setText(QStringLiteral("1"));
+        dlg->cboMm->setEditText(QStringLiteral("生日赠送"));
+        dlg->btn1->click();
+        EXPECT_EQ(p.last(), QStringLiteral("保存失败(会员不存在)"));
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(dlg->edtInput->text(), QStringLiteral("1"));
+        EXPECT_EQ(dlg->cboMm->currentText(), QStringLiteral("生日赠送"));
+        dlg->btn5->click();
+    });
+    page.btnAdj->click();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from memberadjust")).toInt(), 1);
+    // The list is read again after the attempt: the member is gone from it.
+    EXPECT_FALSE(page.qryM->locate(QStringLiteral("membercode"), QStringLiteral("M3")));
+}
+
+// The note of an adjustment typed past what a booking holds stops at it, and the
+// adjustment is booked with the note as the box shows it.
+TEST_F(MembersTest, AnAdjustmentsNoteStopsWhereTheBookingHoldsIt)
+{
+    TestPrompter p;
+    TfrmMember page;
+    page.LoadTypes();
+    page.QueryMembers();
+    ASSERT_TRUE(page.qryM->locate(QStringLiteral("membercode"), QStringLiteral("M3")));
+    const QString note = QString(TextLimit::kNote + 5, QChar(0x5206));  // 分
+    whenModal([&note](QWidget* w) {
+        auto* dlg = static_cast<TfrmMemberAdj*>(w);
+        dlg->edtInput->setText(QStringLiteral("2"));
+        QLineEdit* box = dlg->cboMm->lineEdit();
+        box->setFocus();
+        for (const QChar c : note) {
+            sendKey(box, 0, Qt::NoModifier, QString(c));
+        }
         dlg->btn1->click();
     });
     page.btnAdj->click();
-    EXPECT_EQ(p.last(), QStringLiteral("保存失败(会员不存在)"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from memberadjust")).toInt(), 1);
+    EXPECT_TRUE(p.entries().isEmpty()) << p.last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select admm from memberadjust where membercode = 'M3'")).toString(),
+              note.left(TextLimit::kNote));
 }
 
 // The member type stored is the code picked, brackets in it or not.

@@ -102,13 +102,18 @@ TEST_F(SellersTest, FailedSaveShowsTheErrorAndKeepsTheRowBeingEdited)
     dlg.edtNo->setText(QStringLiteral("S9"));
     dlg.edtName->setText(QStringLiteral("新厂"));
     dlg.edtType->setPick(QStringLiteral("01"), QStringLiteral("服装"));
-    dlg.edtPostno->setText(QStringLiteral("12345678901"));  // longer than the column allows
+    dlg.edtPostno->setText(QStringLiteral("100000"));
+    // The database refuses the row (the boxes take nothing a column refuses).
+    conn().exec(
+        QStringLiteral("create temp trigger refuse_seller before insert on seller "
+                       "begin select raise(abort, '拒绝'); end"));
     dlg.btnSaveClick();
     ASSERT_EQ(p.entries().size(), 1);
-    EXPECT_TRUE(p.last().startsWith(QStringLiteral("保存错误(")));
+    EXPECT_EQ(p.last(), QStringLiteral("保存错误(拒绝)"));
     EXPECT_EQ(p.entries()[0].caption, QStringLiteral("错误"));
     EXPECT_EQ(page->ADOQuery1->state(), RecordSet::State::Insert);
-    dlg.edtPostno->setText(QStringLiteral("100000"));
+    EXPECT_EQ(dlg.edtPostno->text(), QStringLiteral("100000"));
+    conn().exec(QStringLiteral("drop trigger refuse_seller"));
     dlg.btnSaveClick();
     EXPECT_EQ(sellers(QStringLiteral("sellerno = 'S9'")), 1);
     EXPECT_EQ(page->ADOQuery1->recordCount(), 3);
