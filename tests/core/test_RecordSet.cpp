@@ -537,6 +537,35 @@ protected:
         return out;
     }
 
+    // How a list differs from the rows expected: empty when it holds them
+    // all, each once, in their order.
+    static std::string difference(const QStringList& shown, const QStringList& expected)
+    {
+        if (shown == expected) {
+            return {};
+        }
+        QStringList twice;
+        QStringList lost;
+        QStringList extra;
+        for (const QString& code : expected) {
+            if (shown.count(code) > 1 && !twice.contains(code)) {
+                twice << code;
+            } else if (!shown.contains(code)) {
+                lost << code;
+            }
+        }
+        for (const QString& code : shown) {
+            if (!expected.contains(code) && !extra.contains(code)) {
+                extra << code;
+            }
+        }
+        return QStringLiteral("%1 rows for %2; twice: %3; lost: %4; not expected: %5")
+            .arg(shown.size())
+            .arg(expected.size())
+            .arg(twice.join(QLatin1Char(',')), lost.join(QLatin1Char(',')), extra.join(QLatin1Char(',')))
+            .toStdString();
+    }
+
     static void readRestWhileIdle(RecordSet& rs)
     {
         QElapsedTimer clock;
@@ -591,7 +620,8 @@ TEST_F(ListWhileOthersWriteTest, EveryRowIsListedOnceWhateverIsSavedBetweenPages
             save(w.statements);
             const QStringList after = stored();
             r.readRest(rs);
-            ASSERT_TRUE(rs.allFetched());
+            EXPECT_TRUE(rs.allFetched());
+            rs.fetchAll();  // whatever is left, for what follows
             const QStringList shown = listed(rs);
             for (const QString& code : before) {
                 if (after.contains(code)) {
@@ -599,7 +629,7 @@ TEST_F(ListWhileOthersWriteTest, EveryRowIsListedOnceWhateverIsSavedBetweenPages
                 }
             }
             EXPECT_TRUE(shown == before || shown == after)
-                << shown.size() << " rows, first " << shown.value(0).toStdString();
+                << "before: " << difference(shown, before) << "\nafter: " << difference(shown, after);
             // Undone for the next case, by the other workstation too.
             conn().exec(QStringLiteral("delete from goods where spno not like 'G___'"));
             for (const QString& code : before) {
@@ -661,7 +691,8 @@ TEST_F(ListWhileOthersWriteTest, TheConnectionGoesOnWhileAListIsBeingRead)
              openList(second);
              second.fetchAll();
              const QStringList shown = listed(second);
-             EXPECT_TRUE(shown == before || shown == after) << shown.size();
+             EXPECT_TRUE(shown == before || shown == after)
+                 << "before: " << difference(shown, before) << "\nafter: " << difference(shown, after);
          },
          false},
     };
@@ -673,9 +704,9 @@ TEST_F(ListWhileOthersWriteTest, TheConnectionGoesOnWhileAListIsBeingRead)
         save({QStringLiteral("insert into goods (spno, spname) values ('A0001', '新')"),
               QStringLiteral("delete from goods where spno = 'G250'")});
         after = stored();
-        c.act(rs);
+        EXPECT_NO_THROW(c.act(rs));
         rs.fetchAll();
-        EXPECT_EQ(listed(rs), c.listsNewest ? after : before);
+        EXPECT_EQ(difference(listed(rs), c.listsNewest ? after : before), "");
         // Undone for the next case.
         other.exec(QStringLiteral("delete from goods where spno = 'A0001'"));
         other.exec(QStringLiteral("insert into goods (spno, spname) values ('G250', '')"));
@@ -721,6 +752,8 @@ TEST_F(ListWhileOthersWriteTest, AReadThatFailsSaysSoUntilOpenedAgain)
         EXPECT_THROW(rs.fetchAll(), DbError);
         EXPECT_FALSE(rs.allFetched());
         EXPECT_EQ(rs.loadedCount(), 149);
+        // Nothing of the failed read holds the connection back.
+        save({QStringLiteral("update goods set spname = '新' where spno = 'G300'")});
         {
             Transaction tx(conn());
             conn().exec(QStringLiteral("update goods set spname = '改' where spno = 'G001'"));
