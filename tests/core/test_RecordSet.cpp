@@ -765,3 +765,26 @@ TEST_F(ListWhileOthersWriteTest, AReadThatFailsSaysSoUntilOpenedAgain)
         EXPECT_TRUE(rs.allFetched());
     }
 }
+
+// A list opened inside a transaction that is then rolled back: its rows are
+// those of one state still, the transaction's, not partly the one the roll
+// back returns to.
+TEST_F(ListWhileOthersWriteTest, AListOpenedInsideATransactionHoldsOneState)
+{
+    RecordSet rs(&conn());
+    QStringList inside;
+    {
+        Transaction tx(conn());
+        conn().exec(QStringLiteral("insert into goods (spno, spname) values ('A0001', '新')"));
+        conn().exec(QStringLiteral("delete from goods where spno = 'G250'"));
+        openList(rs);
+        Query q(conn());
+        q.exec(QStringLiteral("select spno from goods order by spno"));
+        while (q.next()) {
+            inside << q.str(QStringLiteral("spno"));
+        }
+        tx.rollback();
+    }
+    rs.fetchAll();
+    EXPECT_EQ(difference(listed(rs), inside), "");
+}
