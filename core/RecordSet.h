@@ -9,11 +9,11 @@
 #include <QVariant>
 #include <QVector>
 
-class QTimer;
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QTimer;
 
 // A client-side row set: the dataset behaviour the forms rely on.
 //
