@@ -111,6 +111,23 @@ void BM_Lists_GoodsListAllGoods(benchmark::State& state)
 }
 LARGE_JOB(Lists_GoodsListAllGoods, (LargeShop::Bound{.seconds = 0.15}));
 
+// The same list read on to its last row, as it is while the program is idle:
+// how long its one statement stays open when nothing else runs meanwhile.
+void BM_Lists_GoodsListReadToTheEnd(benchmark::State& state)
+{
+    static const QString path = LargeShop::derived(LargeShop::listPath(), u"goodsflags1"_s, writeFlags);
+    Connection conn;
+    conn.open(path);
+    GoodsList list(conn);
+    list.open(QString());
+    for (auto _ : state) {
+        list.open(QString());
+        list.qry.fetchAll();
+    }
+    state.counters["rows"] = list.qry.recordCount();
+}
+LARGE_JOB(Lists_GoodsListReadToTheEnd, LargeShop::kReference);
+
 void BM_GoodsList_OpenStatementAlone(benchmark::State& state)
 {
     Connection conn;

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <exception>
 
 QString errorText(const std::exception& e)
 {
@@ -511,6 +512,11 @@ int StatementLease::parameterIndex(const QString& name) const
 
 // ---------------------------------------------------------------- Connection
 
+namespace {
+// The handle of an open connection, for the connection's own use.
+sqlite3* handleOf(Connection& conn);
+}  // namespace
+
 Connection::Connection() : m_statements(std::make_shared<StatementCache>())
 {
     static QAtomicInt counter;
@@ -544,11 +550,11 @@ void Connection::open(const QString& path)
     }
     m_path = fi.absoluteFilePath();
     fileIdentity(m_path, m_dev, m_ino);
-    m_statements->attach(nativeHandle(*this));
+    m_statements->attach(handleOf(*this));
     try {
         // Reading the schema proves the file is a database at all.
         scalar(QStringLiteral("select count(*) from sqlite_master"));
-        registerSqlFunctions(nativeHandle(*this));
+        registerSqlFunctions(handleOf(*this));
         exec(QStringLiteral("pragma journal_mode=wal"));
         exec(QStringLiteral("pragma synchronous=full"));
     } catch (...) {
@@ -559,6 +565,12 @@ void Connection::open(const QString& path)
 
 void Connection::close()
 {
+    // Lists still being read take their rows from the file they began on; one
+    // that fails keeps its failure and says so when its rows are needed.
+    try {
+        finishOpenReads();
+    } catch (const DbError&) {
+    }
     // The engine keeps a file open while any statement of it lives: every
     // prepared one goes first, held or not.
     m_statements->detach();
@@ -607,6 +619,28 @@ QVariant Connection::scalar(const QString& sql, const Params& params)
     }
     q.close();
     return v;
+}
+
+void Connection::finishOpenReads()
+{
+    std::exception_ptr first;
+    while (!m_openReads.empty()) {
+        RowReader* r = m_openReads.back();
+        m_openReads.pop_back();
+        // Taken out of the reader first: finishing lets the reader go.
+        const std::function<void()> finish = std::move(r->m_finish);
+        r->m_finish = nullptr;
+        try {
+            finish();
+        } catch (const DbError&) {
+            if (!first) {
+                first = std::current_exception();
+            }
+        }
+    }
+    if (first) {
+        std::rethrow_exception(first);
+    }
 }
 
 quint64 Connection::statementsPrepared() const
@@ -720,6 +754,9 @@ void Query::exec()
         }
     }
     m_dirty.clear();
+    if (sqlite3_stmt_readonly(st) == 0) {
+        m_conn->finishOpenReads();  // a write is made on the newest state of the file
+    }
     m_conn->runExecHook(m_sql);
     // The first row is read at once, as the driver does: a statement that
     // fails does so here.
@@ -917,6 +954,9 @@ Transaction::Transaction(Connection& conn) : m_conn(&conn)
     if (conn.m_tx != nullptr) {
         throw DbError(QStringLiteral("已在事务中，不能再开始事务"));
     }
+    // An open read would hold the transaction to a state other workstations
+    // may have written past, and its writes would fail.
+    conn.finishOpenReads();
     conn.exec(QStringLiteral("begin immediate"));
     conn.m_tx = this;
     m_active = true;
@@ -987,7 +1027,8 @@ EngineHandle::~EngineHandle()
     }
 }
 
-sqlite3* nativeHandle(Connection& conn)
+namespace {
+sqlite3* handleOf(Connection& conn)
 {
     if (!conn.isOpen()) {
         throw DbError(QStringLiteral("数据库未连接"));
@@ -1002,10 +1043,18 @@ sqlite3* nativeHandle(Connection& conn)
     }
     return h;
 }
+}  // namespace
+
+sqlite3* nativeHandle(Connection& conn)
+{
+    sqlite3* h = handleOf(conn);
+    conn.finishOpenReads();
+    return h;
+}
 
 
 RowReader::RowReader(Connection& conn, const QString& sql, const Params& params)
-    : m_db(nativeHandle(conn)), m_sql(sql)
+    : m_db(handleOf(conn)), m_conn(&conn), m_sql(sql)
 {
     m_lease.take(conn, sql);
     sqlite3_stmt* st = m_lease.stmt();
@@ -1028,7 +1077,27 @@ RowReader::RowReader(Connection& conn, const QString& sql, const Params& params)
     conn.runExecHook(sql);
 }
 
-RowReader::~RowReader() = default;
+RowReader::~RowReader()
+{
+    leaveConnection();
+}
+
+void RowReader::keepOpen(std::function<void()> finish)
+{
+    leaveConnection();
+    m_finish = std::move(finish);
+    if (m_finish) {
+        m_conn->m_openReads.push_back(this);
+    }
+}
+
+void RowReader::leaveConnection()
+{
+    if (m_finish) {
+        std::erase(m_conn->m_openReads, this);
+        m_finish = nullptr;
+    }
+}
 
 sqlite3_stmt* RowReader::statement() const
 {

@@ -20,6 +20,7 @@ using Params = std::vector<std::pair<QString, QVariant>>;
 // caller can bind a QDate directly.
 QVariant toBindValue(const QVariant& v);
 
+class RowReader;
 class Transaction;
 class StatementCache;
 struct sqlite3;
@@ -53,6 +54,13 @@ public:
     bool inTransaction() const { return m_tx != nullptr; }
     Transaction* currentTransaction() const { return m_tx; }
 
+    // Reads the reads left open between steps (RowReader::keepOpen) to their
+    // end. Runs before a transaction begins, a statement writes, the handle is
+    // handed out or the connection closes: an open read holds the file's state
+    // of when it began, on which no write can be made and which a copy would
+    // take for the newest. Every read is finished; the first failure is thrown.
+    void finishOpenReads();
+
     // Test seam: runs before every statement; throwing from it simulates a failure
     // at that point.
     using ExecHook = std::function<void(const QString& sql)>;
@@ -67,6 +75,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class RowReader;
     QString m_name;
     QString m_path;
     quint64 m_dev = 0;
@@ -74,6 +83,7 @@ private:
     Transaction* m_tx = nullptr;
     ExecHook m_hook;
     std::shared_ptr<StatementCache> m_statements;
+    std::vector<RowReader*> m_openReads;
 };
 
 struct StatementSlot;
@@ -192,15 +202,26 @@ public:
     QByteArrayView utf8(int i) const;
     bool isNull(int i) const;
 
+    // Leaves the read open between steps, its rows read later on the one state
+    // of the file it began on. Before anything the open read would stand in the
+    // way of (Connection::finishOpenReads), the connection calls `finish` once,
+    // which reads the rest and lets the reader go; a reader that goes first
+    // just leaves.
+    void keepOpen(std::function<void()> finish);
+
 private:
+    friend class Connection;
     [[noreturn]] void fail(int rc) const;
+    void leaveConnection();
     void learnTypes(bool haveRow);
     // The statement being stepped; DbError once the connection has closed.
     sqlite3_stmt* statement() const;
 
     sqlite3* m_db = nullptr;
+    Connection* m_conn = nullptr;
     StatementLease m_lease;
     QString m_sql;
+    std::function<void()> m_finish;  // set while kept open
     int m_columns = 0;
     QList<QMetaType::Type> m_types;
     bool m_done = false;
@@ -211,7 +232,9 @@ private:
 // and wherever else the program works on a database file (backup, restore).
 QString engineCodeText(int code);
 
-// The connection's SQLite handle; throws DbError when it is not open.
+// The connection's SQLite handle; throws DbError when it is not open. Reads
+// left open on the connection are finished first: whoever takes the handle may
+// write or copy the file.
 sqlite3* nativeHandle(Connection& conn);
 
 // A handle opened on a file beside the connection (a backup's copy, a schema

@@ -5,11 +5,13 @@
 #include "TextLimits.h"
 #include "ValueTypes.h"
 
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 
@@ -24,20 +26,9 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-// The list statement with the window of rows to read; a bound limit of one
-// more row than wanted tells whether more rows follow.
-QString pagedSql(const QString& sql)
-{
-    return sql + QStringLiteral(" limit :fetch_limit offset :fetch_offset");
-}
-
-Params pagedParams(Params params, int offset, int count)
-{
-    params.emplace_back(QStringLiteral(":fetch_limit"),
-                        count < 0 ? std::numeric_limits<int>::max() : count + 1);
-    params.emplace_back(QStringLiteral(":fetch_offset"), offset);
-    return params;
-}
+// A step of reading the rest of a list while the program is idle: short
+// enough that typing and scrolling go on meanwhile.
+constexpr qint64 kIdleStepMs = 10;
 }  // namespace
 
 RecordSet::RecordSet(Connection* conn, QObject* parent) : QObject(parent), m_conn(conn) {}
@@ -96,34 +87,52 @@ void RecordSet::open()
     if (m_conn == nullptr) {
         throw DbError(QStringLiteral("Record set has no connection"), m_sql);
     }
-    const bool paged = m_pageRows > 0;
-    RowReader q(*m_conn, paged ? pagedSql(m_sql) : m_sql, paged ? pagedParams(m_params, 0, m_pageRows) : m_params);
-    const int sqlCount = q.columnCount();
-    bool more = q.next();  // the first step settles the columns' types
+    // A read still open goes first, so the new one starts on the newest state
+    // (while another list's read is open, the connection reads the state that
+    // one began on: one state still, and older only by the rest of its read).
+    const bool restUnread = isActive() && !allFetched();
+    dropReader();
+    // Inside a transaction the list is read whole: no read of it outlives the
+    // state that transaction leaves.
+    const bool paged = m_pageRows > 0 && !m_conn->inTransaction();
+    std::unique_ptr<RowReader> q;
     QStringList fields;
     QVector<QMetaType::Type> types;
-    for (int i = 0; i < sqlCount; ++i) {
-        fields << q.columnName(i);
-        types << q.columnType(i);
-    }
     QHash<QString, int> index;
-    for (int i = 0; i < fields.size(); ++i) {
-        index.insert(fields[i].toLower(), i);
-    }
-    for (const auto& [name, type] : m_extraFields) {
-        if (!index.contains(name.toLower())) {
-            fields << name;
-            types << type;
-            index.insert(name.toLower(), static_cast<int>(fields.size()) - 1);
-        }
-    }
-    const int fieldCount = static_cast<int>(fields.size());
-    // Each row is built whole in one pass: its stored values share the current ones.
     QVector<Row> rows;
-    for (; more && (!paged || rows.size() < m_pageRows); more = q.next()) {
-        rows.append(readRow(q, sqlCount, fieldCount));
+    bool more = false;
+    int sqlCount = 0;
+    try {
+        q = std::make_unique<RowReader>(*m_conn, m_sql, m_params);
+        sqlCount = q->columnCount();
+        more = q->next();  // the first step settles the columns' types
+        for (int i = 0; i < sqlCount; ++i) {
+            fields << q->columnName(i);
+            types << q->columnType(i);
+        }
+        for (int i = 0; i < fields.size(); ++i) {
+            index.insert(fields[i].toLower(), i);
+        }
+        for (const auto& [name, type] : m_extraFields) {
+            if (!index.contains(name.toLower())) {
+                fields << name;
+                types << type;
+                index.insert(name.toLower(), static_cast<int>(fields.size()) - 1);
+            }
+        }
+        const int fieldCount = static_cast<int>(fields.size());
+        // Each row is built whole in one pass: its stored values share the
+        // current ones. A list read on demand stops on the first row it does
+        // not keep yet.
+        for (; more && (!paged || rows.size() < m_pageRows); more = q->next()) {
+            rows.append(readRow(*q, sqlCount, fieldCount));
+        }
+    } catch (const DbError& e) {
+        if (restUnread) {
+            m_readError = e;  // the rows kept are not all of their read
+        }
+        throw;
     }
-    m_more = paged && more;
 
     m_fields = std::move(fields);
     m_types = std::move(types);
@@ -135,6 +144,12 @@ void RecordSet::open()
     m_cur = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
+    if (more) {
+        m_reader = std::move(q);
+        m_readerColumns = sqlCount;
+        m_reader->keepOpen([this] { fetchAll(); });
+        startIdleRead();
+    }
     Q_EMIT reset();
     Q_EMIT stateChanged();
     Q_EMIT currentRowChanged(m_cur);
@@ -155,41 +170,115 @@ RecordSet::Row RecordSet::readRow(const RowReader& q, int sqlCount, int fieldCou
     return r;
 }
 
-void RecordSet::readRows(int offset, int count) const
+void RecordSet::readRows(int count, qint64 budgetMs) const
 {
-    RowReader q(*m_conn, pagedSql(m_sql), pagedParams(m_params, offset, count));
-    const int sqlCount = qMin(q.columnCount(), static_cast<int>(m_fields.size()));
+    if (m_readError) {
+        throw *m_readError;
+    }
+    if (m_reader == nullptr) {
+        return;
+    }
     const int fieldCount = static_cast<int>(m_fields.size());
     const int first = static_cast<int>(m_rows.size());
-    bool more = q.next();
-    int read = 0;
-    for (; more && (count < 0 || read < count); more = q.next()) {
-        m_rows.append(readRow(q, sqlCount, fieldCount));
-        ++read;
+    QElapsedTimer clock;
+    if (budgetMs >= 0) {
+        clock.start();
     }
-    m_more = count >= 0 && more;
+    std::optional<DbError> failed;
+    bool more = true;
+    int read = 0;
+    try {
+        // The reader stands on a row not kept yet.
+        while (more && (count < 0 || read < count)) {
+            m_rows.append(readRow(*m_reader, m_readerColumns, fieldCount));
+            ++read;
+            more = m_reader->next();
+            if (budgetMs >= 0 && read % 64 == 0 && clock.elapsed() >= budgetMs) {
+                break;
+            }
+        }
+    } catch (const DbError& e) {
+        failed = e;
+        more = false;
+    }
+    if (!more) {
+        // Read to its end (or failed): the statement lets go of the file.
+        const_cast<RecordSet*>(this)->dropReader();
+        m_readError = failed;
+    }
     if (read > 0) {
         Q_EMIT const_cast<RecordSet*>(this)->rowsFetched(first, first + read - 1);
+    }
+    if (failed) {
+        throw *failed;
+    }
+}
+
+void RecordSet::readWhileIdle()
+{
+    if (allFetched() || !isActive()) {
+        m_idleRead->stop();
+        return;
+    }
+    try {
+        readRows(-1, kIdleStepMs);
+    } catch (const DbError&) {
+        // Kept: whatever needs the rows says so (fetchAll throws it again).
+    }
+}
+
+void RecordSet::setReadRestWhenIdle(bool on)
+{
+    m_readWhenIdle = on;
+    if (!on) {
+        if (m_idleRead != nullptr) {
+            m_idleRead->stop();
+        }
+    } else if (m_reader != nullptr) {
+        startIdleRead();
+    }
+}
+
+void RecordSet::startIdleRead()
+{
+    if (!m_readWhenIdle || m_reader == nullptr || QAbstractEventDispatcher::instance(thread()) == nullptr) {
+        return;
+    }
+    if (m_idleRead == nullptr) {
+        // A timer of no interval fires once the events waiting are handled.
+        m_idleRead = new QTimer(this);
+        m_idleRead->setInterval(0);
+        connect(m_idleRead, &QTimer::timeout, this, &RecordSet::readWhileIdle);
+    }
+    m_idleRead->start();
+}
+
+void RecordSet::dropReader()
+{
+    m_reader.reset();
+    m_readError.reset();
+    if (m_idleRead != nullptr) {
+        m_idleRead->stop();
     }
 }
 
 void RecordSet::fetchMore(int rows)
 {
-    if (m_more && isActive() && rows > 0) {
-        readRows(static_cast<int>(m_rows.size()), rows);
+    if (isActive() && !allFetched() && rows > 0) {
+        readRows(rows);
     }
 }
 
 void RecordSet::fetchAll() const
 {
-    if (m_more && isActive()) {
-        readRows(static_cast<int>(m_rows.size()), -1);
+    if (isActive() && !allFetched()) {
+        readRows(-1);
     }
 }
 
 void RecordSet::openEmpty()
 {
-    m_more = false;
+    dropReader();
     m_fields.clear();
     m_types.clear();
     m_index.clear();
@@ -228,7 +317,7 @@ void RecordSet::openRows(QVector<QVector<QVariant>> rows)
 
 void RecordSet::browseNoRows()
 {
-    m_more = false;
+    dropReader();
     m_rows.clear();
     m_deleted.clear();
     m_state = State::Browse;
@@ -242,7 +331,7 @@ void RecordSet::browseNoRows()
 
 void RecordSet::close()
 {
-    m_more = false;
+    dropReader();
     m_rows.clear();
     m_deleted.clear();
     m_state = State::Inactive;

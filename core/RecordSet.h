@@ -11,6 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QTimer;
 
 // A client-side row set: the dataset behaviour the forms rely on.
 //
@@ -61,18 +64,27 @@ public:
     // reads the first `pageRows` rows, the grid asks for more as it scrolls
     // (fetchMore), and whatever needs every row (recordCount, last, moving or
     // reading past the rows read, walking, locating, sorting, any edit) reads
-    // the rest first, so it sees exactly the rows a whole read gives. Every read
-    // is a statement of its own (the SQL with a limit and an offset appended;
-    // it must end in an order by that fixes the order, and carry no limit), so
-    // nothing stays open on the connection. 0 (default): open() reads every row.
+    // the rest first, so it sees exactly the rows a whole read gives. All rows
+    // come from the one statement open() runs, so they are those of one state
+    // of the file, whatever other workstations write meanwhile. The statement
+    // stays open between pages only while the program is busy elsewhere: the
+    // rest is read in short steps whenever the program is idle, and at once
+    // before this connection begins a transaction, writes, hands out its
+    // handle or closes. Opened inside a transaction, the list is read whole.
+    // 0 (default): open() reads every row.
     void setFetchOnDemand(int pageRows) { m_pageRows = qMax(0, pageRows); }
     int fetchOnDemand() const { return m_pageRows; }
+    // Whether the rest is read while the program is idle (on by default). Off
+    // only where the views alone are to read on, as a test of the grid's own
+    // reading does; the statement then stays open until a page needs it read.
+    void setReadRestWhenIdle(bool on);
     // Rows read so far; all of them once nothing is left to read.
     int loadedCount() const { return static_cast<int>(m_rows.size()); }
-    bool allFetched() const { return !m_more; }
+    bool allFetched() const { return m_reader == nullptr && !m_readError; }
     // Reads up to `rows` more rows (emits rowsFetched).
     void fetchMore(int rows);
-    // Reads every row not read yet.
+    // Reads every row not read yet. A read that failed throws its failure
+    // again here until the list is opened again: its rows are not all there.
     void fetchAll() const;
 
     // ---- fields
@@ -225,8 +237,20 @@ private:
     // Rows read on demand are added to a list the caller may see as constant.
     mutable QVector<Row> m_rows;
     int m_pageRows = 0;
-    mutable bool m_more = false;
-    void readRows(int offset, int count) const;
+    // The statement of the rows not read yet, standing on the next one; null
+    // once read to its end.
+    mutable std::unique_ptr<RowReader> m_reader;
+    int m_readerColumns = 0;
+    mutable std::optional<DbError> m_readError;
+    bool m_readWhenIdle = true;
+    QTimer* m_idleRead = nullptr;
+    // Reads up to `count` rows (all when negative), stopping early once
+    // `budgetMs` have passed (when given).
+    void readRows(int count, qint64 budgetMs = -1) const;
+    void readWhileIdle();
+    void startIdleRead();
+    // Lets go of the statement of the rows not read yet, and of its failure.
+    void dropReader();
     // The reader's row, stored and current values alike.
     static Row readRow(const RowReader& q, int sqlCount, int fieldCount);
     // The row a value is set in, read first when it lies beyond the rows read;

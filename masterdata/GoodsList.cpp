@@ -74,7 +74,34 @@ bool fitsIn(const std::string& text, size_t bytes)
     return text.size() <= bytes && text.find('\0') == std::string::npos;
 }
 
+// A row of the flag check: its code and style as SQLite holds them, and its
+// stored flags.
+struct FlagRow {
+    std::string spno;
+    std::string style;  // empty for a missing style
+    bool noStyle = false;
+    int font = -1;  // stored flags, -1 for Null
+    int line = -1;
+};
+
+// A row's place in the list's order: the first bytes of its style and code.
+struct FlagKey {
+    quint64 style;
+    quint64 spno[2];
+    int row;
+    bool styleFits;
+    bool spnoFits;
+};
+
 }  // namespace
+
+// The rows and keys of the flag check, kept from one opening to the next: a
+// category of every goods item needs tens of megabytes, which, freed after each
+// opening, the allocator may hand back to the system and have to fault in again.
+struct GoodsList::FlagWork {
+    std::vector<FlagRow> rows;
+    std::vector<FlagKey> keys;
+};
 
 ListQuery goodsOfCategory(const QString& typeno)
 {
@@ -101,7 +128,7 @@ StyleFlags ComputeStyleFlags(const RecordSet& rows)
     return flags;
 }
 
-GoodsList::GoodsList(Connection& conn) : qry(&conn), m_conn(conn)
+GoodsList::GoodsList(Connection& conn) : qry(&conn), m_conn(conn), m_flagWork(std::make_unique<FlagWork>())
 {
     // A category may hold every goods item: the list is read a page at a time
     // as the grid shows it.
@@ -125,6 +152,8 @@ GoodsList::GoodsList(Connection& conn) : qry(&conn), m_conn(conn)
         });
     }
 }
+
+GoodsList::~GoodsList() = default;
 
 int GoodsList::open(const QString& typeno)
 {
@@ -184,14 +213,8 @@ int GoodsList::UpdateStyleFlags()
         RowReader q(m_conn,
                     QStringLiteral("select spno, spmodal, fontflag, lineflag from goods where ") + where.sql,
                     where.params);
-        struct Held {
-            std::string spno;
-            std::string style;  // empty for a missing style
-            bool noStyle = false;
-            int font = -1;  // stored flags, -1 for Null
-            int line = -1;
-        };
-        std::vector<Held> rows;
+        std::vector<FlagRow>& rows = m_flagWork->rows;
+        rows.clear();
         // A stored flag as its text: "0" and "1" are the flags, anything else
         // (Null, another number) differs from both.
         auto flag = [&q](int i) {
@@ -201,7 +224,7 @@ int GoodsList::UpdateStyleFlags()
         while (q.next()) {
             const QByteArrayView spno = q.utf8(0);
             const QByteArrayView style = q.utf8(1);
-            Held row;
+            FlagRow row;
             row.spno.assign(spno.data(), static_cast<size_t>(spno.size()));
             row.style.assign(style.data(), static_cast<size_t>(style.size()));
             row.noStyle = q.isNull(1);
@@ -216,29 +239,23 @@ int GoodsList::UpdateStyleFlags()
         // texts fit in them (a style of up to seven bytes, the eighth's lowest
         // bit left free so a missing style sorts before every text; a code of
         // up to sixteen); longer texts compare whole where those are equal.
-        struct Key {
-            quint64 style;
-            quint64 spno[2];
-            int row;
-            bool styleFits;
-            bool spnoFits;
-        };
-        std::vector<Key> keys(rows.size());
+        std::vector<FlagKey>& keys = m_flagWork->keys;
+        keys.resize(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
-            const Held& r = rows[i];
+            const FlagRow& r = rows[i];
             keys[i] = {r.noStyle ? 0 : (head(r.style) & ~quint64{1}) | 1,
                        {head(r.spno), head(r.spno, 8)},
                        static_cast<int>(i),
                        r.noStyle || fitsIn(r.style, 7),
                        fitsIn(r.spno, 16)};
         }
-        std::sort(keys.begin(), keys.end(), [&rows](const Key& a, const Key& b) {
+        std::sort(keys.begin(), keys.end(), [&rows](const FlagKey& a, const FlagKey& b) {
             if (a.style != b.style) {
                 return a.style < b.style;
             }
             if (!a.styleFits || !b.styleFits) {
-                const Held& x = rows[a.row];
-                const Held& y = rows[b.row];
+                const FlagRow& x = rows[a.row];
+                const FlagRow& y = rows[b.row];
                 if (x.noStyle != y.noStyle) {
                     return x.noStyle;
                 }
@@ -257,7 +274,7 @@ int GoodsList::UpdateStyleFlags()
         });
         int fontflag = 0;
         for (size_t k = 0; k < keys.size(); ++k) {
-            const Held& row = rows[keys[k].row];
+            const FlagRow& row = rows[keys[k].row];
             const bool sameAsNext = k + 1 < keys.size() && rows[keys[k + 1].row].style == row.style;
             const int lineflag = sameAsNext ? 1 : 0;
             const bool middle = fontflag == 1 && lineflag == 1;

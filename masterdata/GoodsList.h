@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+
 // The statement of the list: goods whose typeno starts with the code as typed
 // (every goods item with a category for the root's empty code).
 ListQuery goodsOfCategory(const QString& typeno);
@@ -27,6 +29,7 @@ StyleFlags ComputeStyleFlags(const RecordSet& rows);
 class GoodsList {
 public:
     explicit GoodsList(Connection& conn);
+    ~GoodsList();
 
     Connection& connection() const { return m_conn; }
 
@@ -58,4 +61,6 @@ private:
     bool m_colorsRead = false;
     // The category listed (its condition also bounds the flag writes).
     QString m_typeno;
+    struct FlagWork;
+    std::unique_ptr<FlagWork> m_flagWork;
 };

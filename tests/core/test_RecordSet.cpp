@@ -2,6 +2,8 @@
 
 #include "support/Fixtures.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
@@ -470,4 +472,319 @@ TEST_F(OnDemandTest, MoreRowsArriveAppendedAPageAtATime)
     rs->close();
     EXPECT_TRUE(rs->allFetched());
     EXPECT_EQ(rs->loadedCount(), 0);
+}
+
+namespace {
+
+// 300 goods G001..G300 listed a hundred rows at a time, and another
+// workstation on the same file.
+class ListWhileOthersWriteTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Transaction tx(conn());
+        for (int i = 1; i <= 300; ++i) {
+            conn().exec(QStringLiteral("insert into goods (spno, spname) values (:no, :name)"),
+                        {{QStringLiteral(":no"), QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'))},
+                         {QStringLiteral(":name"), QStringLiteral("衬衫%1").arg(i)}});
+        }
+        tx.commit();
+        other.open(conn().path());
+    }
+
+    void TearDown() override
+    {
+        other.close();
+        DbTest::TearDown();
+    }
+
+    void openList(RecordSet& rs)
+    {
+        rs.setSql(QStringLiteral("select spno, spname from goods order by spno"));
+        rs.setFetchOnDemand(100);
+        rs.open();
+    }
+
+    // The codes as the other workstation sees them now.
+    QStringList stored()
+    {
+        QStringList out;
+        Query q(other);
+        q.exec(QStringLiteral("select spno from goods order by spno"));
+        while (q.next()) {
+            out << q.str(QStringLiteral("spno"));
+        }
+        return out;
+    }
+
+    // Another workstation's save.
+    void save(const QStringList& statements)
+    {
+        Transaction tx(other);
+        for (const QString& sql : statements) {
+            other.exec(sql);
+        }
+        tx.commit();
+    }
+
+    static QStringList listed(const RecordSet& rs)
+    {
+        QStringList out;
+        for (int row = 0; row < rs.loadedCount(); ++row) {
+            out << rs.valueAt(row, QStringLiteral("spno")).toString();
+        }
+        return out;
+    }
+
+    // How a list differs from the rows expected: empty when it holds them
+    // all, each once, in their order.
+    static std::string difference(const QStringList& shown, const QStringList& expected)
+    {
+        if (shown == expected) {
+            return {};
+        }
+        QStringList twice;
+        QStringList lost;
+        QStringList extra;
+        for (const QString& code : expected) {
+            if (shown.count(code) > 1 && !twice.contains(code)) {
+                twice << code;
+            } else if (!shown.contains(code)) {
+                lost << code;
+            }
+        }
+        for (const QString& code : shown) {
+            if (!expected.contains(code) && !extra.contains(code)) {
+                extra << code;
+            }
+        }
+        return QStringLiteral("%1 rows for %2; twice: %3; lost: %4; not expected: %5")
+            .arg(shown.size())
+            .arg(expected.size())
+            .arg(twice.join(QLatin1Char(',')), lost.join(QLatin1Char(',')), extra.join(QLatin1Char(',')))
+            .toStdString();
+    }
+
+    static void readRestWhileIdle(RecordSet& rs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!rs.allFetched() && clock.elapsed() < 3000) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    Connection other;
+};
+
+}  // namespace
+
+// Whatever another workstation saves between two pages, the list shows the
+// rows of one state of the file: none twice, none lost.
+TEST_F(ListWhileOthersWriteTest, EveryRowIsListedOnceWhateverIsSavedBetweenPages)
+{
+    const struct {
+        const char* what;
+        QStringList statements;
+    } writes[] = {
+        {"added before the rows read", {"insert into goods (spno, spname) values ('A0001', '新')"}},
+        {"one read deleted", {"delete from goods where spno = 'G050'"}},
+        {"added before and deleted after the rows read",
+         {"insert into goods (spno, spname) values ('A0001', '新')",
+          "delete from goods where spno = 'G250'"}},
+        {"one not read yet moved before them", {"update goods set spno = 'A0002' where spno = 'G250'"}},
+        {"one read moved after them", {"update goods set spno = 'H0001' where spno = 'G010'"}},
+        {"added among the rows not read yet", {"insert into goods (spno, spname) values ('G2505', '新')"}},
+    };
+    const struct {
+        const char* how;
+        std::function<void(RecordSet&)> readRest;
+    } readers[] = {
+        {"page by page as the grid scrolls",
+         [](RecordSet& rs) {
+             while (!rs.allFetched()) {
+                 rs.fetchMore(100);
+             }
+         }},
+        {"at once for a total", [](RecordSet& rs) { rs.recordCount(); }},
+        {"while the program is idle", &readRestWhileIdle},
+    };
+    for (const auto& w : writes) {
+        for (const auto& r : readers) {
+            SCOPED_TRACE(std::string(w.what) + ", read " + r.how);
+            const QStringList before = stored();
+            RecordSet rs(&conn());
+            openList(rs);
+            ASSERT_EQ(rs.loadedCount(), 100);
+            save(w.statements);
+            const QStringList after = stored();
+            r.readRest(rs);
+            EXPECT_TRUE(rs.allFetched());
+            rs.fetchAll();  // whatever is left, for what follows
+            const QStringList shown = listed(rs);
+            for (const QString& code : before) {
+                if (after.contains(code)) {
+                    EXPECT_EQ(shown.count(code), 1) << code.toStdString();
+                }
+            }
+            EXPECT_TRUE(shown == before || shown == after)
+                << "before: " << difference(shown, before) << "\nafter: " << difference(shown, after);
+            // Undone for the next case, by the other workstation too.
+            conn().exec(QStringLiteral("delete from goods where spno not like 'G___'"));
+            for (const QString& code : before) {
+                conn().exec(QStringLiteral("insert or ignore into goods (spno, spname) values (:no, '')"),
+                            {{QStringLiteral(":no"), code}});
+            }
+            ASSERT_EQ(stored(), before);
+        }
+    }
+}
+
+// What the program does on its own connection while a list is still being
+// read, after another workstation saved: each goes ahead on the newest state
+// of the file, and the list still holds the rows of the state it began on.
+TEST_F(ListWhileOthersWriteTest, TheConnectionGoesOnWhileAListIsBeingRead)
+{
+    const QString path = conn().path();
+    QStringList before;
+    QStringList after;
+    const auto name = [this](const QString& spno) {
+        return other.scalar(QStringLiteral("select spname from goods where spno = :no"),
+                            {{QStringLiteral(":no"), spno}});
+    };
+    const struct {
+        const char* what;
+        std::function<void(RecordSet&)> act;
+        bool listsNewest;  // the list itself read again
+    } cases[] = {
+        {"a save",
+         [&](RecordSet&) {
+             Transaction tx(conn());
+             conn().exec(QStringLiteral("update goods set spname = '改' where spno = 'A0001'"));
+             tx.commit();
+             EXPECT_EQ(name(QStringLiteral("A0001")).toString(), QStringLiteral("改"));
+         },
+         false},
+        {"a write of its own",
+         [&](RecordSet&) {
+             EXPECT_EQ(conn().exec(QStringLiteral("update goods set spname = '改' where spno = 'A0001'")), 1);
+             EXPECT_EQ(name(QStringLiteral("A0001")).toString(), QStringLiteral("改"));
+         },
+         false},
+        {"the handle handed out",
+         [&](RecordSet& rs) {
+             nativeHandle(conn());
+             EXPECT_TRUE(rs.allFetched());
+         },
+         false},
+        {"the connection closed and opened again (restore)",
+         [&](RecordSet&) {
+             conn().close();
+             conn().open(path);
+         },
+         false},
+        {"the list opened again", [](RecordSet& rs) { rs.open(); }, true},
+        {"a second list opened on the connection",
+         [&](RecordSet&) {
+             RecordSet second(&conn());
+             openList(second);
+             second.fetchAll();
+             const QStringList shown = listed(second);
+             EXPECT_TRUE(shown == before || shown == after)
+                 << "before: " << difference(shown, before) << "\nafter: " << difference(shown, after);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        before = stored();
+        RecordSet rs(&conn());
+        openList(rs);
+        save({QStringLiteral("insert into goods (spno, spname) values ('A0001', '新')"),
+              QStringLiteral("delete from goods where spno = 'G250'")});
+        after = stored();
+        EXPECT_NO_THROW(c.act(rs));
+        rs.fetchAll();
+        EXPECT_EQ(difference(listed(rs), c.listsNewest ? after : before), "");
+        // Undone for the next case.
+        other.exec(QStringLiteral("delete from goods where spno = 'A0001'"));
+        other.exec(QStringLiteral("insert into goods (spno, spname) values ('G250', '')"));
+    }
+}
+
+// A list let go while its read is open leaves nothing behind on the connection.
+TEST_F(ListWhileOthersWriteTest, AListGoneWhileBeingReadLeavesTheConnectionFree)
+{
+    auto rs = std::make_unique<RecordSet>(&conn());
+    openList(*rs);
+    save({QStringLiteral("delete from goods where spno = 'G250'")});
+    rs.reset();
+    Transaction tx(conn());
+    EXPECT_EQ(conn().exec(QStringLiteral("delete from goods where spno = 'G001'")), 1);
+    tx.commit();
+    conn().close();
+}
+
+// A read that fails half way keeps the rows read and says so whenever every
+// row is needed, until the list is opened again; the connection goes on.
+TEST_F(ListWhileOthersWriteTest, AReadThatFailsSaysSoUntilOpenedAgain)
+{
+    for (const bool idle : {false, true}) {
+        SCOPED_TRACE(idle ? "read on while idle" : "read on when needed");
+        RecordSet rs(&conn());
+        // The value of G150 overflows: its row cannot be read.
+        rs.setSql(
+            QStringLiteral("select spno, case when spno = 'G150' then abs(-9223372036854775808) end as x "
+                           "from goods order by spno"));
+        rs.setFetchOnDemand(100);
+        rs.open();
+        ASSERT_EQ(rs.loadedCount(), 100);
+        if (idle) {
+            QElapsedTimer clock;
+            clock.start();
+            while (rs.loadedCount() < 149 && clock.elapsed() < 3000) {
+                QCoreApplication::processEvents();
+            }
+            QCoreApplication::processEvents();
+        }
+        EXPECT_THROW(rs.recordCount(), DbError);
+        EXPECT_THROW(rs.fetchAll(), DbError);
+        EXPECT_FALSE(rs.allFetched());
+        EXPECT_EQ(rs.loadedCount(), 149);
+        // Nothing of the failed read holds the connection back.
+        save({QStringLiteral("update goods set spname = '新' where spno = 'G300'")});
+        {
+            Transaction tx(conn());
+            conn().exec(QStringLiteral("update goods set spname = '改' where spno = 'G001'"));
+            tx.commit();
+        }
+        rs.setSql(QStringLiteral("select spno, spname from goods order by spno"));
+        rs.open();
+        EXPECT_EQ(rs.recordCount(), 300);
+        EXPECT_TRUE(rs.allFetched());
+    }
+}
+
+// A list opened inside a transaction that is then rolled back: its rows are
+// those of one state still, the transaction's, not partly the one the roll
+// back returns to.
+TEST_F(ListWhileOthersWriteTest, AListOpenedInsideATransactionHoldsOneState)
+{
+    RecordSet rs(&conn());
+    QStringList inside;
+    {
+        Transaction tx(conn());
+        conn().exec(QStringLiteral("insert into goods (spno, spname) values ('A0001', '新')"));
+        conn().exec(QStringLiteral("delete from goods where spno = 'G250'"));
+        openList(rs);
+        Query q(conn());
+        q.exec(QStringLiteral("select spno from goods order by spno"));
+        while (q.next()) {
+            inside << q.str(QStringLiteral("spno"));
+        }
+        tx.rollback();
+    }
+    rs.fetchAll();
+    EXPECT_EQ(difference(listed(rs), inside), "");
 }

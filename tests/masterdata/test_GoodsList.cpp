@@ -111,6 +111,9 @@ TEST_F(GoodsListTest, FlagsWrittenAreThoseOfTheListsOrderInMemory)
         "('G42', 'SEVEN77', '01', 0, 0), ('G43', 'SEVEN77' || char(1), '01', 0, 0), "
         "('G44', 'SEVEN77', '01', 0, 0), ('G45', 'SEVEN77' || char(1), '01', 1, 1), ('G46', 'SEVEN77a', '01', 0, 0), "
         "('G47', 'AB' || char(0), '01', 0, 0), ('G48', 'AB', '01', 1, 1), ('G49', 'AB' || char(0), '01', 1, 1)");
+    // One list for every category, the largest before a small one: what it
+    // keeps from one opening to the next changes nothing of the next.
+    GoodsList list(conn());
     for (const char* category : {"01", "0101", "", "02"}) {
         SCOPED_TRACE(category);
         // What the list's order gives, and how many stored rows differ from it.
@@ -137,7 +140,6 @@ TEST_F(GoodsListTest, FlagsWrittenAreThoseOfTheListsOrderInMemory)
                                                   "or typeno not like :c || '%'"),
                                               {{u(":c"), QString::fromLatin1(category)}}).toString();
 
-        GoodsList list(conn());
         EXPECT_EQ(list.open(QString::fromLatin1(category)), differing);
         QStringList stored;
         for (int row = 0; row < list.qry.recordCount(); ++row) {

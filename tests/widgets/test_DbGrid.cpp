@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -1011,6 +1012,7 @@ TEST_F(OnDemandGridTest, TheGridReadsAsItScrollsAndItsTotalsAndSearchSeeEveryRow
     RecordSet rs(&conn());
     rs.setSql(u"select spno, spname, lsprice from goods order by spno"_s);
     rs.setFetchOnDemand(40);
+    rs.setReadRestWhenIdle(false);  // the grid alone reads on here
     rs.open();
     DbGrid grid;
     grid.setDataSet(&rs);
@@ -1044,6 +1046,23 @@ TEST_F(OnDemandGridTest, TheGridReadsAsItScrollsAndItsTotalsAndSearchSeeEveryRow
     EXPECT_EQ(grid.findText(u"找我"_s, 1, 0), 270);
     EXPECT_EQ(fresh.recNo(), 270);
     EXPECT_EQ(grid.cellText(270, 0), u"G271"_s);
+
+    // Left to itself, the list reads the rest while the program is idle, and
+    // the rows arrive in the grid.
+    RecordSet idle(&conn());
+    idle.setSql(rs.sql());
+    idle.setFetchOnDemand(40);
+    idle.open();
+    grid.setDataSet(&idle);
+    EXPECT_LT(grid.gridModel()->rowCount(), 300);
+    QElapsedTimer clock;
+    clock.start();
+    while (!idle.allFetched() && clock.elapsed() < 3000) {
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(idle.allFetched());
+    EXPECT_EQ(grid.gridModel()->rowCount(), 300);
+    EXPECT_EQ(grid.cellText(299, 0), u"G300"_s);
 }
 
 // On an editable grid that appends at its end, the last row read is not the
