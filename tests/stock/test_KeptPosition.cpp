@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -455,6 +456,67 @@ TEST_F(KeptPositionTest, RowsFarApartGiveWhatTheFullSumGives)
                      .scalar(u"select d.cbje from djd d join djm m on m.pid = d.pid "
                              "where m.djdate = '2024-02-27 10:00:00' and d.xh = 2"_s)
                      .isNull());
+}
+
+// A database tool dropped or changed part of what keeps the positions current
+// and the documents were written meanwhile: when the program next connects,
+// every kept position goes and March costs what summing every line gives.
+TEST_F(KeptPositionTest, PartOfTheAdditionsMissingAtConnectTakesEveryPositionAway)
+{
+    int receipt = 0;
+    int march = 0;
+    both([&](Connection& c) {
+        SetParam(c, u"CBTYPE"_s, u"0"_s);
+        const StockDocs docs(c);
+        docs.goods(u"A"_s);
+        receipt = docs.doc(u"101"_s, u"2024-01-05"_s, {{u"A"_s, 10, 100}});
+        docs.doc(u"203"_s, u"2024-01-20"_s, {{u"A"_s, 1, 15}});
+        docs.doc(u"203"_s, u"2024-02-10"_s, {{u"A"_s, 1, 15}});
+        march = docs.doc(u"203"_s, u"2024-03-10"_s, {{u"A"_s, 1, 15}});
+    });
+    const struct {
+        const char* name;
+        std::vector<const char*> tool;  // run on the file outside the program
+        bool changeReceipt;
+        double marchCost;
+    } cases[] = {
+        {"a trigger dropped", {"drop trigger kjqye_djd_bu"}, true, 21.11},
+        {"a trigger changed",
+         {"drop trigger kjqye_djd_bu",
+          "create trigger kjqye_djd_bu before update of pid, xh, spno, sl, je, cbje on djd begin select 1; end"},
+         true, 21.11},
+        {"the kept rows dropped", {"drop table kjqyed"}, false, 10},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        both([&](Connection& c) {
+            c.exec(u"delete from kjq"_s);
+            c.exec(u"update djd set sl = 10, je = 100 where pid = :p"_s, {{u":p"_s, receipt}});
+        });
+        costNextMonth(2024, 1);
+        costNextMonth(2024, 2);
+        ASSERT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01,2024-03-01");
+        {
+            Connection tool;
+            tool.open(conn().path());
+            for (const char* sql : k.tool) {
+                tool.exec(QString::fromLatin1(sql));
+            }
+            if (k.changeReceipt) {
+                // 20 pieces for 400: March starts at 18 pieces worth 380.
+                for (Connection* c : {&tool, &full}) {
+                    c->exec(u"update djd set sl = 20, je = 400 where pid = :p"_s, {{u":p"_s, receipt}});
+                }
+            }
+        }
+        // The program starts.
+        ASSERT_TRUE(dm->ConnectDatabase(conn().path()));
+        EXPECT_TRUE(DbSetup::hasSchemaAdditions(conn()));
+        EXPECT_EQ(cutoffs(conn()), "");
+        EXPECT_EQ(StockDocs(conn()).count(u"kjqyed"_s), 0);
+        costNextMonth(2024, 3);
+        EXPECT_DOUBLE_EQ(StockDocs(conn()).cbje(march), k.marchCost);
+    }
 }
 
 // A database from before kept positions: it costs by summing every line, and
