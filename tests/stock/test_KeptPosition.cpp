@@ -483,8 +483,10 @@ TEST_F(KeptPositionTest, PartOfTheAdditionsMissingAtConnectTakesEveryPositionAwa
         {"a trigger dropped", {"drop trigger kjqye_djd_bu"}, true, 21.11},
         {"a trigger changed",
          {"drop trigger kjqye_djd_bu",
-          "create trigger kjqye_djd_bu before update of pid, xh, spno, sl, je, cbje on djd begin select 1; end"},
-         true, 21.11},
+          "create trigger kjqye_djd_bu before update of pid, xh, spno, sl, je, cbje on djd begin select 1; "
+          "end"},
+         true,
+         21.11},
         {"the kept rows dropped", {"drop table kjqyed"}, false, 10},
     };
     for (const auto& k : cases) {

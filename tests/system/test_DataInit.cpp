@@ -186,7 +186,8 @@ TEST_F(DataInitTest, KeptPositionsGoWithTheDocuments)
         {"whole", {}},
         {"a trigger dropped", {"drop trigger kjqye_djd_bu"}},
         {"a trigger changed",
-         {"drop trigger kjqye_djm_bd", "create trigger kjqye_djm_bd before delete on djm begin select 1; end"}},
+         {"drop trigger kjqye_djm_bd",
+          "create trigger kjqye_djm_bd before delete on djm begin select 1; end"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +195,8 @@ TEST_F(DataInitTest, KeptPositionsGoWithTheDocuments)
             conn().exec(QString::fromLatin1(sql));
         }
         conn().exec(u"insert into kjqyem (kid, keepdate) values (7, '2014-02-01 00:00:00')"_s);
-        conn().exec(u"insert into kjqyed (kid, n, spno, djtype) values (7, 1, 'A1', '101'), (6, 1, 'A1', '203')"_s);
+        conn().exec(
+            u"insert into kjqyed (kid, n, spno, djtype) values (7, 1, 'A1', '101'), (6, 1, 'A1', '203')"_s);
         InitialiseData(conn(), InitChoice());
         EXPECT_EQ(count(u"kjqyem"_s), 0);
         EXPECT_EQ(count(u"kjqyed"_s), 0);
