@@ -19,11 +19,11 @@
 
 #include <QByteArray>
 
-#include <functional>
 #include <vector>
 
+class Connection;
+class QString;
 struct sqlite3;
-struct sqlite3_stmt;
 
 struct CodeLineSums {
     QByteArray spno;  // UTF-8, spelt as the code's first line
@@ -32,13 +32,12 @@ struct CodeLineSums {
     SqlSum cbje;
 };
 
-// The lines of the documents whose date lies from ?1 through ?2 (bound by
-// bindPeriod) and whose type is one of `types`, summed per goods code without
-// ASCII letter case, documents read through their type and date, each one's
-// lines in line order. A code that is no text is left out: it matches no goods
-// row. Codes in the order they are first met. Throws DbError on failure.
-std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
-                                                const std::function<void(sqlite3_stmt*)>& bindPeriod,
+// The lines of the documents dated from sdt through edt (texts
+// "yyyy-MM-dd HH:mm:ss") whose type is one of `types`, summed per goods code
+// without ASCII letter case, documents read through their type and date, each
+// one's lines in line order. A code that is no text is left out: it matches no
+// goods row. Codes in the order they are first met. Throws DbError on failure.
+std::vector<CodeLineSums> sumPeriodLinesPerCode(Connection& conn, const QString& sdt, const QString& edt,
                                                 const std::vector<QByteArray>& types);
 
 // Adds goods_line_sums to a connection.

@@ -5,9 +5,9 @@
 // none (null) without a value. Summing rows in the order a grouping statement
 // hands them to sum() gives its result to the bit.
 
-#include <QtGlobal>
+#include "ExactSum.h"
 
-#include <sqlite3.h>
+#include <QtGlobal>
 
 struct SqlSum {
     double real = 0;
@@ -15,23 +15,21 @@ struct SqlSum {
     bool approx = false;
     bool any = false;
 
-    void add(sqlite3_value* v)
+    void add(const SumInput& v)
     {
-        switch (sqlite3_value_numeric_type(v)) {
-        case SQLITE_NULL:
+        switch (v.kind) {
+        case SumInput::None:
             return;
-        case SQLITE_INTEGER: {
+        case SumInput::Whole:
             any = true;
-            const qint64 i = sqlite3_value_int64(v);
-            real += static_cast<double>(i);
-            if (!approx && __builtin_add_overflow(whole, i, &whole)) {
+            real += static_cast<double>(v.whole);
+            if (!approx && __builtin_add_overflow(whole, v.whole, &whole)) {
                 approx = true;
             }
             return;
-        }
-        default:
+        case SumInput::Real:
             any = true;
-            real += sqlite3_value_double(v);
+            real += v.real;
             approx = true;
         }
     }

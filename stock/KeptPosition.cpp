@@ -4,10 +4,8 @@
 #include "core/DateTimeText.h"
 #include "core/DbSetup.h"
 #include "core/MyFun.h"
-#include "core/SqlFunctions.h"
-#include "RawStatement.h"
-
-#include <sqlite3.h>
+#include "core/RawStatement.h"
+#include "core/RowValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,17 +84,16 @@ struct Spelling {
 
 // False for a value that is neither null, text nor blob (the columns are
 // texts; such a value sends the work to the statement that handles all).
-bool readSpelling(sqlite3_stmt* st, int col, Spelling& out)
+bool readSpelling(const RawStatement& st, int col, Spelling& out)
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_NULL:
+    switch (st.type(col)) {
+    case RawStatement::Type::Null:
         out = {};
         return true;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        out.cls = sqlite3_column_type(st, col) == SQLITE_TEXT ? 1 : 2;
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        out.bytes.assign(p == nullptr ? "" : p, static_cast<size_t>(sqlite3_column_bytes(st, col)));
+    case RawStatement::Type::Text:
+    case RawStatement::Type::Blob: {
+        out.cls = st.type(col) == RawStatement::Type::Text ? 1 : 2;
+        out.bytes = st.bytes(col);
         if (out.cls == 1) {
             foldCodeInto(out.folded, out.bytes.data(), out.bytes.size());
         } else {
@@ -110,21 +107,15 @@ bool readSpelling(sqlite3_stmt* st, int col, Spelling& out)
 }
 
 // Bound without a copy: the spelling stays as it is until the statement has run.
-void bindSpelling(sqlite3_stmt* st, int col, const Spelling& s)
+void bindSpelling(RawStatement& st, int col, const Spelling& s)
 {
     if (s.cls == 0) {
-        sqlite3_bind_null(st, col);
+        st.bindNull(col);
     } else if (s.cls == 1) {
-        sqlite3_bind_text(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_STATIC);
+        st.bindTextInPlace(col, s.bytes);
     } else {
-        sqlite3_bind_blob(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_STATIC);
+        st.bindBlobInPlace(col, s.bytes);
     }
-}
-
-// Bound without a copy, as above.
-void bindKeptBlob(sqlite3_stmt* st, int col, std::string_view b)
-{
-    sqlite3_bind_blob(st, col, b.data(), static_cast<int>(b.size()), SQLITE_STATIC);
 }
 
 struct MonthLine {
@@ -136,7 +127,7 @@ struct MonthLine {
     SumInput sl;
     SumInput je;
     SumInput cbje;
-    // As the program reads values elsewhere (columnNumber, columnText).
+    // As the program reads values elsewhere (RawStatement::number, text).
     double slNumber = 0;
     double jeNumber = 0;
     bool pccodeNull = true;
@@ -159,24 +150,23 @@ struct KeptRow {
     }
 };
 
-bool readKeptRow(sqlite3_stmt* st, KeptRow& r)
+bool readKeptRow(const RawStatement& st, KeptRow& r)
 {
     if (!readSpelling(st, 0, r.spno) || !readSpelling(st, 1, r.djtype) ||
-        sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
+        st.type(2) != RawStatement::Type::Integer) {
         return false;
     }
-    r.fkey = sqlite3_column_int64(st, 2);
+    r.fkey = st.int64(2);
     r.sums.clear();
     for (int k = 0; k < 3; ++k) {
-        if (sqlite3_column_type(st, 3 + k) != SQLITE_BLOB) {
+        if (st.type(3 + k) != RawStatement::Type::Blob) {
             return false;
         }
-        const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, 3 + k));
-        const int size = sqlite3_column_bytes(st, 3 + k);
-        if (!ExactSum::isBlob(blob, size)) {
+        const std::string_view blob = st.bytes(3 + k);
+        if (!ExactSum::isBlob(blob.data(), static_cast<int>(blob.size()))) {
             return false;
         }
-        r.sums.append(blob, static_cast<size_t>(size));
+        r.sums.append(blob);
         r.ends[k] = static_cast<int>(r.sums.size());
     }
     return true;
@@ -202,7 +192,7 @@ bool readKeptRows(Connection& conn, qint64 kid, std::vector<KeptRow>& rows)
     kept.bind(1, kid);
     while (kept.next()) {
         KeptRow row;
-        if (!readKeptRow(kept.handle(), row)) {
+        if (!readKeptRow(kept, row)) {
             return false;
         }
         // Each kept row is a group of its own, in group order.
@@ -263,30 +253,27 @@ bool readLines(Connection& conn, const QString& fromDate, const QString& cutoff,
                              "on d.pid = m.pid where m.djdate >= ?1 and m.djdate < ?2"_s);
     q.bind(1, fromDate).bind(2, cutoff);
     while (q.next()) {
-        sqlite3_stmt* st = q.handle();
         MonthLine l;
-        if (!readSpelling(st, 0, l.spno) || !readSpelling(st, 1, l.djtype) ||
-            sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
+        if (!readSpelling(q, 0, l.spno) || !readSpelling(q, 1, l.djtype) ||
+            q.type(2) != RawStatement::Type::Integer) {
             return false;
         }
-        l.fkey = sqlite3_column_int64(st, 2);
+        l.fkey = q.int64(2);
         // Read as numbers before the sums read them, which may turn a text
         // into a number in place.
-        l.slNumber = columnNumber(st, 3);
-        l.jeNumber = columnNumber(st, 4);
-        l.sl = sumInputOf(sqlite3_column_value(st, 3));
-        l.je = sumInputOf(sqlite3_column_value(st, 4));
-        l.cbje = sumInputOf(sqlite3_column_value(st, 5));
-        l.rowid = sqlite3_column_int64(st, 6);
-        l.pccodeNull = sqlite3_column_type(st, 8) == SQLITE_NULL;
+        l.slNumber = q.number(3);
+        l.jeNumber = q.number(4);
+        l.sl = q.sumInput(3);
+        l.je = q.sumInput(4);
+        l.cbje = q.sumInput(5);
+        l.rowid = q.int64(6);
+        l.pccodeNull = q.type(8) == RawStatement::Type::Null;
         if (!l.pccodeNull) {
-            l.pccode.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 8)),
-                            static_cast<size_t>(sqlite3_column_bytes(st, 8)));
+            l.pccode = q.bytes(8);
         }
         // A text date (only a text lies between the two bounds), compared by
         // its bytes as the column compares.
-        const std::string_view date(reinterpret_cast<const char*>(sqlite3_column_text(st, 7)),
-                                    static_cast<size_t>(sqlite3_column_bytes(st, 7)));
+        const std::string_view date = q.bytes(7);
         l.throughLast = date <= std::string_view(last.constData(), static_cast<size_t>(last.size()));
         lines.push_back(std::move(l));
     }
@@ -419,11 +406,11 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
             const Pending& p = pending[static_cast<size_t>(r)];
             const int at = 2 + 7 * r;
             ins.bind(at, p.n);
-            bindSpelling(ins.handle(), at + 1, *p.spno);
-            bindSpelling(ins.handle(), at + 2, *p.djtype);
+            bindSpelling(ins, at + 1, *p.spno);
+            bindSpelling(ins, at + 2, *p.djtype);
             ins.bind(at + 3, p.fkey);
             for (int c = 0; c < 3; ++c) {
-                bindKeptBlob(ins.handle(), at + 4 + c, p.sums[c]);
+                ins.bindBlobInPlace(at + 4 + c, p.sums[c]);
             }
         }
         ins.run();
@@ -649,7 +636,7 @@ void bindCost(RawStatement& upd, MonthLine& l, double v)
 {
     const SumInput written = costWritten(l, v);
     if (written.kind == SumInput::None) {
-        sqlite3_bind_null(upd.handle(), 1);
+        upd.bindNull(1);
     } else {
         upd.bind(1, written.real);
     }
@@ -672,16 +659,15 @@ GoodsRows readGoodsRows(Connection& conn)
     RawStatement q(conn, u"select rowid, spno from goods"_s);
     std::string key;
     while (q.next()) {
-        sqlite3_stmt* st = q.handle();
         // Only a text code is met by the lines' text codes.
-        if (sqlite3_column_type(st, 1) != SQLITE_TEXT) {
+        if (q.type(1) != RawStatement::Type::Text) {
             continue;
         }
-        foldCodeInto(key, reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                     static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        const std::string_view code = q.bytes(1);
+        foldCodeInto(key, code.data(), code.size());
         bool added = false;
         g.byCode.find(key, added).value = static_cast<quint32>(g.rowids.size());
-        g.rowids.push_back(sqlite3_column_int64(st, 0));
+        g.rowids.push_back(q.int64(0));
     }
     return g;
 }
@@ -695,21 +681,19 @@ void readParts(Connection& conn, GoodsRows& goods, const QString& sql, const std
     for (size_t b = 0; b < binds.size(); ++b) {
         q.bindText(static_cast<int>(b) + 1, binds[b]);
     }
-    const auto orZero = [](sqlite3_value* v) {
-        const SumInput x = sumInputOf(v);
+    const auto orZero = [&q](int col) {
+        const SumInput x = q.sumInput(col);
         return x.kind == SumInput::None ? SumInput{SumInput::Whole, 0, 0} : x;
     };
     std::string key;
     while (q.next()) {
-        sqlite3_stmt* st = q.handle();
-        if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
+        if (q.type(0) != RawStatement::Type::Text) {
             continue;
         }
-        foldCodeInto(key, reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                     static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        const std::string_view code = q.bytes(0);
+        foldCodeInto(key, code.data(), code.size());
         if (const auto* g = goods.byCode.lookup(key)) {
-            parts.push_back({g->value, nullptr, false, orZero(sqlite3_column_value(st, 1)),
-                             orZero(sqlite3_column_value(st, 2))});
+            parts.push_back({g->value, nullptr, false, orZero(1), orZero(2)});
         }
     }
 }
