@@ -246,14 +246,16 @@ int sumsEof(sqlite3_vtab_cursor* base)
     return cursor->at >= cursor->rows.size() ? 1 : 0;
 }
 
-void resultOf(sqlite3_context* ctx, const SqlSum& s)
+// As exact_sum() gives it: null without a value, a whole number while every
+// value was one, else the rounded sum (null when it is no number).
+void resultOf(sqlite3_context* ctx, const ExactSum& s)
 {
-    if (!s.any) {
+    if (!s.hasValue()) {
         sqlite3_result_null(ctx);
-    } else if (s.approx) {
-        sqlite3_result_double(ctx, s.real);
+    } else if (const std::optional<qint64> whole = s.wholeNumber()) {
+        sqlite3_result_int64(ctx, *whole);
     } else {
-        sqlite3_result_int64(ctx, s.whole);
+        sqlite3_result_double(ctx, s.value());
     }
 }
 

@@ -9,7 +9,7 @@
 #include "core/DjStore.h"
 #include "core/MyFun.h"
 #include "core/RawStatement.h"
-#include "core/SqlSum.h"
+#include "core/ExactSum.h"
 
 #include <QStringList>
 
@@ -145,7 +145,7 @@ namespace {
 
 struct CodeSums {
     QByteArray spelling;  // of the code's first line
-    std::array<SqlSum, kBalaPostings.size()> sums;
+    std::array<ExactSum, kBalaPostings.size()> sums;
 };
 
 // The position of a document type among the posting columns, compared without
@@ -171,10 +171,9 @@ int postingOf(std::string_view djtype)
 
 // One pass over every current line in the order of the lines table, summing
 // each goods code's quantities by type (codes compared without ASCII letter
-// case, as the schema declares them). The sums are added in that order, which
-// is the order in which summing the lines per code through the code index
-// adds them; the statements of the rebuild as a whole take many times longer
-// for sorting them by code first.
+// case, as the schema declares them) exactly, rounded once, as the month-end
+// adds; the statements of the rebuild as a whole take many times longer for
+// sorting the lines by code first.
 CodeTable<CodeSums> sumLinesByCode(Connection& conn)
 {
     RawStatement q(conn, u"select d.spno, m.djtype, d.sl from djd d cross join djm m on m.pid = d.pid "
