@@ -440,8 +440,10 @@ void calcByBatch(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDat
         u"update goods set (cbsl, cbje) = (select coalesce(sum(coalesce(qcsl, 0)), 0), "
         "coalesce(sum(coalesce(qcje, 0)), 0) from bala b where b.spno = goods.spno)"_s);
 
-    // The month's lines as the month reads them once for the position kept
-    // after it, or else read here.
+    // The position at the month's start is kept as by the other methods, and
+    // the month's lines are read once for the costs and for the position
+    // kept after the month, or else read here.
+    month.keepStart();
     std::vector<BatchLine> lines;
     if (month.readMonthLines()) {
         for (size_t i = 0; i < month.monthLineCount(); ++i) {

@@ -280,6 +280,93 @@ bool readLines(Connection& conn, const QString& fromDate, const QString& cutoff,
     return true;
 }
 
+// Rows of one position written into kjqyed in the order they are given, by
+// statements of many rows each: running a statement for one row costs about as
+// much as writing it. A row's spellings and sums must stay as they are until
+// finish().
+class KeptRowWriter {
+public:
+    struct Row {
+        const Spelling* spno = nullptr;
+        const Spelling* djtype = nullptr;
+        qint64 fkey = 0;
+        std::string_view sums[3];  // sl, je, cbje: a kept row's, or made[]
+        QByteArray made[3];        // sums made here
+    };
+
+    KeptRowWriter(Connection& conn, qint64 kid)
+        : m_conn(conn), m_kid(kid), m_rows(kRowsAtOnce), m_many(conn, insertSql(kRowsAtOnce))
+    {
+    }
+
+    // The next row to fill; add() writes it.
+    Row& next() { return m_rows[static_cast<size_t>(m_waiting)]; }
+    // Sets sums to the blobs of made sums.
+    static void setMade(Row& r, const ExactSum (&sums)[3])
+    {
+        for (int c = 0; c < 3; ++c) {
+            r.made[c] = sums[c].toBlob();
+            r.sums[c] = std::string_view(r.made[c].constData(), static_cast<size_t>(r.made[c].size()));
+        }
+    }
+    void add()
+    {
+        if (++m_waiting == kRowsAtOnce) {
+            flush(m_many, m_waiting);
+            m_waiting = 0;
+        }
+    }
+    void finish()
+    {
+        if (m_waiting > 0) {
+            RawStatement rest(m_conn, insertSql(m_waiting));
+            flush(rest, m_waiting);
+            m_waiting = 0;
+        }
+    }
+
+private:
+    static constexpr int kRowsAtOnce = 64;
+
+    static QString insertSql(int rows)
+    {
+        QString sql = u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) values "_s;
+        for (int r = 0; r < rows; ++r) {
+            sql += r == 0 ? u"("_s : u", ("_s;
+            sql += u"?1"_s;
+            for (int c = 0; c < 7; ++c) {
+                sql += u", ?"_s + QString::number(2 + 7 * r + c);
+            }
+            sql += u")"_s;
+        }
+        return sql;
+    }
+
+    void flush(RawStatement& ins, int rows)
+    {
+        ins.bind(1, m_kid);
+        for (int r = 0; r < rows; ++r) {
+            const Row& p = m_rows[static_cast<size_t>(r)];
+            const int at = 2 + 7 * r;
+            ins.bind(at, ++m_n);
+            bindSpelling(ins, at + 1, *p.spno);
+            bindSpelling(ins, at + 2, *p.djtype);
+            ins.bind(at + 3, p.fkey);
+            for (int c = 0; c < 3; ++c) {
+                ins.bindBlobInPlace(at + 4 + c, p.sums[c]);
+            }
+        }
+        ins.run();
+    }
+
+    Connection& m_conn;
+    qint64 m_kid;
+    qint64 m_n = 0;
+    std::vector<Row> m_rows;
+    int m_waiting = 0;
+    RawStatement m_many;
+};
+
 // The rows kept at one position plus `lines` (every line dated from its
 // cutoff up to the next), written as the rows of `kid`: each line added to its
 // group (a kept row's, or a group no row had yet), the groups written in the
@@ -375,48 +462,7 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
         return groupsBefore(x.spno, x.djtype, y.spno, y.djtype);
     });
 
-    // The rows go in by statements of many rows each: running a statement for
-    // one row costs about as much as writing it.
-    constexpr int kRowsAtOnce = 64;
-    struct Pending {
-        qint64 n;
-        const Spelling* spno;
-        const Spelling* djtype;
-        qint64 fkey;
-        std::string_view sums[3];
-        QByteArray made[3];  // sums made here, which those above may name
-    };
-    std::vector<Pending> pending(kRowsAtOnce);
-    const auto insertSql = [](int rows) {
-        QString sql = u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) values "_s;
-        for (int r = 0; r < rows; ++r) {
-            sql += r == 0 ? u"("_s : u", ("_s;
-            sql += u"?1"_s;
-            for (int c = 0; c < 7; ++c) {
-                sql += u", ?"_s + QString::number(2 + 7 * r + c);
-            }
-            sql += u")"_s;
-        }
-        return sql;
-    };
-    RawStatement many(conn, insertSql(kRowsAtOnce));
-    const auto flush = [&](RawStatement& ins, int rows) {
-        ins.bind(1, kid);
-        for (int r = 0; r < rows; ++r) {
-            const Pending& p = pending[static_cast<size_t>(r)];
-            const int at = 2 + 7 * r;
-            ins.bind(at, p.n);
-            bindSpelling(ins, at + 1, *p.spno);
-            bindSpelling(ins, at + 2, *p.djtype);
-            ins.bind(at + 3, p.fkey);
-            for (int c = 0; c < 3; ++c) {
-                ins.bindBlobInPlace(at + 4 + c, p.sums[c]);
-            }
-        }
-        ins.run();
-    };
-    int waiting = 0;
-    qint64 n = 0;
+    KeptRowWriter out(conn, kid);
     size_t k = 0;
     size_t j = 0;
     while (k < base.size() || j < newOrder.size()) {
@@ -436,15 +482,14 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
                 fkey = l.fkey;
             }
         }
-        Pending& out = pending[static_cast<size_t>(waiting)];
-        out.n = ++n;
-        out.spno = firstLine != nullptr ? &firstLine->spno : &row->spno;
-        out.djtype = firstLine != nullptr ? &firstLine->djtype : &row->djtype;
-        out.fkey = fkey;
+        KeptRowWriter::Row& r = out.next();
+        r.spno = firstLine != nullptr ? &firstLine->spno : &row->spno;
+        r.djtype = firstLine != nullptr ? &firstLine->djtype : &row->djtype;
+        r.fkey = fkey;
         if (first[g] == first[g + 1]) {
             // A kept sum nothing was added to is already in its one form.
             for (int c = 0; c < 3; ++c) {
-                out.sums[c] = row->sum(c);
+                r.sums[c] = row->sum(c);
             }
         } else {
             ExactSum sums[3];
@@ -462,20 +507,164 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
                     sums[c].add(l.sums[c]);
                 }
             }
-            for (int c = 0; c < 3; ++c) {
-                out.made[c] = sums[c].toBlob();
-                out.sums[c] = std::string_view(out.made[c].constData(), static_cast<size_t>(out.made[c].size()));
+            KeptRowWriter::setMade(r, sums);
+        }
+        out.add();
+    }
+    out.finish();
+    return true;
+}
+
+// A code's or a type's part of a group's key, as groupKey writes it, from the
+// bytes of a column: its class, length and bytes without letter case.
+void appendGroupPart(std::string& out, int cls, std::string_view bytes)
+{
+    const auto n = static_cast<quint32>(bytes.size());
+    out.push_back(static_cast<char>(cls));
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    if (cls == 1) {
+        appendFoldedCode(out, bytes.data(), bytes.size());
+    } else {
+        out.append(bytes);
+    }
+}
+
+// The class of a code or type column (0 null, 1 text, 2 blob), or -1 for a
+// value only the grouping statement handles.
+int spellingClass(RawStatement::Type t)
+{
+    switch (t) {
+    case RawStatement::Type::Null:
+        return 0;
+    case RawStatement::Type::Text:
+        return 1;
+    case RawStatement::Type::Blob:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// The rows kept at one position (`base`, none for the position before the
+// first line) plus every line dated from its cutoff up to `cutoff`, as the
+// grouping statement gives them, written as the rows of `kid`. The lines are
+// read in one pass, in the order they lie when every line is read, each added
+// to its group as it comes: years of lines are never held at once, nor sorted.
+// False when a line holds what only the statement handles (a code or type
+// that is a number, a place that is no whole number, a kept sum that cannot
+// be read); the caller then clears what was written.
+bool sumLinesInto(Connection& conn, const KeptPosition& from, const std::vector<KeptRow>& base,
+                  const QString& cutoff, qint64 kid)
+{
+    struct Group {
+        Spelling spno;  // of its first line, or of the kept row
+        Spelling djtype;
+        qint64 fkey = 0;
+        const KeptRow* kept = nullptr;
+        bool lines = false;  // whether a line was added
+        ExactSum sums[3];    // sl, je, cbje, once a line was added
+    };
+    std::vector<Group> groups;
+    groups.reserve(base.size() + base.size() / 8 + 1024);
+    CodeTable<quint32> byKey;
+    std::string key;
+    for (const KeptRow& r : base) {
+        groupKey(key, r.spno, r.djtype);
+        bool added = false;
+        byKey.find(key, added).value = static_cast<quint32>(groups.size());
+        Group& g = groups.emplace_back();
+        g.spno = r.spno;
+        g.djtype = r.djtype;
+        g.fkey = r.fkey;
+        g.kept = &r;
+    }
+
+    // Every line before the cutoff through the lines table in its order, each
+    // finding its document by number; the lines after a kept position through
+    // the documents' dates.
+    const QString columns = u"select d.spno, m.djtype, "_s + lineKeySql() + u", d.sl, d.je, d.cbje "_s;
+    RawStatement q(conn, from.isEmpty() ? columns + u"from djd d cross join djm m on m.pid = d.pid "
+                                                    "where m.djdate < ?2"_s
+                                        : columns + u"from djm m join djd d on d.pid = m.pid "
+                                                    "where m.djdate >= ?1 and m.djdate < ?2"_s);
+    if (!from.isEmpty()) {
+        q.bind(1, from.keepdate);
+    }
+    q.bind(2, cutoff);
+    while (q.next()) {
+        const int spnoClass = spellingClass(q.type(0));
+        const int typeClass = spellingClass(q.type(1));
+        if (spnoClass < 0 || typeClass < 0 || q.type(2) != RawStatement::Type::Integer) {
+            return false;
+        }
+        const std::string_view spno = q.bytes(0);
+        const std::string_view djtype = q.bytes(1);
+        const qint64 fkey = q.int64(2);
+        key.clear();
+        appendGroupPart(key, spnoClass, spno);
+        appendGroupPart(key, typeClass, djtype);
+        bool added = false;
+        auto& e = byKey.find(key, added);
+        if (added) {
+            e.value = static_cast<quint32>(groups.size());
+            groups.emplace_back();
+        }
+        Group& g = groups[e.value];
+        // Spelt as the group's first line.
+        if (added || fkey < g.fkey) {
+            g.spno = {spnoClass, std::string(spno), {}};
+            g.djtype = {typeClass, std::string(djtype), {}};
+            for (Spelling* x : {&g.spno, &g.djtype}) {
+                if (x->cls == 1) {
+                    foldCodeInto(x->folded, x->bytes.data(), x->bytes.size());
+                } else {
+                    x->folded = x->bytes;
+                }
+            }
+            g.fkey = fkey;
+        }
+        if (!g.lines) {
+            g.lines = true;
+            if (g.kept != nullptr) {
+                for (int c = 0; c < 3; ++c) {
+                    const std::string_view k = g.kept->sum(c);
+                    if (!g.sums[c].addBlob(k.data(), static_cast<int>(k.size()))) {
+                        return false;
+                    }
+                }
             }
         }
-        if (++waiting == kRowsAtOnce) {
-            flush(many, waiting);
-            waiting = 0;
+        for (int c = 0; c < 3; ++c) {
+            g.sums[c].add(q.sumInput(3 + c));
         }
     }
-    if (waiting > 0) {
-        RawStatement rest(conn, insertSql(waiting));
-        flush(rest, waiting);
+
+    // The groups in the order SQL groups them.
+    std::vector<quint32> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<quint32>(i);
     }
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        return groupsBefore(groups[a].spno, groups[a].djtype, groups[b].spno, groups[b].djtype);
+    });
+    KeptRowWriter out(conn, kid);
+    for (const quint32 i : order) {
+        const Group& g = groups[i];
+        KeptRowWriter::Row& r = out.next();
+        r.spno = &g.spno;
+        r.djtype = &g.djtype;
+        r.fkey = g.fkey;
+        if (g.lines) {
+            KeptRowWriter::setMade(r, g.sums);
+        } else {
+            // A kept sum nothing was added to is already in its one form.
+            for (int c = 0; c < 3; ++c) {
+                r.sums[c] = g.kept->sum(c);
+            }
+        }
+        out.add();
+    }
+    out.finish();
     return true;
 }
 
@@ -506,16 +695,18 @@ KeptPosition keep(Transaction& tx, const QString& cutoff, const Loaded& loaded)
     // A number a cutoff deleted meanwhile had may come again: its rows go first.
     const Params byKid{{u":kid"_s, kept.kid}};
     conn.exec(u"delete from kjqyed where kid = :kid"_s, byKid);
-    if (!from.isEmpty()) {
-        const bool haveRows =
-            loaded.rows != nullptr && loaded.at.kid == from.kid && loaded.at.keepdate == from.keepdate;
-        const bool haveLines =
-            loaded.lines != nullptr && loaded.linesFrom == from.keepdate && loaded.linesTo == cutoff;
-        std::vector<KeptRow> rows;
-        std::vector<MonthLine> lines;
-        if ((haveRows || readKeptRows(conn, from.kid, rows)) &&
-            (haveLines || readLines(conn, from.keepdate, cutoff, QByteArray(), lines)) &&
-            mergeInto(conn, haveRows ? *loaded.rows : rows, haveLines ? *loaded.lines : lines, kept.kid)) {
+    // The rows kept at the position before, when there is one, plus the
+    // lines since: the month's lines as already read, else every line read
+    // in one pass.
+    const bool haveRows = !from.isEmpty() && loaded.rows != nullptr && loaded.at.kid == from.kid &&
+                          loaded.at.keepdate == from.keepdate;
+    const bool haveLines = !from.isEmpty() && loaded.lines != nullptr && loaded.linesFrom == from.keepdate &&
+                           loaded.linesTo == cutoff;
+    std::vector<KeptRow> rows;
+    if (from.isEmpty() || haveRows || readKeptRows(conn, from.kid, rows)) {
+        const std::vector<KeptRow>& base = haveRows ? *loaded.rows : rows;
+        if (haveLines ? mergeInto(conn, base, *loaded.lines, kept.kid)
+                      : sumLinesInto(conn, from, base, cutoff, kept.kid)) {
             return kept;
         }
         conn.exec(u"delete from kjqyed where kid = :kid"_s, byKid);
@@ -700,9 +891,8 @@ void readParts(Connection& conn, GoodsRows& goods, const QString& sql, const std
 
 }  // namespace
 
-bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
+bool KeptMonth::keepStart()
 {
-    Connection& conn = m_tx.connection();
     const QString cutoff = DateTimeText::dayStart(m_sdt);
     const KeptPosition at = keep(m_tx, cutoff, m_rows ? m_rows->loaded() : Loaded());
     if (at.keepdate != cutoff) {
@@ -714,10 +904,20 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
     if (!m_rows->haveRows || m_rows->at.kid != at.kid) {
         m_rows->haveRows = false;
         m_rows->at = at;
-        if (!readKeptRows(conn, at.kid, m_rows->rows)) {
+        if (!readKeptRows(m_tx.connection(), at.kid, m_rows->rows)) {
             return false;
         }
         m_rows->haveRows = true;
+    }
+    return true;
+}
+
+bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
+{
+    Connection& conn = m_tx.connection();
+    const QString cutoff = DateTimeText::dayStart(m_sdt);
+    if (!keepStart()) {
+        return false;
     }
 
     // Every part of every goods row's opening, then summed row by row.
