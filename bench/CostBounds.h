@@ -23,20 +23,21 @@ inline void costMonthIssues(Connection& conn, const Params& period)
 // month-end that finds no kept position. Needs :sdt and :edt.
 inline void costMonthEveryLineSetBased(Connection& conn, const Params& period)
 {
+    const QString opening = QStringLiteral(
+        "select spno, coalesce(qcsl, 0) as sl, coalesce(qcje, 0) as je from bala "
+        "union all "
+        "select d.spno, "
+        "case when m.djtype in ('101', '102', '501') then coalesce(d.sl, 0) else 0 - coalesce(d.sl, 0) end, "
+        "case when m.djtype in ('101', '102', '501') then coalesce(d.je, 0) else 0 - coalesce(d.cbje, 0) end "
+        "from djm m join djd d on d.pid = m.pid "
+        "where m.djtype in ('101', '102', '501', '201', '202', '203') and m.djdate < :sdt "
+        "union all "
+        "select d.spno, coalesce(d.sl, 0), coalesce(d.je, 0) from djm m join djd d on d.pid = m.pid "
+        "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt");
     conn.exec(QStringLiteral("update goods set cbsl = 0, cbje = 0"));
-    conn.exec(QStringLiteral(
-                  "update goods set cbsl = s.sl, cbje = s.je from (select spno, sum(sl) as sl, sum(je) as je from ("
-                  "select spno, coalesce(qcsl, 0) as sl, coalesce(qcje, 0) as je from bala "
-                  "union all "
-                  "select d.spno, "
-                  "case when m.djtype in ('101', '102', '501') then coalesce(d.sl, 0) else 0 - coalesce(d.sl, 0) end, "
-                  "case when m.djtype in ('101', '102', '501') then coalesce(d.je, 0) else 0 - coalesce(d.cbje, 0) "
-                  "end from djm m join djd d on d.pid = m.pid "
-                  "where m.djtype in ('101', '102', '501', '201', '202', '203') and m.djdate < :sdt "
-                  "union all "
-                  "select d.spno, coalesce(d.sl, 0), coalesce(d.je, 0) from djm m join djd d on d.pid = m.pid "
-                  "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt"
-                  ") x group by spno) s where goods.spno = s.spno"),
+    conn.exec(QStringLiteral("update goods set cbsl = s.sl, cbje = s.je from (select spno, sum(sl) as sl, "
+                             "sum(je) as je from (") +
+                  opening + QStringLiteral(") x group by spno) s where goods.spno = s.spno"),
               period);
     costMonthIssues(conn, period);
 }
