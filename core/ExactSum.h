@@ -98,8 +98,10 @@ private:
 
     // Only the digits from m_lo through m_hi may be other than 0: the passes
     // over the digits keep to those.
-    mutable qint64 m_window[kWindow] = {};
+    // What an addition looks at first, then the digits: with the few digits
+    // a value touches, most additions stay within one cache line.
     mutable std::unique_ptr<qint64[]> m_all;  // every digit, once spread
+    mutable quint32 m_pending = 0;            // additions since the digits were last normalized
     mutable qint8 m_lo = kDigits;
     mutable qint8 m_hi = -1;
     mutable qint8 m_base = 0;
@@ -107,5 +109,5 @@ private:
     bool m_fraction = false;  // a value was not a whole number of SQLite's
     bool m_posInf = false;
     bool m_negInf = false;
-    mutable quint32 m_pending = 0;  // additions since the digits were last normalized
+    mutable qint64 m_window[kWindow] = {};
 };
