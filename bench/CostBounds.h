@@ -15,6 +15,33 @@ inline void costMonthIssues(Connection& conn, const Params& period)
               period);
 }
 
+// The weighted average as set-based statements over every line, as the
+// month-end ran before it kept positions: every goods row's opening (the stock
+// balance's opening, every earlier receipt at its amount and issue at its
+// cost) plus the month's receipts summed in one grouping statement and
+// written in one, then every issue of the month costed. The bound of a
+// month-end that finds no kept position. Needs :sdt and :edt.
+inline void costMonthEveryLineSetBased(Connection& conn, const Params& period)
+{
+    const QString opening = QStringLiteral(
+        "select spno, coalesce(qcsl, 0) as sl, coalesce(qcje, 0) as je from bala "
+        "union all "
+        "select d.spno, "
+        "case when m.djtype in ('101', '102', '501') then coalesce(d.sl, 0) else 0 - coalesce(d.sl, 0) end, "
+        "case when m.djtype in ('101', '102', '501') then coalesce(d.je, 0) else 0 - coalesce(d.cbje, 0) end "
+        "from djm m join djd d on d.pid = m.pid "
+        "where m.djtype in ('101', '102', '501', '201', '202', '203') and m.djdate < :sdt "
+        "union all "
+        "select d.spno, coalesce(d.sl, 0), coalesce(d.je, 0) from djm m join djd d on d.pid = m.pid "
+        "where m.djtype in ('101', '102') and m.djdate between :sdt and :edt");
+    conn.exec(QStringLiteral("update goods set cbsl = 0, cbje = 0"));
+    conn.exec(QStringLiteral("update goods set cbsl = s.sl, cbje = s.je from (select spno, sum(sl) as sl, "
+                             "sum(je) as je from (") +
+                  opening + QStringLiteral(") x group by spno) s where goods.spno = s.spno"),
+              period);
+    costMonthIssues(conn, period);
+}
+
 // The best set-based form of the stock tidy-up's sums: every current line's
 // quantity summed per code and type into an empty table with bala's key and
 // movement columns, the lines read in table order with their document by id

@@ -19,7 +19,7 @@ namespace Generator {
 
 namespace {
 // Raised whenever the generated content changes, so an older file is not reused.
-constexpr int kGeneratorVersion = 2;
+constexpr int kGeneratorVersion = 3;
 constexpr int kTypeCount = 5;
 constexpr int kSubTypeCount = 4;
 constexpr int kBrandCount = 10;
@@ -383,7 +383,8 @@ QString ensureDatabase(const GeneratorSizes& sz)
         run(db, QStringLiteral("pragma synchronous=off"));
         run(db, QStringLiteral("pragma cache_size=-400000"));
         fill(conn, sz);
-        run(db, QStringLiteral("analyze"));
+        // No statistics: a shop's file never has them (the program does not
+        // run ANALYZE), and the plans measured must be those a shop gets.
         run(db, QStringLiteral("pragma journal_mode=wal"));
         conn.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
     }

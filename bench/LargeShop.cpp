@@ -65,7 +65,7 @@ public:
         std::printf("\nLarge shop: %d months, %d bills a day, %d receipts a month, %d goods; lists: %d goods\n",
                     s.months, s.salesPerDay, s.receiptsPerMonth, s.styles * s.colours * s.sizes,
                     listSizes().styles * listSizes().colours * listSizes().sizes);
-        std::printf("%-34s %12s %12s  %-44s %s\n", "job", "wall s", "cpu s", "bound", "load avg 1/5/15");
+        std::printf("%-40s %12s %12s  %-44s %s\n", "job", "wall s", "cpu s", "bound", "load avg 1/5/15");
         for (const Job& j : jobs()) {
             const auto it = m_measured.find("Large/" + j.name);
             if (it == m_measured.end()) {
@@ -97,7 +97,7 @@ public:
                 bound += buf;
             }
             const bool reference = bound.empty();
-            std::printf("%-34s %12.3f %12.3f  %-44s %s  %s\n", j.name.c_str(), m.wall, m.cpu,
+            std::printf("%-40s %12.3f %12.3f  %-44s %s  %s\n", j.name.c_str(), m.wall, m.cpu,
                         reference ? "(reference)" : bound.c_str(), m.load.c_str(),
                         m.failed ? "FAILED" : reference ? "" : ok ? "ok" : "MISSED");
         }

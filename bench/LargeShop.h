@@ -15,6 +15,8 @@
 //   SHOP_BENCH_LIST_GOODS=200000        goods of the database for the list jobs
 //   SHOP_BENCH_ITERATIONS=3             runs of each job
 // TMPDIR chooses the temporary folder (the five-year shop takes about 1.3 GB).
+// The files have no statistics (no ANALYZE), as a shop's file has none, so the
+// plans measured are the ones a shop gets.
 //
 // A job is a Google Benchmark function registered with LARGE_JOB beside its
 // bound; the run ends with a table of every job, its time and its bound.

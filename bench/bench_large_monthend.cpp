@@ -1,8 +1,10 @@
 // Month-end and the reports over a period at the large shop: the cost of the
-// last full month by each method, the stock movement and cost report of that
-// month, the sales summary per goods and the gross margin report of the last
-// year, and the stock tidy-up. Writers run inside a transaction that is rolled
-// back, so every run starts from the same file.
+// last full month by each method, also where no position is kept yet (beside
+// the set-based statements over every line), the stock movement and cost
+// report of that month, the sales summary per goods and the gross margin
+// report of the last year, and the stock tidy-up. Writers run inside a
+// transaction that is rolled back, so every run starts from the same file.
+// The file has no statistics, as a shop's file has none.
 //
 // They run on a copy of the shop prepared as a shop that does its month-end:
 // receipt lines carry their inprice and batch code as a saved purchase receipt
@@ -14,6 +16,7 @@
 
 #include "core/Db.h"
 #include "core/DbProc.h"
+#include "core/DbSetup.h"
 #include "core/DjStore.h"
 #include "core/RecordSet.h"
 #include "reports/RetailQueries.h"
@@ -52,14 +55,13 @@ void prepareMonthEnd(const QString& path)
                                      " failed: " + r.error.toStdString());
         }
     }
-    conn.exec(u"analyze"_s);
     conn.exec(u"pragma wal_checkpoint(truncate)"_s);
 }
 
 // Raised whenever prepareMonthEnd changes.
 QString monthEndShop()
 {
-    static const QString path = LargeShop::derived(LargeShop::shopPath(), u"monthend1"_s, prepareMonthEnd);
+    static const QString path = LargeShop::derived(LargeShop::shopPath(), u"monthend2"_s, prepareMonthEnd);
     return path;
 }
 
@@ -114,6 +116,46 @@ void BM_CostMonth_MonthOnly(benchmark::State& state)
     });
 }
 LARGE_JOB(CostMonth_MonthOnly, LargeShop::kReference);
+
+// The month's whole calculation where no position is kept yet: the first
+// month-end after the upgrade, after a restore, or after the tables and
+// triggers of the kept positions were made again. They are emptied outside the
+// timing, inside the transaction that is rolled back.
+void costMonthWithoutKeptPositions(benchmark::State& state, const QString& method)
+{
+    const CostPeriod p = measuredMonth();
+    rolledBack(state, [&](Connection& conn, Transaction& tx) {
+        state.PauseTiming();
+        DbSetup::dropSchemaAdditions(conn);
+        DbSetup::ensureSchemaAdditions(conn);
+        state.ResumeTiming();
+        CalcCostMonth(tx, method, p.sdt, p.edt);
+    });
+}
+
+void BM_CostMonth_WeightedAvg_NoKeptPositions(benchmark::State& state)
+{
+    costMonthWithoutKeptPositions(state, u"0"_s);
+}
+LARGE_JOB(CostMonth_WeightedAvg_NoKeptPositions,
+          (LargeShop::Bound{.relativeTo = "CostMonth_EveryLineSetBased", .ratio = 1}));
+
+void BM_CostMonth_ByBatch_NoKeptPositions(benchmark::State& state)
+{
+    costMonthWithoutKeptPositions(state, u"2"_s);
+}
+LARGE_JOB(CostMonth_ByBatch_NoKeptPositions,
+          (LargeShop::Bound{.relativeTo = "CostMonth_EveryLineSetBased", .ratio = 1}));
+
+// The weighted average as set-based statements over every line (CostBounds.h).
+void BM_CostMonth_EveryLineSetBased(benchmark::State& state)
+{
+    const CostPeriod p = measuredMonth();
+    const Params period{{u":sdt"_s, p.sdt.toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s},
+                        {u":edt"_s, p.edt.toString(u"yyyy-MM-dd"_s) + u" 23:59:59"_s}};
+    rolledBack(state, [&](Connection& conn, Transaction&) { costMonthEveryLineSetBased(conn, period); });
+}
+LARGE_JOB(CostMonth_EveryLineSetBased, LargeShop::kReference);
 
 void BM_CostMonth_Fifo(benchmark::State& state)
 {

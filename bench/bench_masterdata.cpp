@@ -212,7 +212,8 @@ QString memberCode(int m)
 }
 
 // A copy of the generated database in which every fourth retail bill names one
-// of the first 126 members. Without statistics, as a shop's database has none.
+// of the first 126 members. Without statistics, as a shop's database (and the
+// generated one) has none.
 const QString& membersDatabase()
 {
     static const QString path = [] {
@@ -233,7 +234,6 @@ const QString& membersDatabase()
             up.bindAll({{u":m"_s, memberCode((i / 4) % kNamedMembers)}, {u":pid"_s, pids[i]}});
             up.exec();
         }
-        conn.exec(u"delete from sqlite_stat1"_s);
         tx.commit();
         return dst;
     }();

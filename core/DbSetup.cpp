@@ -127,15 +127,38 @@ QList<Addition> outOfDate(Connection& conn)
     return out;
 }
 
+// Every addition there is, dropped: triggers first, then the tables they
+// write. An object of an addition's name is dropped as what it is (a tool may
+// have made a view of that name); names come from the fixed list, kinds from
+// the fixed words below.
+void dropAdditions(Connection& conn)
+{
+    QList<Addition> all = additions();
+    std::stable_sort(all.begin(), all.end(), [](const Addition& a, const Addition& b) {
+        return a.type == QStringLiteral("trigger") && b.type != QStringLiteral("trigger");
+    });
+    for (const Addition& a : all) {
+        const QString kind =
+            conn.scalar(QStringLiteral("select type from sqlite_master where name = :n collate nocase"),
+                        {{QStringLiteral(":n"), a.name}})
+                .toString();
+        for (const char* k : {"table", "view", "index", "trigger"}) {
+            if (kind == QLatin1String(k)) {
+                conn.exec(QStringLiteral("drop %1 if exists %2").arg(QLatin1String(k), a.name));
+            }
+        }
+    }
+}
+
+// All of them made again, empty. What the tables kept was kept while part of
+// the additions was missing or not as made here (a trigger dropped by a
+// database tool), so none of it can be trusted: a table that is still there
+// is dropped with the rest, never kept beside a trigger made anew.
 void makeAdditions(Connection& conn)
 {
-    for (const Addition& a : outOfDate(conn)) {
-        // The name comes from the fixed list above, never from outside.
-        conn.exec(QStringLiteral("drop %1 if exists %2").arg(a.type, a.name));
-    }
-    // Again, for what a dropped table took with it; tables first, in the
-    // script's order, so the index and the triggers find them.
-    for (const Addition& a : outOfDate(conn)) {
+    dropAdditions(conn);
+    // Tables first, in the script's order, so the triggers find them.
+    for (const Addition& a : additions()) {
         conn.exec(a.sql);
     }
 }
@@ -144,22 +167,12 @@ void makeAdditions(Connection& conn)
 
 void dropSchemaAdditions(Connection& conn)
 {
-    const auto drop = [&conn] {
-        // Triggers first, then the tables they write; names from the fixed list.
-        QList<Addition> all = additions();
-        std::stable_sort(all.begin(), all.end(), [](const Addition& a, const Addition& b) {
-            return a.type == QStringLiteral("trigger") && b.type != QStringLiteral("trigger");
-        });
-        for (const Addition& a : all) {
-            conn.exec(QStringLiteral("drop %1 if exists %2").arg(a.type, a.name));
-        }
-    };
     if (conn.inTransaction()) {
-        drop();
+        dropAdditions(conn);
         return;
     }
     Transaction tx(conn);
-    drop();
+    dropAdditions(conn);
     tx.commit();
 }
 
@@ -178,7 +191,11 @@ void ensureSchemaAdditions(Connection& conn)
         return;
     }
     Transaction tx(conn);
-    makeAdditions(conn);  // looked at again under the write lock
+    // Looked at again under the write lock: another workstation may have made
+    // them meanwhile.
+    if (!hasSchemaAdditions(conn)) {
+        makeAdditions(conn);
+    }
     tx.commit();
 }
 

@@ -31,9 +31,11 @@ bool hasSchemaAdditions(Connection& conn);
 // into a row-by-row delete. ensureSchemaAdditions makes them again, empty.
 void dropSchemaAdditions(Connection& conn);
 
-// Makes every addition that is missing or differs from the schema, from the
-// statements of the schema script, in one transaction (the caller's, when one
-// is open). Does nothing, and writes nothing, when all are present.
+// When any addition is missing or differs from the schema, drops every one
+// there is and makes them all again, empty, from the statements of the schema
+// script, in one transaction (the caller's, when one is open): positions kept
+// while part of them was missing may be stale. Does nothing, and writes
+// nothing, when all are present.
 void ensureSchemaAdditions(Connection& conn);
 
 // Makes a new delivered database at `path` (its folder is created). Refuses to

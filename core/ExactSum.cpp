@@ -23,6 +23,61 @@ enum Flag : unsigned char {
 constexpr unsigned char kAllFlags = 31;
 }  // namespace
 
+ExactSum::ExactSum(const ExactSum& other)
+{
+    *this = other;
+}
+
+ExactSum& ExactSum::operator=(const ExactSum& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    std::copy(other.m_window, other.m_window + kWindow, m_window);
+    if (other.m_all) {
+        if (!m_all) {
+            m_all = std::make_unique<qint64[]>(kDigits);
+        }
+        std::copy(other.m_all.get(), other.m_all.get() + kDigits, m_all.get());
+    } else {
+        m_all.reset();
+    }
+    m_lo = other.m_lo;
+    m_hi = other.m_hi;
+    m_base = other.m_base;
+    m_hasValue = other.m_hasValue;
+    m_fraction = other.m_fraction;
+    m_posInf = other.m_posInf;
+    m_negInf = other.m_negInf;
+    m_pending = other.m_pending;
+    return *this;
+}
+
+void ExactSum::spread() const
+{
+    if (m_all) {
+        return;
+    }
+    m_all = std::make_unique<qint64[]>(kDigits);  // zeroed
+    std::copy(m_window, m_window + kWindow, m_all.get() + m_base);
+    std::fill(m_window, m_window + kWindow, 0);
+}
+
+void ExactSum::hold(int from, int to)
+{
+    if (m_all) {
+        return;
+    }
+    if (m_lo > m_hi) {
+        // Nothing is held yet (every digit is 0): the window goes where the
+        // first value lies, with two digits below it for smaller ones.
+        m_base = static_cast<qint8>(std::clamp(from - 2, 0, kDigits - kWindow));
+    }
+    if (from < m_base || to >= m_base + kWindow) {
+        spread();
+    }
+}
+
 void ExactSum::addUnits(quint64 magnitude, int shift, bool negative)
 {
     const int q = shift >> 5;
@@ -30,14 +85,18 @@ void ExactSum::addUnits(quint64 magnitude, int shift, bool negative)
     const auto a = static_cast<qint64>(static_cast<quint64>(t) & kDigitMask);
     const auto b = static_cast<qint64>(static_cast<quint64>(t >> 32) & kDigitMask);
     const auto c = static_cast<qint64>(static_cast<quint64>(t >> 64));
+    if (!holds(q) || !holds(q + 2)) {
+        hold(q, q + 2);
+    }
+    qint64* d = m_all ? m_all.get() + q : m_window + (q - m_base);
     if (negative) {
-        m_d[q] -= a;
-        m_d[q + 1] -= b;
-        m_d[q + 2] -= c;
+        d[0] -= a;
+        d[1] -= b;
+        d[2] -= c;
     } else {
-        m_d[q] += a;
-        m_d[q + 1] += b;
-        m_d[q + 2] += c;
+        d[0] += a;
+        d[1] += b;
+        d[2] += c;
     }
     cover(q, q + 2);
     if (++m_pending >= kNormalizeEvery) {
@@ -84,10 +143,11 @@ void ExactSum::addInteger(qint64 v)
 void ExactSum::add(const ExactSum& other)
 {
     other.normalize();
-    for (int i = other.m_lo; i <= other.m_hi; ++i) {
-        m_d[i] += other.m_d[i];
-    }
     if (other.m_lo <= other.m_hi) {
+        hold(other.m_lo, other.m_hi);
+        for (int i = other.m_lo; i <= other.m_hi; ++i) {
+            digit(i) += other.digit(i);
+        }
         cover(other.m_lo, other.m_hi);
     }
     if (++m_pending >= kNormalizeEvery) {
@@ -102,15 +162,15 @@ void ExactSum::add(const ExactSum& other)
 void ExactSum::negate()
 {
     for (int i = m_lo; i <= m_hi; ++i) {
-        m_d[i] = -m_d[i];
+        digit(i) = -digit(i);
     }
     std::swap(m_posInf, m_negInf);
 }
 
 void ExactSum::cover(int from, int to) const
 {
-    m_lo = std::min(m_lo, from);
-    m_hi = std::max(m_hi, to);
+    m_lo = static_cast<qint8>(std::min<int>(m_lo, from));
+    m_hi = static_cast<qint8>(std::max<int>(m_hi, to));
 }
 
 void ExactSum::normalize() const
@@ -125,21 +185,25 @@ void ExactSum::normalize() const
     qint64 carry = 0;
     int i = m_lo;
     for (; i < m_hi; ++i) {
-        const qint64 v = m_d[i] + carry;
-        m_d[i] = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
+        qint64& d = digit(i);
+        const qint64 v = d + carry;
+        d = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
         carry = v >> 32;
     }
     for (;;) {
-        const qint64 v = m_d[i] + carry;
+        const qint64 v = digit(i) + carry;
         if (i == kDigits - 1 || (v >= -(qint64(1) << 31) && v < (qint64(1) << 32))) {
-            m_d[i] = v;
+            digit(i) = v;
             break;
         }
-        m_d[i] = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
+        digit(i) = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
         carry = v >> 32;
         ++i;
+        if (!m_all && i >= m_base + kWindow) {
+            spread();  // a carry beyond the window
+        }
     }
-    m_hi = i;
+    m_hi = static_cast<qint8>(i);
 }
 
 bool ExactSum::magnitude(qint64* out) const
@@ -150,10 +214,10 @@ bool ExactSum::magnitude(qint64* out) const
         return false;
     }
     // The digits below the highest are in [0, 2^32), so its sign is the sum's.
-    const bool negative = m_d[m_hi] < 0;
+    const bool negative = digit(m_hi) < 0;
     qint64 carry = 0;
     for (int i = m_lo; i <= m_hi; ++i) {
-        const qint64 v = (negative ? -m_d[i] : m_d[i]) + carry;
+        const qint64 v = (negative ? -digit(i) : digit(i)) + carry;
         if (i < m_hi) {
             out[i] = static_cast<qint64>(static_cast<quint64>(v) & kDigitMask);
             carry = v >> 32;
@@ -251,7 +315,7 @@ QByteArray ExactSum::toBlob() const
 {
     qint64 d[kDigits];
     const bool negative = magnitude(d);
-    int lo = std::min(m_lo, kDigits);
+    int lo = std::min<int>(m_lo, kDigits);
     while (lo < kDigits && d[lo] == 0) {
         ++lo;
     }
@@ -303,12 +367,15 @@ bool ExactSum::addBlob(const char* data, int size, bool negated)
     const int n = p[3];
     const unsigned char flags = p[1];
     const bool negative = ((flags & Negative) != 0) != negated;
+    if (n > 0) {
+        hold(lo, lo + n - 1);
+    }
     for (int i = 0; i < n; ++i) {
         quint32 v = 0;
         for (int k = 0; k < 4; ++k) {
             v |= static_cast<quint32>(p[kBlobHeader + 4 * i + k]) << (8 * k);
         }
-        m_d[lo + i] += negative ? -static_cast<qint64>(v) : static_cast<qint64>(v);
+        digit(lo + i) += negative ? -static_cast<qint64>(v) : static_cast<qint64>(v);
     }
     if (n > 0) {
         cover(lo, lo + n - 1);

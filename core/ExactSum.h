@@ -26,6 +26,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 
 // A value as sum() reads it: none (null), a whole number or a double.
@@ -38,6 +39,13 @@ struct SumInput {
 
 class ExactSum {
 public:
+    ExactSum() = default;
+    ExactSum(const ExactSum& other);
+    ExactSum& operator=(const ExactSum& other);
+    ExactSum(ExactSum&& other) noexcept = default;
+    ExactSum& operator=(ExactSum&& other) noexcept = default;
+    ~ExactSum() = default;
+
     void add(const SumInput& v)
     {
         if (v.kind == SumInput::Whole) {
@@ -69,22 +77,37 @@ public:
 
 private:
     static constexpr int kDigits = 68;  // 2176 bits: every double, and room for 2^31 of them
+    // Sums of money and quantities touch a handful of neighbouring digits, so
+    // a sum holds kWindow digits from m_base in itself, and all kDigits only
+    // once a value or a carry falls outside them: a table of many sums (one
+    // per goods code and document type) stays small.
+    static constexpr int kWindow = 8;
+
     void addUnits(quint64 magnitude, int shift, bool negative);
+    // Makes digits from..to part of the digits held.
+    void hold(int from, int to);
+    void spread() const;
+    // Digit i, which must be held (or is read as 0 when reading only).
+    qint64& digit(int i) const { return m_all ? m_all[i] : m_window[i - m_base]; }
+    bool holds(int i) const { return m_all || (i >= m_base && i < m_base + kWindow); }
     void cover(int from, int to) const;
     void normalize() const;
     // The magnitude's digits into out (kDigits of them), each but the last
     // below 2^32; whether the sum is negative.
     bool magnitude(qint64* out) const;
 
-    // Only the digits from m_lo through m_hi may be other than 0: a sum of
-    // amounts touches a handful of the 68, and the passes over the digits
-    // keep to those.
-    mutable qint64 m_d[kDigits] = {};
-    mutable int m_lo = kDigits;
-    mutable int m_hi = -1;
-    mutable quint32 m_pending = 0;  // additions since the digits were last normalized
+    // Only the digits from m_lo through m_hi may be other than 0: the passes
+    // over the digits keep to those.
+    // What an addition looks at first, then the digits: with the few digits
+    // a value touches, most additions stay within one cache line.
+    mutable std::unique_ptr<qint64[]> m_all;  // every digit, once spread
+    mutable quint32 m_pending = 0;            // additions since the digits were last normalized
+    mutable qint8 m_lo = kDigits;
+    mutable qint8 m_hi = -1;
+    mutable qint8 m_base = 0;
     bool m_hasValue = false;
     bool m_fraction = false;  // a value was not a whole number of SQLite's
     bool m_posInf = false;
     bool m_negInf = false;
+    mutable qint64 m_window[kWindow] = {};
 };

@@ -3,15 +3,19 @@
 #include "CodeTable.h"
 #include "Db.h"
 #include "DbError.h"
+#include "SqlFunctions.h"
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <new>
 #include <string>
 
-std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
-                                                const std::function<void(sqlite3_stmt*)>& bindPeriod,
-                                                const std::vector<QByteArray>& types)
+namespace {
+
+// The sums of sumPeriodLinesPerCode, the period bound by bindPeriod as ?1 and ?2.
+std::vector<CodeLineSums> sumLinesPerCode(sqlite3* db, const std::function<void(sqlite3_stmt*)>& bindPeriod,
+                                          const std::vector<QByteArray>& types)
 {
     QByteArray sql =
         "select d.spno, d.sl, d.je, d.cbje from djm m inner join djd d on m.pid=d.pid "
@@ -46,9 +50,9 @@ std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
             if (added) {
                 s.spno = QByteArray(code, bytes);
             }
-            s.sl.add(sqlite3_column_value(st, 1));
-            s.je.add(sqlite3_column_value(st, 2));
-            s.cbje.add(sqlite3_column_value(st, 3));
+            s.sl.add(sumInputOf(sqlite3_column_value(st, 1)));
+            s.je.add(sumInputOf(sqlite3_column_value(st, 2)));
+            s.cbje.add(sumInputOf(sqlite3_column_value(st, 3)));
         }
         if (rc != SQLITE_DONE) {
             throw engineError(db, rc, QString::fromUtf8(sql));
@@ -64,6 +68,22 @@ std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
         sums.push_back(std::move(e.value));
     }
     return sums;
+}
+
+}  // namespace
+
+std::vector<CodeLineSums> sumPeriodLinesPerCode(Connection& conn, const QString& sdt, const QString& edt,
+                                                const std::vector<QByteArray>& types)
+{
+    const QByteArray from = sdt.toUtf8();
+    const QByteArray to = edt.toUtf8();
+    return sumLinesPerCode(
+        nativeHandle(conn),
+        [&](sqlite3_stmt* st) {
+            sqlite3_bind_text(st, 1, from.constData(), static_cast<int>(from.size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, to.constData(), static_cast<int>(to.size()), SQLITE_STATIC);
+        },
+        types);
 }
 
 // ---------------------------------------------------------------- goods_line_sums in SQL
@@ -195,7 +215,7 @@ int sumsFilter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_va
         }
         const QByteArray type(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
                               sqlite3_value_bytes(argv[2]));
-        cursor->rows = sumPeriodLinesPerCode(
+        cursor->rows = sumLinesPerCode(
             table->db,
             [&](sqlite3_stmt* st) {
                 sqlite3_bind_value(st, 1, argv[0]);
@@ -226,14 +246,16 @@ int sumsEof(sqlite3_vtab_cursor* base)
     return cursor->at >= cursor->rows.size() ? 1 : 0;
 }
 
-void resultOf(sqlite3_context* ctx, const SqlSum& s)
+// As exact_sum() gives it: null without a value, a whole number while every
+// value was one, else the rounded sum (null when it is no number).
+void resultOf(sqlite3_context* ctx, const ExactSum& s)
 {
-    if (!s.any) {
+    if (!s.hasValue()) {
         sqlite3_result_null(ctx);
-    } else if (s.approx) {
-        sqlite3_result_double(ctx, s.real);
+    } else if (const std::optional<qint64> whole = s.wholeNumber()) {
+        sqlite3_result_int64(ctx, *whole);
     } else {
-        sqlite3_result_int64(ctx, s.whole);
+        sqlite3_result_double(ctx, s.value());
     }
 }
 

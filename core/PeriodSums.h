@@ -5,9 +5,9 @@
 //
 // Grouping a year of lines in a statement sorts every line by its code before
 // summing; here each line is added to its code's sums as it is read, which
-// takes a fraction of that. sum() adds a group's values in the order the
-// statement reads the lines, and these sums are made in that same order, so
-// each is that statement's to the bit (SqlSum).
+// takes a fraction of that. The sums are exact and rounded once (ExactSum), as
+// exact_sum() gives them in SQL, so the order the lines are read in does not
+// matter.
 //
 // Besides the function, a table of the same sums can be read in SQL; it is
 // added to every connection the program opens (registerSqlFunctions):
@@ -15,30 +15,29 @@
 //                                      of the lines of documents of that type
 //                                      dated from sdt through edt
 
-#include "SqlSum.h"
+#include "ExactSum.h"
 
 #include <QByteArray>
 
-#include <functional>
 #include <vector>
 
+class Connection;
+class QString;
 struct sqlite3;
-struct sqlite3_stmt;
 
 struct CodeLineSums {
     QByteArray spno;  // UTF-8, spelt as the code's first line
-    SqlSum sl;
-    SqlSum je;
-    SqlSum cbje;
+    ExactSum sl;
+    ExactSum je;
+    ExactSum cbje;
 };
 
-// The lines of the documents whose date lies from ?1 through ?2 (bound by
-// bindPeriod) and whose type is one of `types`, summed per goods code without
-// ASCII letter case, documents read through their type and date, each one's
-// lines in line order. A code that is no text is left out: it matches no goods
-// row. Codes in the order they are first met. Throws DbError on failure.
-std::vector<CodeLineSums> sumPeriodLinesPerCode(sqlite3* db,
-                                                const std::function<void(sqlite3_stmt*)>& bindPeriod,
+// The lines of the documents dated from sdt through edt (texts
+// "yyyy-MM-dd HH:mm:ss") whose type is one of `types`, summed per goods code
+// without ASCII letter case, documents read through their type and date, each
+// one's lines in line order. A code that is no text is left out: it matches no
+// goods row. Codes in the order they are first met. Throws DbError on failure.
+std::vector<CodeLineSums> sumPeriodLinesPerCode(Connection& conn, const QString& sdt, const QString& edt,
                                                 const std::vector<QByteArray>& types);
 
 // Adds goods_line_sums to a connection.

@@ -12,7 +12,9 @@
 namespace {
 
 // SQLite hands an aggregate zeroed memory; the sum is made in it on first use
-// (ExactSum needs no destruction).
+// and ends in the final call, which SQLite makes for every aggregate it
+// started, also when the statement stops early (a sum spread beyond its own
+// digits holds memory of its own).
 struct AggregateState {
     bool made;
     alignas(ExactSum) unsigned char storage[sizeof(ExactSum)];
@@ -82,14 +84,20 @@ void blobOf(sqlite3_context* ctx, const ExactSum& s)
 
 void finalSum(sqlite3_context* ctx)
 {
-    const ExactSum* s = stateOf(ctx, false);
+    ExactSum* s = stateOf(ctx, false);
     resultOf(ctx, s != nullptr ? *s : ExactSum());
+    if (s != nullptr) {
+        s->~ExactSum();
+    }
 }
 
 void finalAcc(sqlite3_context* ctx)
 {
-    const ExactSum* s = stateOf(ctx, false);
+    ExactSum* s = stateOf(ctx, false);
     blobOf(ctx, s != nullptr ? *s : ExactSum());
+    if (s != nullptr) {
+        s->~ExactSum();
+    }
 }
 
 void negated(sqlite3_context* ctx, int, sqlite3_value** argv)

@@ -1,7 +1,6 @@
 #include "CostCalc.h"
 
 #include "CostSql.h"
-#include "RawStatement.h"
 
 #include "core/Clock.h"
 #include "core/CodeTable.h"
@@ -9,15 +8,15 @@
 #include "core/DbProc.h"
 #include "core/DjStore.h"
 #include "core/MyFun.h"
-#include "core/SqlSum.h"
+#include "core/RawStatement.h"
+#include "core/ExactSum.h"
 
 #include <QStringList>
-
-#include <sqlite3.h>
 
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -146,13 +145,14 @@ namespace {
 
 struct CodeSums {
     QByteArray spelling;  // of the code's first line
-    std::array<SqlSum, kBalaPostings.size()> sums;
+    std::array<ExactSum, kBalaPostings.size()> sums;
 };
 
 // The position of a document type among the posting columns, compared without
 // ASCII letter case as SQL compares it; -1 for any other type.
-int postingOf(const char* djtype, int n)
+int postingOf(std::string_view djtype)
 {
+    const int n = static_cast<int>(djtype.size());
     for (size_t k = 0; k < kBalaPostings.size(); ++k) {
         const char* t = kBalaPostings[k].djtype;
         if (static_cast<int>(std::strlen(t)) != n) {
@@ -171,10 +171,9 @@ int postingOf(const char* djtype, int n)
 
 // One pass over every current line in the order of the lines table, summing
 // each goods code's quantities by type (codes compared without ASCII letter
-// case, as the schema declares them). The sums are added in that order, which
-// is the order in which summing the lines per code through the code index
-// adds them; the statements of the rebuild as a whole take many times longer
-// for sorting them by code first.
+// case, as the schema declares them) exactly, rounded once, as the month-end
+// adds; the statements of the rebuild as a whole take many times longer for
+// sorting the lines by code first.
 CodeTable<CodeSums> sumLinesByCode(Connection& conn)
 {
     RawStatement q(conn, u"select d.spno, m.djtype, d.sl from djd d cross join djm m on m.pid = d.pid "
@@ -182,24 +181,19 @@ CodeTable<CodeSums> sumLinesByCode(Connection& conn)
     CodeTable<CodeSums> codes;
     std::string key;
     while (q.next()) {
-        sqlite3_stmt* st = q.handle();
-        if (sqlite3_column_type(st, 0) == SQLITE_NULL) {
+        if (q.type(0) == RawStatement::Type::Null) {
             continue;  // a Null code matches no stock balance row
         }
-        const auto* spno = sqlite3_column_text(st, 0);
-        const int n = sqlite3_column_bytes(st, 0);
-        foldCodeInto(key, reinterpret_cast<const char*>(spno), static_cast<size_t>(n));
+        const std::string_view spno = q.bytes(0);
+        foldCodeInto(key, spno.data(), spno.size());
         bool added = false;
         CodeSums& code = codes.find(key, added).value;
         if (added) {
-            code.spelling = QByteArray(reinterpret_cast<const char*>(spno), n);
+            code.spelling = QByteArray(spno.data(), static_cast<qsizetype>(spno.size()));
         }
-        const int t = sqlite3_column_type(st, 1) == SQLITE_NULL
-                          ? -1
-                          : postingOf(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                                      sqlite3_column_bytes(st, 1));
+        const int t = q.type(1) == RawStatement::Type::Null ? -1 : postingOf(q.bytes(1));
         if (t >= 0) {
-            code.sums[static_cast<size_t>(t)].add(sqlite3_column_value(st, 2));
+            code.sums[static_cast<size_t>(t)].add(q.sumInput(2));
         }
     }
     return codes;

@@ -64,20 +64,19 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const QDate& sdt, const 
                    "where m.djdate between ?1 and ?2 order by d.pid, d.xh"_s);
     q.bind(1, DateTimeText::dayStart(sdt)).bind(2, DateTimeText::dayEnd(edt));
     while (q.next()) {
-        sqlite3_stmt* st = q.handle();
         MonthLine l;
-        l.pid = sqlite3_column_int64(st, 0);
-        l.xh = sqlite3_column_int64(st, 1);
-        l.djtype = columnText(st, 2);
-        l.djdate = columnText(st, 3);
-        l.spno = columnText(st, 4);
-        l.noCode = sqlite3_column_type(st, 4) == SQLITE_NULL;
-        l.sl = columnNumber(st, 5);
-        l.je = columnNumber(st, 6);
-        l.inprice = columnNumber(st, 7);
-        l.zkd = columnNumber(st, 8);
-        l.pccode = columnText(st, 9);
-        l.rowid = sqlite3_column_int64(st, 10);
+        l.pid = q.int64(0);
+        l.xh = q.int64(1);
+        l.djtype = q.text(2);
+        l.djdate = q.text(3);
+        l.spno = q.text(4);
+        l.noCode = q.type(4) == RawStatement::Type::Null;
+        l.sl = q.number(5);
+        l.je = q.number(6);
+        l.inprice = q.number(7);
+        l.zkd = q.number(8);
+        l.pccode = q.text(9);
+        l.rowid = q.int64(10);
         lines.push_back(std::move(l));
     }
     return lines;
@@ -220,8 +219,7 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
         // The goods of the month's codes, from one read of the goods in their order.
         RawStatement q(conn, u"select spno, cbsl, cbje from goods"_s);
         while (q.next()) {
-            sqlite3_stmt* st = q.handle();
-            const QString spno = columnText(st, 0);
+            const QString spno = q.text(0);
             const QString key = foldCode(spno);
             if (!codes.contains(key)) {
                 continue;
@@ -229,8 +227,8 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
             FifoItem& it = items[key];
             it.spno = spno;
             it.hasGoods = true;
-            it.openSl = it.layerSl = it.closeSl = columnNumber(st, 1);
-            it.openJe = it.layerJe = it.closeJe = columnNumber(st, 2);
+            it.openSl = it.layerSl = it.closeSl = q.number(1);
+            it.openJe = it.layerJe = it.closeJe = q.number(2);
         }
     }
     for (MonthLine& l : lines) {
@@ -371,13 +369,12 @@ CodeTable<BatchPrice> readBatchPrices(Connection& conn, const std::vector<BatchL
     {
         RawStatement q(conn, u"select pccode, qcsl, qcje from bala where pccode is not null order by spno"_s);
         while (q.next()) {
-            sqlite3_stmt* st = q.handle();
-            batchKey(key, "000", 3, reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                     static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            const std::string_view code = q.bytes(0);
+            batchKey(key, "000", 3, code.data(), code.size());
             auto* p = prices.lookup(key);
             if (p != nullptr && !p->value.found) {
-                const double qcsl = columnNumber(st, 1);
-                p->value = {true, 0, 0, qcsl != 0 ? columnNumber(st, 2) / qcsl : 0.0};
+                const double qcsl = q.number(1);
+                p->value = {true, 0, 0, qcsl != 0 ? q.number(2) / qcsl : 0.0};
             }
         }
     }
@@ -388,23 +385,21 @@ CodeTable<BatchPrice> readBatchPrices(Connection& conn, const std::vector<BatchL
                    "on d.pid = m.pid where m.djtype in ('101', '102', '302') and d.pccode is not null "
                    "and ((m.djtype in ('101', '102') and d.sl > 0) or m.djtype = '302')"_s);
     while (q.next()) {
-        sqlite3_stmt* st = q.handle();
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const size_t typeBytes = static_cast<size_t>(sqlite3_column_bytes(st, 0));
-        batchKey(key, type, typeBytes, reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                 static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        const std::string_view type = q.bytes(0);
+        const std::string_view code = q.bytes(1);
+        batchKey(key, type.data(), type.size(), code.data(), code.size());
         auto* p = prices.lookup(key);
         if (p == nullptr) {
             continue;
         }
-        const qint64 pid = sqlite3_column_int64(st, 2);
-        const qint64 xh = sqlite3_column_int64(st, 3);
+        const qint64 pid = q.int64(2);
+        const qint64 xh = q.int64(3);
         BatchPrice& f = p->value;
         if (f.found && (f.pid < pid || (f.pid == pid && f.xh < xh))) {
             continue;
         }
-        const bool count = std::string_view(type, typeBytes) == "302";
-        f = {true, pid, xh, count ? columnNumber(st, 6) : columnNumber(st, 5) / columnNumber(st, 4)};
+        const bool count = type == "302";
+        f = {true, pid, xh, count ? q.number(6) : q.number(5) / q.number(4)};
     }
     return prices;
 }
@@ -445,8 +440,10 @@ void calcByBatch(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDat
         u"update goods set (cbsl, cbje) = (select coalesce(sum(coalesce(qcsl, 0)), 0), "
         "coalesce(sum(coalesce(qcje, 0)), 0) from bala b where b.spno = goods.spno)"_s);
 
-    // The month's lines as the month reads them once for the position kept
-    // after it, or else read here.
+    // The position at the month's start is kept as by the other methods, and
+    // the month's lines are read once for the costs and for the position
+    // kept after the month, or else read here.
+    month.keepStart();
     std::vector<BatchLine> lines;
     if (month.readMonthLines()) {
         for (size_t i = 0; i < month.monthLineCount(); ++i) {

@@ -4,8 +4,8 @@
 
 #include "core/DateTimeText.h"
 #include "core/Db.h"
+#include "core/RawStatement.h"
 #include "KeptPosition.h"
-#include "RawStatement.h"
 
 #include <QDate>
 #include <QString>

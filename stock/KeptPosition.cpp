@@ -4,10 +4,8 @@
 #include "core/DateTimeText.h"
 #include "core/DbSetup.h"
 #include "core/MyFun.h"
-#include "core/SqlFunctions.h"
-#include "RawStatement.h"
-
-#include <sqlite3.h>
+#include "core/RawStatement.h"
+#include "core/RowValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,17 +84,16 @@ struct Spelling {
 
 // False for a value that is neither null, text nor blob (the columns are
 // texts; such a value sends the work to the statement that handles all).
-bool readSpelling(sqlite3_stmt* st, int col, Spelling& out)
+bool readSpelling(const RawStatement& st, int col, Spelling& out)
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_NULL:
+    switch (st.type(col)) {
+    case RawStatement::Type::Null:
         out = {};
         return true;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        out.cls = sqlite3_column_type(st, col) == SQLITE_TEXT ? 1 : 2;
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        out.bytes.assign(p == nullptr ? "" : p, static_cast<size_t>(sqlite3_column_bytes(st, col)));
+    case RawStatement::Type::Text:
+    case RawStatement::Type::Blob: {
+        out.cls = st.type(col) == RawStatement::Type::Text ? 1 : 2;
+        out.bytes = st.bytes(col);
         if (out.cls == 1) {
             foldCodeInto(out.folded, out.bytes.data(), out.bytes.size());
         } else {
@@ -110,21 +107,15 @@ bool readSpelling(sqlite3_stmt* st, int col, Spelling& out)
 }
 
 // Bound without a copy: the spelling stays as it is until the statement has run.
-void bindSpelling(sqlite3_stmt* st, int col, const Spelling& s)
+void bindSpelling(RawStatement& st, int col, const Spelling& s)
 {
     if (s.cls == 0) {
-        sqlite3_bind_null(st, col);
+        st.bindNull(col);
     } else if (s.cls == 1) {
-        sqlite3_bind_text(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_STATIC);
+        st.bindTextInPlace(col, s.bytes);
     } else {
-        sqlite3_bind_blob(st, col, s.bytes.data(), static_cast<int>(s.bytes.size()), SQLITE_STATIC);
+        st.bindBlobInPlace(col, s.bytes);
     }
-}
-
-// Bound without a copy, as above.
-void bindKeptBlob(sqlite3_stmt* st, int col, std::string_view b)
-{
-    sqlite3_bind_blob(st, col, b.data(), static_cast<int>(b.size()), SQLITE_STATIC);
 }
 
 struct MonthLine {
@@ -136,7 +127,7 @@ struct MonthLine {
     SumInput sl;
     SumInput je;
     SumInput cbje;
-    // As the program reads values elsewhere (columnNumber, columnText).
+    // As the program reads values elsewhere (RawStatement::number, text).
     double slNumber = 0;
     double jeNumber = 0;
     bool pccodeNull = true;
@@ -159,24 +150,23 @@ struct KeptRow {
     }
 };
 
-bool readKeptRow(sqlite3_stmt* st, KeptRow& r)
+bool readKeptRow(const RawStatement& st, KeptRow& r)
 {
     if (!readSpelling(st, 0, r.spno) || !readSpelling(st, 1, r.djtype) ||
-        sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
+        st.type(2) != RawStatement::Type::Integer) {
         return false;
     }
-    r.fkey = sqlite3_column_int64(st, 2);
+    r.fkey = st.int64(2);
     r.sums.clear();
     for (int k = 0; k < 3; ++k) {
-        if (sqlite3_column_type(st, 3 + k) != SQLITE_BLOB) {
+        if (st.type(3 + k) != RawStatement::Type::Blob) {
             return false;
         }
-        const auto* blob = static_cast<const char*>(sqlite3_column_blob(st, 3 + k));
-        const int size = sqlite3_column_bytes(st, 3 + k);
-        if (!ExactSum::isBlob(blob, size)) {
+        const std::string_view blob = st.bytes(3 + k);
+        if (!ExactSum::isBlob(blob.data(), static_cast<int>(blob.size()))) {
             return false;
         }
-        r.sums.append(blob, static_cast<size_t>(size));
+        r.sums.append(blob);
         r.ends[k] = static_cast<int>(r.sums.size());
     }
     return true;
@@ -202,7 +192,7 @@ bool readKeptRows(Connection& conn, qint64 kid, std::vector<KeptRow>& rows)
     kept.bind(1, kid);
     while (kept.next()) {
         KeptRow row;
-        if (!readKeptRow(kept.handle(), row)) {
+        if (!readKeptRow(kept, row)) {
             return false;
         }
         // Each kept row is a group of its own, in group order.
@@ -263,35 +253,119 @@ bool readLines(Connection& conn, const QString& fromDate, const QString& cutoff,
                              "on d.pid = m.pid where m.djdate >= ?1 and m.djdate < ?2"_s);
     q.bind(1, fromDate).bind(2, cutoff);
     while (q.next()) {
-        sqlite3_stmt* st = q.handle();
         MonthLine l;
-        if (!readSpelling(st, 0, l.spno) || !readSpelling(st, 1, l.djtype) ||
-            sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
+        if (!readSpelling(q, 0, l.spno) || !readSpelling(q, 1, l.djtype) ||
+            q.type(2) != RawStatement::Type::Integer) {
             return false;
         }
-        l.fkey = sqlite3_column_int64(st, 2);
+        l.fkey = q.int64(2);
         // Read as numbers before the sums read them, which may turn a text
         // into a number in place.
-        l.slNumber = columnNumber(st, 3);
-        l.jeNumber = columnNumber(st, 4);
-        l.sl = sumInputOf(sqlite3_column_value(st, 3));
-        l.je = sumInputOf(sqlite3_column_value(st, 4));
-        l.cbje = sumInputOf(sqlite3_column_value(st, 5));
-        l.rowid = sqlite3_column_int64(st, 6);
-        l.pccodeNull = sqlite3_column_type(st, 8) == SQLITE_NULL;
+        l.slNumber = q.number(3);
+        l.jeNumber = q.number(4);
+        l.sl = q.sumInput(3);
+        l.je = q.sumInput(4);
+        l.cbje = q.sumInput(5);
+        l.rowid = q.int64(6);
+        l.pccodeNull = q.type(8) == RawStatement::Type::Null;
         if (!l.pccodeNull) {
-            l.pccode.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 8)),
-                            static_cast<size_t>(sqlite3_column_bytes(st, 8)));
+            l.pccode = q.bytes(8);
         }
         // A text date (only a text lies between the two bounds), compared by
         // its bytes as the column compares.
-        const std::string_view date(reinterpret_cast<const char*>(sqlite3_column_text(st, 7)),
-                                    static_cast<size_t>(sqlite3_column_bytes(st, 7)));
+        const std::string_view date = q.bytes(7);
         l.throughLast = date <= std::string_view(last.constData(), static_cast<size_t>(last.size()));
         lines.push_back(std::move(l));
     }
     return true;
 }
+
+// Rows of one position written into kjqyed in the order they are given, by
+// statements of many rows each: running a statement for one row costs about as
+// much as writing it. A row's spellings and sums must stay as they are until
+// finish().
+class KeptRowWriter {
+public:
+    struct Row {
+        const Spelling* spno = nullptr;
+        const Spelling* djtype = nullptr;
+        qint64 fkey = 0;
+        std::string_view sums[3];  // sl, je, cbje: a kept row's, or made[]
+        QByteArray made[3];        // sums made here
+    };
+
+    KeptRowWriter(Connection& conn, qint64 kid)
+        : m_conn(conn), m_kid(kid), m_rows(kRowsAtOnce), m_many(conn, insertSql(kRowsAtOnce))
+    {
+    }
+
+    // The next row to fill; add() writes it.
+    Row& next() { return m_rows[static_cast<size_t>(m_waiting)]; }
+    // Sets sums to the blobs of made sums.
+    static void setMade(Row& r, const ExactSum (&sums)[3])
+    {
+        for (int c = 0; c < 3; ++c) {
+            r.made[c] = sums[c].toBlob();
+            r.sums[c] = std::string_view(r.made[c].constData(), static_cast<size_t>(r.made[c].size()));
+        }
+    }
+    void add()
+    {
+        if (++m_waiting == kRowsAtOnce) {
+            flush(m_many, m_waiting);
+            m_waiting = 0;
+        }
+    }
+    void finish()
+    {
+        if (m_waiting > 0) {
+            RawStatement rest(m_conn, insertSql(m_waiting));
+            flush(rest, m_waiting);
+            m_waiting = 0;
+        }
+    }
+
+private:
+    static constexpr int kRowsAtOnce = 64;
+
+    static QString insertSql(int rows)
+    {
+        QString sql = u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) values "_s;
+        for (int r = 0; r < rows; ++r) {
+            sql += r == 0 ? u"("_s : u", ("_s;
+            sql += u"?1"_s;
+            for (int c = 0; c < 7; ++c) {
+                sql += u", ?"_s + QString::number(2 + 7 * r + c);
+            }
+            sql += u")"_s;
+        }
+        return sql;
+    }
+
+    void flush(RawStatement& ins, int rows)
+    {
+        ins.bind(1, m_kid);
+        for (int r = 0; r < rows; ++r) {
+            const Row& p = m_rows[static_cast<size_t>(r)];
+            const int at = 2 + 7 * r;
+            ins.bind(at, ++m_n);
+            bindSpelling(ins, at + 1, *p.spno);
+            bindSpelling(ins, at + 2, *p.djtype);
+            ins.bind(at + 3, p.fkey);
+            for (int c = 0; c < 3; ++c) {
+                ins.bindBlobInPlace(at + 4 + c, p.sums[c]);
+            }
+        }
+        ins.run();
+    }
+
+    Connection& m_conn;
+    qint64 m_kid;
+    qint64 m_n = 0;
+    std::vector<Row> m_rows;
+    int m_waiting = 0;
+    RawStatement m_many;
+};
 
 // The rows kept at one position plus `lines` (every line dated from its
 // cutoff up to the next), written as the rows of `kid`: each line added to its
@@ -388,48 +462,7 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
         return groupsBefore(x.spno, x.djtype, y.spno, y.djtype);
     });
 
-    // The rows go in by statements of many rows each: running a statement for
-    // one row costs about as much as writing it.
-    constexpr int kRowsAtOnce = 64;
-    struct Pending {
-        qint64 n;
-        const Spelling* spno;
-        const Spelling* djtype;
-        qint64 fkey;
-        std::string_view sums[3];
-        QByteArray made[3];  // sums made here, which those above may name
-    };
-    std::vector<Pending> pending(kRowsAtOnce);
-    const auto insertSql = [](int rows) {
-        QString sql = u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) values "_s;
-        for (int r = 0; r < rows; ++r) {
-            sql += r == 0 ? u"("_s : u", ("_s;
-            sql += u"?1"_s;
-            for (int c = 0; c < 7; ++c) {
-                sql += u", ?"_s + QString::number(2 + 7 * r + c);
-            }
-            sql += u")"_s;
-        }
-        return sql;
-    };
-    RawStatement many(conn, insertSql(kRowsAtOnce));
-    const auto flush = [&](RawStatement& ins, int rows) {
-        ins.bind(1, kid);
-        for (int r = 0; r < rows; ++r) {
-            const Pending& p = pending[static_cast<size_t>(r)];
-            const int at = 2 + 7 * r;
-            ins.bind(at, p.n);
-            bindSpelling(ins.handle(), at + 1, *p.spno);
-            bindSpelling(ins.handle(), at + 2, *p.djtype);
-            ins.bind(at + 3, p.fkey);
-            for (int c = 0; c < 3; ++c) {
-                bindKeptBlob(ins.handle(), at + 4 + c, p.sums[c]);
-            }
-        }
-        ins.run();
-    };
-    int waiting = 0;
-    qint64 n = 0;
+    KeptRowWriter out(conn, kid);
     size_t k = 0;
     size_t j = 0;
     while (k < base.size() || j < newOrder.size()) {
@@ -449,15 +482,14 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
                 fkey = l.fkey;
             }
         }
-        Pending& out = pending[static_cast<size_t>(waiting)];
-        out.n = ++n;
-        out.spno = firstLine != nullptr ? &firstLine->spno : &row->spno;
-        out.djtype = firstLine != nullptr ? &firstLine->djtype : &row->djtype;
-        out.fkey = fkey;
+        KeptRowWriter::Row& r = out.next();
+        r.spno = firstLine != nullptr ? &firstLine->spno : &row->spno;
+        r.djtype = firstLine != nullptr ? &firstLine->djtype : &row->djtype;
+        r.fkey = fkey;
         if (first[g] == first[g + 1]) {
             // A kept sum nothing was added to is already in its one form.
             for (int c = 0; c < 3; ++c) {
-                out.sums[c] = row->sum(c);
+                r.sums[c] = row->sum(c);
             }
         } else {
             ExactSum sums[3];
@@ -475,20 +507,227 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
                     sums[c].add(l.sums[c]);
                 }
             }
-            for (int c = 0; c < 3; ++c) {
-                out.made[c] = sums[c].toBlob();
-                out.sums[c] = std::string_view(out.made[c].constData(), static_cast<size_t>(out.made[c].size()));
+            KeptRowWriter::setMade(r, sums);
+        }
+        out.add();
+    }
+    out.finish();
+    return true;
+}
+
+// A code's or a type's part of a group's hash: its class, length and bytes
+// without letter case (a blob's as they are).
+quint64 hashGroupPart(quint64 h, int cls, std::string_view bytes)
+{
+    constexpr quint64 kPrime = 0x100000001b3ULL;
+    h = (h ^ static_cast<quint64>(cls) ^ (static_cast<quint64>(bytes.size()) << 8)) * kPrime;
+    for (const char c : bytes) {
+        h = (h ^ static_cast<unsigned char>(cls == 1 ? foldCodeByte(c) : c)) * kPrime;
+    }
+    return h;
+}
+
+quint64 groupHash(int spnoClass, std::string_view spno, int typeClass, std::string_view djtype)
+{
+    quint64 h = hashGroupPart(hashGroupPart(0xcbf29ce484222325ULL, spnoClass, spno), typeClass, djtype);
+    // Every bit of it into the low ones the table looks at.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+}
+
+// Whether a column's class and bytes group with a spelling, as SQL groups
+// them without letter case.
+bool groupsWith(const Spelling& s, int cls, std::string_view bytes)
+{
+    if (s.cls != cls || s.folded.size() != bytes.size()) {
+        return false;
+    }
+    if (cls != 1) {
+        return s.folded == bytes;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (s.folded[i] != foldCodeByte(bytes[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The class of a code or type column (0 null, 1 text, 2 blob), or -1 for a
+// value only the grouping statement handles.
+int spellingClass(RawStatement::Type t)
+{
+    switch (t) {
+    case RawStatement::Type::Null:
+        return 0;
+    case RawStatement::Type::Text:
+        return 1;
+    case RawStatement::Type::Blob:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// The rows kept at one position (`base`, none for the position before the
+// first line) plus every line dated from its cutoff up to `cutoff`, as the
+// grouping statement gives them, written as the rows of `kid`. The lines are
+// read in one pass, in the order they lie when every line is read, each added
+// to its group as it comes: years of lines are never held at once, nor sorted.
+// False when a line holds what only the statement handles (a code or type
+// that is a number, a place that is no whole number, a kept sum that cannot
+// be read); the caller then clears what was written.
+bool sumLinesInto(Connection& conn, const KeptPosition& from, const std::vector<KeptRow>& base,
+                  const QString& cutoff, qint64 kid)
+{
+    struct Group {
+        Spelling spno;  // of its first line, or of the kept row
+        Spelling djtype;
+        qint64 fkey = 0;
+        const KeptRow* kept = nullptr;
+        bool lines = false;  // whether a line was added
+        ExactSum sums[3];    // sl, je, cbje, once a line was added
+    };
+    std::vector<Group> groups;
+    groups.reserve(base.size() + base.size() / 8 + 1024);
+    // The groups by the hash of their code and type: a slot holds the hash and
+    // the group's number + 1 (0 when free), and a hit is checked against the
+    // group's spellings, so that each line looks at one slot and its group.
+    struct Slot {
+        quint64 hash;
+        quint32 group;
+    };
+    std::vector<Slot> slots;
+    size_t mask = 0;
+    const auto place = [&](quint64 hash, quint32 group) {
+        size_t i = hash & mask;
+        while (slots[i].group != 0) {
+            i = (i + 1) & mask;
+        }
+        slots[i] = {hash, group + 1};
+    };
+    const auto grow = [&] {
+        std::vector<Slot> old = std::move(slots);
+        slots.assign(old.empty() ? 256 : old.size() * 2, Slot{0, 0});
+        mask = slots.size() - 1;
+        for (const Slot& x : old) {
+            if (x.group != 0) {
+                place(x.hash, x.group - 1);
             }
         }
-        if (++waiting == kRowsAtOnce) {
-            flush(many, waiting);
-            waiting = 0;
+    };
+    grow();
+    for (const KeptRow& r : base) {
+        if ((groups.size() + 1) * 2 > slots.size()) {
+            grow();
+        }
+        place(groupHash(r.spno.cls, r.spno.folded, r.djtype.cls, r.djtype.folded),
+              static_cast<quint32>(groups.size()));
+        Group& g = groups.emplace_back();
+        g.spno = r.spno;
+        g.djtype = r.djtype;
+        g.fkey = r.fkey;
+        g.kept = &r;
+    }
+
+    // Every line before the cutoff through the lines table in its order, each
+    // finding its document by number; the lines after a kept position through
+    // the documents' dates.
+    const QString columns = u"select d.spno, m.djtype, "_s + lineKeySql() + u", d.sl, d.je, d.cbje "_s;
+    RawStatement q(conn, from.isEmpty() ? columns + u"from djd d cross join djm m on m.pid = d.pid "
+                                                    "where m.djdate < ?2"_s
+                                        : columns + u"from djm m join djd d on d.pid = m.pid "
+                                                    "where m.djdate >= ?1 and m.djdate < ?2"_s);
+    if (!from.isEmpty()) {
+        q.bind(1, from.keepdate);
+    }
+    q.bind(2, cutoff);
+    while (q.next()) {
+        const int spnoClass = spellingClass(q.type(0));
+        const int typeClass = spellingClass(q.type(1));
+        if (spnoClass < 0 || typeClass < 0 || q.type(2) != RawStatement::Type::Integer) {
+            return false;
+        }
+        const std::string_view spno = q.bytes(0);
+        const std::string_view djtype = q.bytes(1);
+        const qint64 fkey = q.int64(2);
+        const quint64 hash = groupHash(spnoClass, spno, typeClass, djtype);
+        size_t i = hash & mask;
+        for (; slots[i].group != 0; i = (i + 1) & mask) {
+            const Slot& x = slots[i];
+            if (x.hash == hash && groupsWith(groups[x.group - 1].spno, spnoClass, spno) &&
+                groupsWith(groups[x.group - 1].djtype, typeClass, djtype)) {
+                break;
+            }
+        }
+        const bool added = slots[i].group == 0;
+        quint32 number = slots[i].group - 1;
+        if (added) {
+            number = static_cast<quint32>(groups.size());
+            slots[i] = {hash, number + 1};
+            groups.emplace_back();
+            if ((groups.size() + 1) * 2 > slots.size()) {
+                grow();
+            }
+        }
+        Group& g = groups[number];
+        // Spelt as the group's first line.
+        if (added || fkey < g.fkey) {
+            g.spno = {spnoClass, std::string(spno), {}};
+            g.djtype = {typeClass, std::string(djtype), {}};
+            for (Spelling* x : {&g.spno, &g.djtype}) {
+                if (x->cls == 1) {
+                    foldCodeInto(x->folded, x->bytes.data(), x->bytes.size());
+                } else {
+                    x->folded = x->bytes;
+                }
+            }
+            g.fkey = fkey;
+        }
+        if (!g.lines) {
+            g.lines = true;
+            if (g.kept != nullptr) {
+                for (int c = 0; c < 3; ++c) {
+                    const std::string_view k = g.kept->sum(c);
+                    if (!g.sums[c].addBlob(k.data(), static_cast<int>(k.size()))) {
+                        return false;
+                    }
+                }
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            g.sums[c].add(q.sumInput(3 + c));
         }
     }
-    if (waiting > 0) {
-        RawStatement rest(conn, insertSql(waiting));
-        flush(rest, waiting);
+
+    // The groups in the order SQL groups them.
+    std::vector<quint32> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<quint32>(i);
     }
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        return groupsBefore(groups[a].spno, groups[a].djtype, groups[b].spno, groups[b].djtype);
+    });
+    KeptRowWriter out(conn, kid);
+    for (const quint32 i : order) {
+        const Group& g = groups[i];
+        KeptRowWriter::Row& r = out.next();
+        r.spno = &g.spno;
+        r.djtype = &g.djtype;
+        r.fkey = g.fkey;
+        if (g.lines) {
+            KeptRowWriter::setMade(r, g.sums);
+        } else {
+            // A kept sum nothing was added to is already in its one form.
+            for (int c = 0; c < 3; ++c) {
+                r.sums[c] = g.kept->sum(c);
+            }
+        }
+        out.add();
+    }
+    out.finish();
     return true;
 }
 
@@ -519,16 +758,18 @@ KeptPosition keep(Transaction& tx, const QString& cutoff, const Loaded& loaded)
     // A number a cutoff deleted meanwhile had may come again: its rows go first.
     const Params byKid{{u":kid"_s, kept.kid}};
     conn.exec(u"delete from kjqyed where kid = :kid"_s, byKid);
-    if (!from.isEmpty()) {
-        const bool haveRows =
-            loaded.rows != nullptr && loaded.at.kid == from.kid && loaded.at.keepdate == from.keepdate;
-        const bool haveLines =
-            loaded.lines != nullptr && loaded.linesFrom == from.keepdate && loaded.linesTo == cutoff;
-        std::vector<KeptRow> rows;
-        std::vector<MonthLine> lines;
-        if ((haveRows || readKeptRows(conn, from.kid, rows)) &&
-            (haveLines || readLines(conn, from.keepdate, cutoff, QByteArray(), lines)) &&
-            mergeInto(conn, haveRows ? *loaded.rows : rows, haveLines ? *loaded.lines : lines, kept.kid)) {
+    // The rows kept at the position before, when there is one, plus the
+    // lines since: the month's lines as already read, else every line read
+    // in one pass.
+    const bool haveRows = !from.isEmpty() && loaded.rows != nullptr && loaded.at.kid == from.kid &&
+                          loaded.at.keepdate == from.keepdate;
+    const bool haveLines = !from.isEmpty() && loaded.lines != nullptr && loaded.linesFrom == from.keepdate &&
+                           loaded.linesTo == cutoff;
+    std::vector<KeptRow> rows;
+    if (from.isEmpty() || haveRows || readKeptRows(conn, from.kid, rows)) {
+        const std::vector<KeptRow>& base = haveRows ? *loaded.rows : rows;
+        if (haveLines ? mergeInto(conn, base, *loaded.lines, kept.kid)
+                      : sumLinesInto(conn, from, base, cutoff, kept.kid)) {
             return kept;
         }
         conn.exec(u"delete from kjqyed where kid = :kid"_s, byKid);
@@ -649,7 +890,7 @@ void bindCost(RawStatement& upd, MonthLine& l, double v)
 {
     const SumInput written = costWritten(l, v);
     if (written.kind == SumInput::None) {
-        sqlite3_bind_null(upd.handle(), 1);
+        upd.bindNull(1);
     } else {
         upd.bind(1, written.real);
     }
@@ -672,16 +913,15 @@ GoodsRows readGoodsRows(Connection& conn)
     RawStatement q(conn, u"select rowid, spno from goods"_s);
     std::string key;
     while (q.next()) {
-        sqlite3_stmt* st = q.handle();
         // Only a text code is met by the lines' text codes.
-        if (sqlite3_column_type(st, 1) != SQLITE_TEXT) {
+        if (q.type(1) != RawStatement::Type::Text) {
             continue;
         }
-        foldCodeInto(key, reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                     static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+        const std::string_view code = q.bytes(1);
+        foldCodeInto(key, code.data(), code.size());
         bool added = false;
         g.byCode.find(key, added).value = static_cast<quint32>(g.rowids.size());
-        g.rowids.push_back(sqlite3_column_int64(st, 0));
+        g.rowids.push_back(q.int64(0));
     }
     return g;
 }
@@ -695,30 +935,27 @@ void readParts(Connection& conn, GoodsRows& goods, const QString& sql, const std
     for (size_t b = 0; b < binds.size(); ++b) {
         q.bindText(static_cast<int>(b) + 1, binds[b]);
     }
-    const auto orZero = [](sqlite3_value* v) {
-        const SumInput x = sumInputOf(v);
+    const auto orZero = [&q](int col) {
+        const SumInput x = q.sumInput(col);
         return x.kind == SumInput::None ? SumInput{SumInput::Whole, 0, 0} : x;
     };
     std::string key;
     while (q.next()) {
-        sqlite3_stmt* st = q.handle();
-        if (sqlite3_column_type(st, 0) != SQLITE_TEXT) {
+        if (q.type(0) != RawStatement::Type::Text) {
             continue;
         }
-        foldCodeInto(key, reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                     static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        const std::string_view code = q.bytes(0);
+        foldCodeInto(key, code.data(), code.size());
         if (const auto* g = goods.byCode.lookup(key)) {
-            parts.push_back({g->value, nullptr, false, orZero(sqlite3_column_value(st, 1)),
-                             orZero(sqlite3_column_value(st, 2))});
+            parts.push_back({g->value, nullptr, false, orZero(1), orZero(2)});
         }
     }
 }
 
 }  // namespace
 
-bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
+bool KeptMonth::keepStart()
 {
-    Connection& conn = m_tx.connection();
     const QString cutoff = DateTimeText::dayStart(m_sdt);
     const KeptPosition at = keep(m_tx, cutoff, m_rows ? m_rows->loaded() : Loaded());
     if (at.keepdate != cutoff) {
@@ -730,10 +967,20 @@ bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
     if (!m_rows->haveRows || m_rows->at.kid != at.kid) {
         m_rows->haveRows = false;
         m_rows->at = at;
-        if (!readKeptRows(conn, at.kid, m_rows->rows)) {
+        if (!readKeptRows(m_tx.connection(), at.kid, m_rows->rows)) {
             return false;
         }
         m_rows->haveRows = true;
+    }
+    return true;
+}
+
+bool KeptMonth::writeGoodsOpening(bool withMonthReceipts, bool layer)
+{
+    Connection& conn = m_tx.connection();
+    const QString cutoff = DateTimeText::dayStart(m_sdt);
+    if (!keepStart()) {
+        return false;
     }
 
     // Every part of every goods row's opening, then summed row by row.

@@ -66,6 +66,11 @@ public:
     KeptMonth(const KeptMonth&) = delete;
     KeptMonth& operator=(const KeptMonth&) = delete;
 
+    // Keeps the position at the month's first moment (made when missing) and
+    // reads its rows, so that the position after the month is made from them
+    // and the month's lines. False when no position can be kept.
+    bool keepStart();
+
     // Sets every goods row's cbsl/cbje to its position when the month starts,
     // with the month's own receipts ("101", "102") added when asked, and, when
     // `layer`, qcsl/qcje too (the opening layer); rows without a position get

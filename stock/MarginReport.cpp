@@ -1,7 +1,5 @@
 #include "MarginReport.h"
 
-#include "RawStatement.h"
-
 #include "core/CodeTable.h"
 #include "core/DateTimeText.h"
 #include "core/MyFun.h"
@@ -39,13 +37,7 @@ void buildSpMlb(Connection& conn, RecordSet& tmp, const CostReportFilter& f)
     // is spelt as the group's first line.
     const QString sdt = DateTimeText::fromDateTime(f.sdt);
     const QString edt = DateTimeText::fromDateTime(f.edt);
-    std::vector<CodeLineSums> lineSums = sumPeriodLinesPerCode(
-        nativeHandle(conn),
-        [&](sqlite3_stmt* st) {
-            bindText(st, 1, sdt);
-            bindText(st, 2, edt);
-        },
-        {"201", "202", "203"});
+    std::vector<CodeLineSums> lineSums = sumPeriodLinesPerCode(conn, sdt, edt, {"201", "202", "203"});
     CodeTable<const CodeLineSums*> sums;
     std::string key;
     for (const CodeLineSums& s : lineSums) {

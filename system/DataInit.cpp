@@ -55,16 +55,12 @@ void InitialiseData(Connection& conn, const InitChoice& choice)
     Transaction tx(conn);
     // The positions the month-end keeps go with the documents. Their triggers
     // would delete the documents row by row (minutes for years of bills), so
-    // they are dropped and made again, empty, inside the same transaction.
-    const bool kept = DbSetup::hasSchemaAdditions(conn);
-    if (kept) {
-        DbSetup::dropSchemaAdditions(conn);
-    }
+    // whatever there is of them is dropped, and all of them are made again,
+    // empty, inside the same transaction.
+    DbSetup::dropSchemaAdditions(conn);
     for (const QString& sql : InitStatements(choice)) {
         conn.exec(sql);
     }
-    if (kept) {
-        DbSetup::ensureSchemaAdditions(conn);
-    }
+    DbSetup::ensureSchemaAdditions(conn);
     tx.commit();
 }

@@ -123,6 +123,63 @@ TEST(ExactSum, OrderAndKeptPartsDoNotChangeTheResult)
     }
 }
 
+// Values far apart in size: a sum holds the few digits its first values need
+// and spreads over all of them when a later value or a carry falls outside.
+// In any order, copied or assigned half way, it is the correctly rounded sum.
+TEST(ExactSum, ValuesFarApartInSizeAndCopiesGiveTheSameSum)
+{
+    QRandomGenerator rng(71);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<double> values;
+        const int n = 1 + static_cast<int>(rng.bounded(60));
+        for (int i = 0; i < n; ++i) {
+            const double cents = static_cast<double>(rng.bounded(2000000)) - 1000000;
+            values.push_back(std::ldexp(cents, static_cast<int>(rng.bounded(100)) - 80));
+        }
+        const double expected = referenceSum(values);
+        std::vector<double> shuffled = values;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+
+        ExactSum inOrder;
+        ExactSum copied;
+        ExactSum assigned;
+        assigned.add(1e300);  // spread already, and then overwritten
+        const int cut = static_cast<int>(rng.bounded(n + 1));
+        for (int i = 0; i < n; ++i) {
+            if (i == cut) {
+                copied = ExactSum(inOrder);
+                assigned = copied;
+            }
+            inOrder.add(values[i]);
+            if (i >= cut) {
+                copied.add(values[i]);
+                assigned.add(values[i]);
+            }
+        }
+        if (cut == n) {
+            copied = inOrder;
+            assigned = inOrder;
+        }
+        ExactSum other;
+        for (double v : shuffled) {
+            other.add(v);
+        }
+        EXPECT_EQ(inOrder.value(), expected) << round;
+        EXPECT_EQ(other.value(), expected) << round;
+        EXPECT_EQ(copied.value(), expected) << round;
+        EXPECT_EQ(assigned.value(), expected) << round;
+        EXPECT_EQ(other.toBlob(), inOrder.toBlob()) << round;
+
+        // One sum added to another of a different size, and taken away again.
+        ExactSum total;
+        total.add(std::ldexp(3.0, -70));
+        total.add(other);
+        other.negate();
+        total.add(other);
+        EXPECT_EQ(total.value(), std::ldexp(3.0, -70)) << round;
+    }
+}
+
 // Many values of one size carry far into the digits above their own, of
 // either sign: the sum and its kept blob are those of the same total added
 // at once.

@@ -1,6 +1,6 @@
 // The period's lines summed per goods code in one pass, read in SQL as
 // goods_line_sums(sdt, edt, djtype): the rows of a statement grouping the same
-// lines by code, to the bit.
+// lines by code and adding them exactly (exact_sum), to the bit.
 #include "core/Db.h"
 #include "core/DbError.h"
 
@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <initializer_list>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +17,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kSums = u"select spno, sl, je, cbje from goods_line_sums(:sdt, :edt, :type)"_s;
+
+// The exact sum of doubles that are multiples of 2^-80 below 2^40, rounded
+// once: they are whole numbers of 2^-80 and their sum fits in 128 bits, whose
+// conversion to double rounds to nearest.
+double exactly(std::initializer_list<double> values)
+{
+    __int128 units = 0;
+    for (const double v : values) {
+        units += static_cast<__int128>(std::ldexp(v, 80));
+    }
+    return std::ldexp(static_cast<double>(units), -80);
+}
 
 class PeriodSumsTest : public DbTest {
 protected:
@@ -35,7 +49,7 @@ protected:
             "(1, 1, 'g1', 1, 0.1, 0.3), (1, 2, 'G1', 2, 0.2, null), (1, 3, 'G2', null, 1e15, 1), "
             "(1, 4, null, 5, 5, 5), (1, 5, cast('G1' as blob), 7, 7, 7), (1, 6, 'G3', '12', 'x', null), "
             "(2, 1, 'G1', 3, 0.3, 0.7), (2, 2, 'G2', null, -1e15, 2), (2, 3, 'G2', null, 3.33, null), "
-            "(2, 4, 'G1', 0.5, 19.99, 0.1), (3, 1, 'G1', 100, 100, 100), (4, 1, 'G1', 1000, 1000, 1000)"_s);
+            "(2, 4, 'G1', 0.5, -0.6, 0.1), (3, 1, 'G1', 100, 100, 100), (4, 1, 'G1', 1000, 1000, 1000)"_s);
     }
 
     // Rows by code without letter case: the spelling, then each sum with its
@@ -67,7 +81,7 @@ TEST_F(PeriodSumsTest, RowsOfTheStatementGroupingTheLinesByCode)
     for (const char* type : {"203", "201", "101"}) {
         SCOPED_TRACE(type);
         const Rows grouped =
-            read(u"select d.spno, sum(d.sl), sum(d.je), sum(d.cbje) "
+            read(u"select d.spno, exact_sum(d.sl), exact_sum(d.je), exact_sum(d.cbje) "
                  "from djm m inner join djd d on m.pid=d.pid where m.djdate between :sdt and :edt "
                  "and m.djtype = :type and typeof(d.spno) = 'text' "
                  "group by d.spno"_s,
@@ -88,14 +102,17 @@ TEST_F(PeriodSumsTest, RowsOfTheStatementGroupingTheLinesByCode)
         }
     }
     // What the cases are meant to hold: the first line's spelling, a code
-    // without any quantity, the amounts added in the lines' order.
+    // without any quantity, the amounts' exact sum rounded once, which adding
+    // them one by one in the lines' order misses.
     const Rows summed = read(kSums, period("203"));
     ASSERT_EQ(summed.size(), 3U);
     EXPECT_EQ(summed.at(u"g1"_s)[0], QVariant(u"g1"_s));
     EXPECT_EQ(summed.at(u"g1"_s)[1], QVariant(6.5));
-    EXPECT_EQ(summed.at(u"g1"_s)[2], QVariant(((0.1 + 0.2) + 0.3) + 19.99));
+    const double cents = exactly({0.1, 0.2, 0.3, -0.6});
+    EXPECT_EQ(summed.at(u"g1"_s)[2], QVariant(cents));
+    EXPECT_NE(cents, ((0.1 + 0.2) + 0.3) + -0.6);
     EXPECT_TRUE(summed.at(u"g2"_s)[1].isNull());
-    EXPECT_EQ(summed.at(u"g2"_s)[2], QVariant((1e15 + -1e15) + 3.33));
+    EXPECT_EQ(summed.at(u"g2"_s)[2], QVariant(3.33));
 }
 
 TEST_F(PeriodSumsTest, JoinedEitherWayAndRefusedWithoutItsArguments)

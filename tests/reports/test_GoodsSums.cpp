@@ -1,7 +1,8 @@
 // The sales summary per goods and the gross margin report sum the lines per
 // goods code and then join the names. These tests hold the statements that
-// grouped every line on all the shown columns, and show that both give the
-// same rows in the same order, column by column.
+// grouped every line on all the shown columns, adding exactly as the month-end
+// does (exact_sum), and show that both give the same rows in the same order,
+// column by column.
 #include "core/RecordSet.h"
 #include "masterdata/PickerQueries.h"
 #include "reports/RetailQueries.h"
@@ -15,16 +16,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kLsspSumByEveryColumn =
-    u"select g.typeno,t.typename,d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,sum(d.sl) as sl,"
-    "sum(d.je) as je from ((((djm m inner join djd d on m.pid=d.pid) inner join goods g on d.spno=g.spno)"
+    u"select g.typeno,t.typename,d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,exact_sum(d.sl) as sl,"
+    "exact_sum(d.je) as je from ((((djm m inner join djd d on m.pid=d.pid) "
+    "inner join goods g on d.spno=g.spno)"
     " left join goodstype t on g.typeno=t.typeno) left join colors c on g.colorno=c.colorno)"
     " left join sizes s on g.sizeno=s.sizeno where m.djdate between :sdt and :edt and m.djtype ='203'"_s;
 const QString kLsspSumGroups =
     u" group by g.typeno,t.typename,d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename order by g.typeno,d.spno"_s;
 
 const QString kSpMlbByEveryColumn =
-    u"select d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,sum(d.sl) as sl,sum(d.je) as xsje,"
-    "sum(d.cbje) as cbje from (((djm m inner join djd d on m.pid=d.pid) inner join goods g on d.spno=g.spno)"
+    u"select d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,exact_sum(d.sl) as sl,"
+    "exact_sum(d.je) as xsje,exact_sum(d.cbje) as cbje from (((djm m inner join djd d on m.pid=d.pid) "
+    "inner join goods g on d.spno=g.spno)"
     " left join colors c on g.colorno=c.colorno) left join sizes s on g.sizeno=s.sizeno"
     " where m.djdate between :sdt and :edt and m.djtype in ('201','202','203')"_s;
 const QString kSpMlbGroups = u" group by d.spno,g.spname,g.spmodal,g.spdw,colorname,sizename"_s;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -455,6 +456,192 @@ TEST_F(KeptPositionTest, RowsFarApartGiveWhatTheFullSumGives)
                      .scalar(u"select d.cbje from djd d join djm m on m.pid = d.pid "
                              "where m.djdate = '2024-02-27 10:00:00' and d.xh = 2"_s)
                      .isNull());
+}
+
+// The rows of the position at a cutoff, a row a line: its place, code and
+// type (their class and bytes), first line and kept sums in hex.
+QStringList keptRowsAt(Connection& c, const QString& cutoff)
+{
+    QStringList rows;
+    Query q(c);
+    q.exec(u"select d.n, typeof(d.spno), hex(d.spno), typeof(d.djtype), hex(d.djtype), d.fkey, hex(d.sl), "
+           "hex(d.je), hex(d.cbje) from kjqyed d join kjqyem m on m.kid = d.kid where m.keepdate = :c "
+           "order by d.n"_s,
+           {{u":c"_s, cutoff}});
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < 9; ++i) {
+            r << q.value(i).toString();
+        }
+        rows << r.join(u'|');
+    }
+    q.close();
+    return rows;
+}
+
+// The same rows as the grouping statement over every line before the cutoff
+// makes them.
+QStringList groupedRowsAt(Connection& c, const QString& cutoff)
+{
+    QStringList rows;
+    Query q(c);
+    q.exec(u"select row_number() over (order by spno collate nocase, djtype collate nocase), typeof(spno), "
+           "hex(spno), typeof(djtype), hex(djtype), min(fkey), hex(exact_acc(sl)), hex(exact_acc(je)), "
+           "hex(exact_acc(cbje)) from (select d.spno as spno, m.djtype as djtype, "
+           "d.pid * 1048576 + d.xh as fkey, d.sl as sl, d.je as je, d.cbje as cbje "
+           "from djm m join djd d on d.pid = m.pid where m.djdate < :c) "
+           "group by spno collate nocase, djtype collate nocase order by 1"_s,
+           {{u":c"_s, cutoff}});
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < 9; ++i) {
+            r << q.value(i).toString();
+        }
+        rows << r.join(u'|');
+    }
+    q.close();
+    return rows;
+}
+
+// A position made without any kept before it reads every line once; one made
+// from a kept position reads the lines since. Either holds the rows the
+// grouping statement makes, to the bit, whatever the lines hold: codes in two
+// cases, as blobs or null, types in two cases, texts and nulls for numbers,
+// infinities, a document saved later with a lower number (its line is the
+// group's first), lines without a document, dates at the cutoff's very
+// moment; and a code that is a number, which only the statement handles.
+TEST_F(KeptPositionTest, APositionFromTheLinesIsTheGroupingStatements)
+{
+    fillMonths(conn());
+    const StockDocs docs(conn());
+    docs.doc(u"101"_s, u"2024-02-03"_s,
+             {{.spno = QString(), .sl = 1, .je = 0.1},
+              {.spno = u"A"_s, .sl = u"2.5"_s, .je = u"x"_s, .cbje = 1e300},
+              {.spno = u"b"_s, .sl = 1e308, .je = -HUGE_VAL}});
+    docs.doc(u"abc"_s, u"2024-02-04"_s, {{.spno = u"A"_s, .sl = 1, .je = 0.7}});
+    docs.doc(u"ABC"_s, u"2024-03-04"_s, {{.spno = u"a"_s, .sl = 2, .je = 0.3}});
+    docs.doc(u"203"_s, u"2024-03-01"_s, {{.spno = u"A"_s, .sl = 0.7, .je = 8.88}});
+    docs.doc(u"203"_s, u"2024-04-01"_s, {{.spno = u"A"_s, .sl = 0.7, .je = 8.88}});
+    conn().exec(u"insert into djd (pid, xh, spno, sl, je) values (999, 1, 'A', 1000, 1000)"_s);
+    conn().exec(u"update djd set spno = cast('B' as blob) where pid = (select min(pid) from djm "
+                "where djtype = '203' and djdate >= '2024-02-01') and xh = 2"_s);
+    // A document numbered below every other, saved last: its lines come last
+    // in the lines table and are each group's first.
+    conn().exec(
+        u"insert into djm (pid, djtype, djno, djdate) values (0, '203', 'N0', '2024-02-27 10:00:00')"_s);
+    conn().exec(
+        u"insert into djd (pid, xh, spno, sl, je) values (0, 1, 'a', 0.1, 0.33), (0, 2, 'c', 1, 2)"_s);
+
+    for (const bool numberCode : {false, true}) {
+        SCOPED_TRACE(numberCode ? "a code that is a number" : "codes as texts, blobs and null");
+        if (numberCode) {
+            conn().exec(u"insert into djd (pid, xh, spno, sl, je) values (0, 3, 42, 1, 1)"_s);
+        }
+        for (const QString& from : {QString(), u"2024-02-01 00:00:00"_s}) {
+            SCOPED_TRACE(from.toStdString());
+            for (const QString& cutoff :
+                 {u"2024-03-01 00:00:00"_s, u"2024-04-01 00:00:00"_s, u"2024-06-01 00:00:00"_s}) {
+                SCOPED_TRACE(cutoff.toStdString());
+                Transaction tx(conn());
+                conn().exec(u"delete from kjqyem"_s);
+                if (!from.isEmpty()) {
+                    keepPositionAt(tx, from);
+                    ASSERT_EQ(keptRowsAt(conn(), from).join(u'\n').toStdString(),
+                              groupedRowsAt(conn(), from).join(u'\n').toStdString());
+                }
+                keepPositionAt(tx, cutoff);
+                const QStringList kept = keptRowsAt(conn(), cutoff);
+                ASSERT_GT(kept.size(), 8);
+                EXPECT_TRUE(kept.join(u'\n').contains(u"|null|"_s));  // a null code
+                EXPECT_TRUE(kept.join(u'\n').contains(u"|blob|"_s));  // a code kept as a blob
+                EXPECT_EQ(kept.join(u'\n').toStdString(),
+                          groupedRowsAt(conn(), cutoff).join(u'\n').toStdString());
+                tx.rollback();
+            }
+        }
+    }
+}
+
+// Every method keeps the position at its month's start and after it, so the
+// next month, a month costed again and the stock cost report start from one.
+TEST_F(KeptPositionTest, EveryMethodKeepsTheMonthsStart)
+{
+    both(fillMonths);
+    for (const char* method : {"0", "1", "2"}) {
+        SCOPED_TRACE(method);
+        both([&](Connection& c) {
+            c.exec(u"delete from kjq"_s);
+            SetParam(c, u"CBTYPE"_s, QString::fromLatin1(method));
+        });
+        conn().exec(u"delete from kjqyem"_s);
+        costNextMonth(2024, 1);
+        EXPECT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01");
+        costNextMonth(2024, 2);
+        EXPECT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01,2024-03-01");
+    }
+}
+
+// A database tool dropped or changed part of what keeps the positions current
+// and the documents were written meanwhile: when the program next connects,
+// every kept position goes and March costs what summing every line gives.
+TEST_F(KeptPositionTest, PartOfTheAdditionsMissingAtConnectTakesEveryPositionAway)
+{
+    int receipt = 0;
+    int march = 0;
+    both([&](Connection& c) {
+        SetParam(c, u"CBTYPE"_s, u"0"_s);
+        const StockDocs docs(c);
+        docs.goods(u"A"_s);
+        receipt = docs.doc(u"101"_s, u"2024-01-05"_s, {{u"A"_s, 10, 100}});
+        docs.doc(u"203"_s, u"2024-01-20"_s, {{u"A"_s, 1, 15}});
+        docs.doc(u"203"_s, u"2024-02-10"_s, {{u"A"_s, 1, 15}});
+        march = docs.doc(u"203"_s, u"2024-03-10"_s, {{u"A"_s, 1, 15}});
+    });
+    const struct {
+        const char* name;
+        std::vector<const char*> tool;  // run on the file outside the program
+        bool changeReceipt;
+        double marchCost;
+    } cases[] = {
+        {"a trigger dropped", {"drop trigger kjqye_djd_bu"}, true, 21.11},
+        {"a trigger changed",
+         {"drop trigger kjqye_djd_bu",
+          "create trigger kjqye_djd_bu before update of pid, xh, spno, sl, je, cbje on djd begin select 1; "
+          "end"},
+         true,
+         21.11},
+        {"the kept rows dropped", {"drop table kjqyed"}, false, 10},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        both([&](Connection& c) {
+            c.exec(u"delete from kjq"_s);
+            c.exec(u"update djd set sl = 10, je = 100 where pid = :p"_s, {{u":p"_s, receipt}});
+        });
+        costNextMonth(2024, 1);
+        costNextMonth(2024, 2);
+        ASSERT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01,2024-03-01");
+        {
+            Connection tool;
+            tool.open(conn().path());
+            for (const char* sql : k.tool) {
+                tool.exec(QString::fromLatin1(sql));
+            }
+            if (k.changeReceipt) {
+                // 20 pieces for 400: March starts at 18 pieces worth 380.
+                for (Connection* c : {&tool, &full}) {
+                    c->exec(u"update djd set sl = 20, je = 400 where pid = :p"_s, {{u":p"_s, receipt}});
+                }
+            }
+        }
+        // The program starts.
+        ASSERT_TRUE(dm->ConnectDatabase(conn().path()));
+        EXPECT_TRUE(DbSetup::hasSchemaAdditions(conn()));
+        EXPECT_EQ(cutoffs(conn()), "");
+        EXPECT_EQ(StockDocs(conn()).count(u"kjqyed"_s), 0);
+        costNextMonth(2024, 3);
+        EXPECT_DOUBLE_EQ(StockDocs(conn()).cbje(march), k.marchCost);
+    }
 }
 
 // A database from before kept positions: it costs by summing every line, and

@@ -1,7 +1,8 @@
 // The stock tidy-up sums the lines in one pass. This test holds the statements
 // it ran before (a row for every code that lacked one, then every movement
-// column set from the sums per code and type) and shows that both leave the
-// stock balance the same, row for row and bit for bit.
+// column set from the sums per code and type), adding exactly as the month-end
+// does (exact_sum), and shows that both leave the stock balance the same, row
+// for row and bit for bit.
 #include "core/DjStore.h"
 #include "stock/CostCalc.h"
 
@@ -39,7 +40,7 @@ void tidyUpAsBefore(Connection& c, bool addRows = true)
     c.exec(u"update bala set grsl = 0, fgsl = 0, xssl = 0, fxsl = 0, lssl = 0, pdsl = 0"_s);
     QStringList sums;
     for (const BalaPosting& p : kBalaPostings) {
-        sums << u"sum(case when m.djtype = '%1' then coalesce(d.sl, 0) else 0 end) as %2"_s.arg(
+        sums << u"exact_sum(case when m.djtype = '%1' then coalesce(d.sl, 0) else 0 end) as %2"_s.arg(
             QString::fromLatin1(p.djtype), QString::fromLatin1(p.column));
     }
     c.exec(u"update bala set grsl = s.grsl, fgsl = s.fgsl, xssl = s.xssl, fxsl = s.fxsl, lssl = s.lssl, "

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -173,15 +175,33 @@ TEST_F(DataInitTest, NoDeletesNothing)
 }
 
 // The positions the month-end keeps go with the documents, and the database
-// keeps what keeps them current.
+// keeps what keeps them current: whole, or when a database tool dropped or
+// changed part of it.
 TEST_F(DataInitTest, KeptPositionsGoWithTheDocuments)
 {
-    conn().exec(u"insert into kjqyem (kid, keepdate) values (7, '2014-02-01 00:00:00')"_s);
-    conn().exec(u"insert into kjqyed (kid, n, spno, djtype) values (7, 1, 'A1', '101'), (6, 1, 'A1', '203')"_s);
-    InitialiseData(conn(), InitChoice());
-    EXPECT_EQ(count(u"kjqyem"_s), 0);
-    EXPECT_EQ(count(u"kjqyed"_s), 0);
-    EXPECT_TRUE(DbSetup::hasSchemaAdditions(conn()));
+    const struct {
+        const char* name;
+        std::vector<const char*> sql;
+    } cases[] = {
+        {"whole", {}},
+        {"a trigger dropped", {"drop trigger kjqye_djd_bu"}},
+        {"a trigger changed",
+         {"drop trigger kjqye_djm_bd",
+          "create trigger kjqye_djm_bd before delete on djm begin select 1; end"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* sql : c.sql) {
+            conn().exec(QString::fromLatin1(sql));
+        }
+        conn().exec(u"insert into kjqyem (kid, keepdate) values (7, '2014-02-01 00:00:00')"_s);
+        conn().exec(
+            u"insert into kjqyed (kid, n, spno, djtype) values (7, 1, 'A1', '101'), (6, 1, 'A1', '203')"_s);
+        InitialiseData(conn(), InitChoice());
+        EXPECT_EQ(count(u"kjqyem"_s), 0);
+        EXPECT_EQ(count(u"kjqyed"_s), 0);
+        EXPECT_TRUE(DbSetup::hasSchemaAdditions(conn()));
+    }
 }
 
 TEST(DataInitStatements, OrderOfTheBlocks)

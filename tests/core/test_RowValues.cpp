@@ -1,5 +1,5 @@
 #include "core/RowValues.h"
-#include "stock/RawStatement.h"
+#include "core/RawStatement.h"
 
 #include "support/Fixtures.h"
 
@@ -50,7 +50,7 @@ protected:
                             u"update t set a = ?1, b = coalesce(?2, b), c = coalesce(?3, 0) where id = ?4"_s);
             for (int k = 0; k < 3; ++k) {
                 if (v[k].kind == SumInput::None) {
-                    sqlite3_bind_null(st.handle(), k + 1);
+                    st.bindNull(k + 1);
                 } else if (v[k].kind == SumInput::Whole) {
                     st.bind(k + 1, v[k].whole);
                 } else {
