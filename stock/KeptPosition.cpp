@@ -34,10 +34,19 @@ QString lineKeySql()
 
 QString linesBeforeSql(const KeptPosition& from, const QString& join, const QString& where)
 {
+    // Without a filter on the goods every line before the cutoff is read. A
+    // file without statistics would read them through the code index, to save
+    // the grouping's sort, and look up each line's document out of order:
+    // several times slower than the documents through their date and each
+    // one's lines. A filter on the goods keeps the planner's choice, which
+    // starts from the few goods it names.
+    const QString documentsAndLines = where.isEmpty() ? u"djm m cross join djd d"_s : u"djm m join djd d"_s;
     const QString lines = u"select d.spno as spno, m.djtype as djtype, "_s + lineKeySql() +
                           u" as fkey, d.sl as sl, null as ksl, d.je as je, "
-                          "null as kje, d.cbje as cbje, null as kcbje from djm m join djd d on d.pid = m.pid"_s +
-                          QString(join).replace(u"%1"_s, u"d.spno"_s) + u" where m.djdate < :cutoff"_s + where;
+                          "null as kje, d.cbje as cbje, null as kcbje from "_s +
+                          documentsAndLines + u" on d.pid = m.pid"_s +
+                          QString(join).replace(u"%1"_s, u"d.spno"_s) + u" where m.djdate < :cutoff"_s +
+                          where;
     if (from.isEmpty()) {
         return lines;
     }
