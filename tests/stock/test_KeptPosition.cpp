@@ -458,19 +458,13 @@ TEST_F(KeptPositionTest, RowsFarApartGiveWhatTheFullSumGives)
                      .isNull());
 }
 
-// The rows of the position at a cutoff, a row a line: its place, code and
-// type (their class and bytes), first line and kept sums in hex.
-QStringList keptRowsAt(Connection& c, const QString& cutoff)
+// Each row of the query as its first `columns` values joined by "|".
+QStringList joinedRows(Query& q, int columns)
 {
     QStringList rows;
-    Query q(c);
-    q.exec(u"select d.n, typeof(d.spno), hex(d.spno), typeof(d.djtype), hex(d.djtype), d.fkey, hex(d.sl), "
-           "hex(d.je), hex(d.cbje) from kjqyed d join kjqyem m on m.kid = d.kid where m.keepdate = :c "
-           "order by d.n"_s,
-           {{u":c"_s, cutoff}});
     while (q.next()) {
         QStringList r;
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < columns; ++i) {
             r << q.value(i).toString();
         }
         rows << r.join(u'|');
@@ -479,11 +473,22 @@ QStringList keptRowsAt(Connection& c, const QString& cutoff)
     return rows;
 }
 
+// The rows of the position at a cutoff, a row a line: its place, code and
+// type (their class and bytes), first line and kept sums in hex.
+QStringList keptRowsAt(Connection& c, const QString& cutoff)
+{
+    Query q(c);
+    q.exec(u"select d.n, typeof(d.spno), hex(d.spno), typeof(d.djtype), hex(d.djtype), d.fkey, hex(d.sl), "
+           "hex(d.je), hex(d.cbje) from kjqyed d join kjqyem m on m.kid = d.kid where m.keepdate = :c "
+           "order by d.n"_s,
+           {{u":c"_s, cutoff}});
+    return joinedRows(q, 9);
+}
+
 // The same rows as the grouping statement over every line before the cutoff
 // makes them.
 QStringList groupedRowsAt(Connection& c, const QString& cutoff)
 {
-    QStringList rows;
     Query q(c);
     q.exec(u"select row_number() over (order by spno collate nocase, djtype collate nocase), typeof(spno), "
            "hex(spno), typeof(djtype), hex(djtype), min(fkey), hex(exact_acc(sl)), hex(exact_acc(je)), "
@@ -492,15 +497,7 @@ QStringList groupedRowsAt(Connection& c, const QString& cutoff)
            "from djm m join djd d on d.pid = m.pid where m.djdate < :c) "
            "group by spno collate nocase, djtype collate nocase order by 1"_s,
            {{u":c"_s, cutoff}});
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < 9; ++i) {
-            r << q.value(i).toString();
-        }
-        rows << r.join(u'|');
-    }
-    q.close();
-    return rows;
+    return joinedRows(q, 9);
 }
 
 // A position made without any kept before it reads every line once; one made
