@@ -1,6 +1,6 @@
 // Backup and restore of a copy of the generated database (about 100 MB) against
-// what they cannot do without: one integrity check of the database (the
-// restore's own check, which the backup runs first) plus zipping the database
+// what they cannot do without: one quick check of the database's pages (the
+// damage check the backup runs first) plus zipping the database
 // file itself at the same deflate level, and extracting the entry plus one
 // integrity check of it. The counter "ratio" is the program's time over that
 // floor; each is the best of three runs taken in turn, so a busy machine counts
@@ -104,8 +104,8 @@ void BM_Backup_Database(benchmark::State& state)
         });
         backup = std::min(backup, secondsSince(t0));
         t0 = BenchClock::now();
-        if (conn.scalar(QStringLiteral("pragma integrity_check")).toString() != QStringLiteral("ok")) {
-            throw std::runtime_error("integrity check failed");
+        if (conn.scalar(QStringLiteral("pragma quick_check")).toString() != QStringLiteral("ok")) {
+            throw std::runtime_error("quick check failed");
         }
         zipFile(conn.path(), plain);
         floor = std::min(floor, secondsSince(t0));

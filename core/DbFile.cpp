@@ -70,12 +70,20 @@ Verdict damaged()
     return {Verdict::Kind::Damaged, QStringLiteral("数据库已损坏"), QStringLiteral("integrity")};
 }
 
+// How thoroughly a file is checked for damage. A file from outside gets the
+// whole check, every index against its table. The live database before a
+// backup gets the check of its pages and records only: the whole check takes
+// about a minute on the file of a shop after five years (the quick one, four
+// seconds), and a backup that stood still that long would be a backup not
+// made.
+enum class DamageCheck { Whole, Quick };
+
 // The restore's one check of a database file, whichever file it is run on.
-Verdict check(sqlite3* db, int pageSize)
+Verdict check(sqlite3* db, int pageSize, DamageCheck damage = DamageCheck::Whole)
 {
     QStringList integrity;
     try {
-        integrity = column(db, "pragma integrity_check");
+        integrity = column(db, damage == DamageCheck::Whole ? "pragma integrity_check" : "pragma quick_check");
     } catch (const DbError&) {
         return damaged();
     }
@@ -158,7 +166,7 @@ int pageSize(Connection& conn)
 
 Verdict checkLive(Connection& conn)
 {
-    return check(nativeHandle(conn), programPageSize());
+    return check(nativeHandle(conn), programPageSize(), DamageCheck::Quick);
 }
 
 // ---- a database file from outside

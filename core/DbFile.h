@@ -63,7 +63,9 @@ struct Verdict {
 
 // The restore's check run on the connection's own database, with the page
 // size a new database of the program has: whether a backup of it can be
-// restored, into this database or a new one.
+// restored, into this database or a new one. Its pages and records are
+// checked for damage, not every index against its table, which the restore
+// checks too but which would hold a large shop's backup up for a minute.
 Verdict checkLive(Connection& conn);
 
 // A database file from outside (the one an archive holds), opened so that

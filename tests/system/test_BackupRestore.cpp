@@ -564,6 +564,47 @@ TEST_F(BackupTest, BackupSaysBeforeWritingWhatTheRestoreWouldRefuse)
     EXPECT_TRUE(QFileInfo::exists(archive));
 }
 
+// A live database whose pages are damaged is not backed up without a word
+// either: the restore would refuse the archive as damaged.
+TEST_F(BackupTest, BackupOfADamagedDatabaseIsRefused)
+{
+    addBulk(300);
+    const QString path = out.filePath(u"damaged.mdb"_s);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(databaseBytes());
+    }
+    qint64 root = 0;
+    qint64 pageSize = 0;
+    {
+        Connection c;
+        c.open(path);
+        root = c.scalar(u"select rootpage from sqlite_master where name = 'memberadjust'"_s).toLongLong();
+        pageSize = c.scalar(u"pragma page_size"_s).toLongLong();
+        // Interior and leaf pages below the root: the table spans many.
+        ASSERT_GT(c.scalar(u"select count(*) from memberadjust"_s).toInt(), 100);
+    }
+    ASSERT_GT(root, 1);
+    {
+        // The root page's kind becomes one no b-tree page has.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((root - 1) * pageSize));
+        f.write(QByteArray(1, '\x01'));
+    }
+    Connection c;
+    c.open(path);
+    const QString archive = out.filePath(kName);
+    try {
+        BackupDatabase(c, archive);
+        ADD_FAILURE() << "backed up without a word";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.reason(), ArchiveText::unrestorable(u"数据库已损坏"_s));
+    }
+    EXPECT_FALSE(QFileInfo::exists(archive));
+}
+
 namespace {
 // The free space the restore is told of, for the length of a test.
 class FreeSpace {
