@@ -524,44 +524,18 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
     return true;
 }
 
-// A code's or a type's part of a group's hash: its class, length and bytes
-// without letter case (a blob's as they are).
-quint64 hashGroupPart(quint64 h, int cls, std::string_view bytes)
+// A code's or a type's part of a group's key, as groupKey writes it, from the
+// bytes of a column: its class, length and bytes without letter case.
+void appendGroupPart(std::string& out, int cls, std::string_view bytes)
 {
-    constexpr quint64 kPrime = 0x100000001b3ULL;
-    h = (h ^ static_cast<quint64>(cls) ^ (static_cast<quint64>(bytes.size()) << 8)) * kPrime;
-    for (const char c : bytes) {
-        h = (h ^ static_cast<unsigned char>(cls == 1 ? foldCodeByte(c) : c)) * kPrime;
+    const auto n = static_cast<quint32>(bytes.size());
+    out.push_back(static_cast<char>(cls));
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    if (cls == 1) {
+        appendFoldedCode(out, bytes.data(), bytes.size());
+    } else {
+        out.append(bytes);
     }
-    return h;
-}
-
-quint64 groupHash(int spnoClass, std::string_view spno, int typeClass, std::string_view djtype)
-{
-    quint64 h = hashGroupPart(hashGroupPart(0xcbf29ce484222325ULL, spnoClass, spno), typeClass, djtype);
-    // Every bit of it into the low ones the table looks at.
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return h;
-}
-
-// Whether a column's class and bytes group with a spelling, as SQL groups
-// them without letter case.
-bool groupsWith(const Spelling& s, int cls, std::string_view bytes)
-{
-    if (s.cls != cls || s.folded.size() != bytes.size()) {
-        return false;
-    }
-    if (cls != 1) {
-        return s.folded == bytes;
-    }
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (s.folded[i] != foldCodeByte(bytes[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The class of a code or type column (0 null, 1 text, 2 blob), or -1 for a
@@ -601,39 +575,12 @@ bool sumLinesInto(Connection& conn, const KeptPosition& from, const std::vector<
     };
     std::vector<Group> groups;
     groups.reserve(base.size() + base.size() / 8 + 1024);
-    // The groups by the hash of their code and type: a slot holds the hash and
-    // the group's number + 1 (0 when free), and a hit is checked against the
-    // group's spellings, so that each line looks at one slot and its group.
-    struct Slot {
-        quint64 hash;
-        quint32 group;
-    };
-    std::vector<Slot> slots;
-    size_t mask = 0;
-    const auto place = [&](quint64 hash, quint32 group) {
-        size_t i = hash & mask;
-        while (slots[i].group != 0) {
-            i = (i + 1) & mask;
-        }
-        slots[i] = {hash, group + 1};
-    };
-    const auto grow = [&] {
-        std::vector<Slot> old = std::move(slots);
-        slots.assign(old.empty() ? 256 : old.size() * 2, Slot{0, 0});
-        mask = slots.size() - 1;
-        for (const Slot& x : old) {
-            if (x.group != 0) {
-                place(x.hash, x.group - 1);
-            }
-        }
-    };
-    grow();
+    CodeTable<quint32> byKey;
+    std::string key;
     for (const KeptRow& r : base) {
-        if ((groups.size() + 1) * 2 > slots.size()) {
-            grow();
-        }
-        place(groupHash(r.spno.cls, r.spno.folded, r.djtype.cls, r.djtype.folded),
-              static_cast<quint32>(groups.size()));
+        groupKey(key, r.spno, r.djtype);
+        bool added = false;
+        byKey.find(key, added).value = static_cast<quint32>(groups.size());
         Group& g = groups.emplace_back();
         g.spno = r.spno;
         g.djtype = r.djtype;
@@ -662,26 +609,16 @@ bool sumLinesInto(Connection& conn, const KeptPosition& from, const std::vector<
         const std::string_view spno = q.bytes(0);
         const std::string_view djtype = q.bytes(1);
         const qint64 fkey = q.int64(2);
-        const quint64 hash = groupHash(spnoClass, spno, typeClass, djtype);
-        size_t i = hash & mask;
-        for (; slots[i].group != 0; i = (i + 1) & mask) {
-            const Slot& x = slots[i];
-            if (x.hash == hash && groupsWith(groups[x.group - 1].spno, spnoClass, spno) &&
-                groupsWith(groups[x.group - 1].djtype, typeClass, djtype)) {
-                break;
-            }
-        }
-        const bool added = slots[i].group == 0;
-        quint32 number = slots[i].group - 1;
+        key.clear();
+        appendGroupPart(key, spnoClass, spno);
+        appendGroupPart(key, typeClass, djtype);
+        bool added = false;
+        auto& e = byKey.find(key, added);
         if (added) {
-            number = static_cast<quint32>(groups.size());
-            slots[i] = {hash, number + 1};
+            e.value = static_cast<quint32>(groups.size());
             groups.emplace_back();
-            if ((groups.size() + 1) * 2 > slots.size()) {
-                grow();
-            }
         }
-        Group& g = groups[number];
+        Group& g = groups[e.value];
         // Spelt as the group's first line.
         if (added || fkey < g.fkey) {
             g.spno = {spnoClass, std::string(spno), {}};
