@@ -358,7 +358,10 @@ bool RetailBill::keepsItsPrice() const
 {
     // A line taken back (a whole-bill return, a return line) refunds what it was
     // sold at: the member's rule prices what is sold now, never what comes back.
-    return qryD.asFloat(F_SL) < 0;
+    // A return line keeps its price whatever its sign: a bill that took a line
+    // back, returned whole, gives that line back with a positive quantity at
+    // the price it was taken back at.
+    return qryD.asFloat(F_SL) < 0 || qryD.asString(F_OPERTYPE) == kReturn;
 }
 
 void RetailBill::RepriceAll()

@@ -70,13 +70,13 @@ public:
     void LoadMemberType(const QString& typeno);
     void ClearMember();
     // Takes the member (after a picker), loads its type's rules and reprices every
-    // line sold; a line of negative quantity keeps its price.
+    // line sold; a line of negative quantity or of kind 退货 keeps its price.
     void SetMember(const BillMember& m, const QString& typeno);
     // Takes the member and its type's rules but leaves the lines' prices as they
     // are (a recalled bill keeps its held prices; later lines follow the rule).
     void TakeMember(const BillMember& m, const QString& typeno);
     // Every line sold back to the retail price, discount 1; a line of negative
-    // quantity keeps its price.
+    // quantity or of kind 退货 keeps its price.
     void ResetLinesToRetail();
     void RepriceAll();
 

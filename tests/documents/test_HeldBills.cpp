@@ -588,6 +588,38 @@ TEST_F(HeldBillsTest, AReturnedBillRefundsWhatItChargedWhateverTheMember)
     EXPECT_DOUBLE_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), -143.33);
 }
 
+// A bill that itself took a line back charged less by that line: returned
+// whole, the line comes back with a positive quantity, and it still refunds the
+// price it was taken back at, member or none.
+TEST_F(HeldBillsTest, AReturnedBillWithAReturnLineRefundsWhatItCharged)
+{
+    // Charged 166.67: A01 sold at 200.00, one C01 taken back at 33.33.
+    conn().exec(
+        QStringLiteral("insert into djm (pid, djtype, djno, djdate, psn_dj, membercode, hjje) values "
+                       "(9, '203', 'LS000009', '2024-03-05 09:00:00', 'admin', '', 166.67)"));
+    conn().exec(
+        QStringLiteral("insert into djd (pid, xh, spno, sl, price1, zkd, price, je, opertype) values "
+                       "(9, 1, 'A01', 1, 200, 1, 200, 200, '销售'), "
+                       "(9, 2, 'C01', -1, 33.33, 1, 33.33, -33.33, '退货')"));
+    const BillMember zk{QStringLiteral("M1"), QStringLiteral("王五"), QStringLiteral("折扣卡"), 12.5};
+    const QList<Line> returned{{QStringLiteral("A01"), -1, 200, 1, 200, -200, QStringLiteral("销售")},
+                               {QStringLiteral("C01"), 1, 33.33, 1, 33.33, 33.33, QStringLiteral("退货")}};
+
+    bill->NewDj();
+    ASSERT_EQ(ReturnWholeDj(*bill, 9), 2);
+    EXPECT_EQ(billLines(), returned);
+    EXPECT_DOUBLE_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), -166.67);
+
+    bill->SetMember(zk, QStringLiteral("ZK"));
+    EXPECT_EQ(billLines(), returned);
+    EXPECT_DOUBLE_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), -166.67);
+
+    bill->ClearMember();
+    bill->ResetLinesToRetail();
+    EXPECT_EQ(billLines(), returned);
+    EXPECT_DOUBLE_EQ(bill->qryM.asFloat(QStringLiteral("hjje")), -166.67);
+}
+
 // ---------------------------------------------------------------- the lists
 
 TEST_F(HeldBillsTest, LookUpListsWholeDaysNewestFirst)
