@@ -13,6 +13,12 @@ constexpr double kMaxMoney = 9999999.99;
 constexpr double kMaxQuantity = 99999;
 // More integer digits than any limit needs; a 13-digit barcode fits whole.
 constexpr int kInputDigits = 15;
+
+bool withinRange(const NumberLimit& lim, double value)
+{
+    // A hair of tolerance so that a value read from a double text sits on the bound.
+    return std::isfinite(value) && std::fabs(value) <= lim.maxAbs + 1e-9;
+}
 }  // namespace
 
 NumberLimit numberLimit(NumberKind kind)
@@ -53,8 +59,7 @@ QString numberLimitError(NumberKind kind, double value, const QString& what)
     }
     const NumberLimit lim = numberLimit(kind);
     const QString maxText = kind == NumberKind::Quantity ? QStringLiteral("99999") : QStringLiteral("9999999.99");
-    // A hair of tolerance so that a value read from a double text sits on the bound.
-    if (std::fabs(value) > lim.maxAbs + 1e-9) {
+    if (!withinRange(lim, value)) {
         return name + QStringLiteral("超出范围，必须在-") + maxText + QStringLiteral("到") + maxText +
                QStringLiteral("之间");
     }
@@ -74,6 +79,13 @@ void requireNumberLimits(NumberKind kind, double value, const QString& what)
     const QString err = numberLimitError(kind, value, what);
     if (!err.isEmpty()) {
         throw Refused(err);
+    }
+}
+
+void requireNumberRange(NumberKind kind, double value, const QString& what)
+{
+    if (!withinRange(numberLimit(kind), value)) {
+        throw Refused(numberLimitError(kind, value, what));
     }
 }
 

@@ -37,6 +37,12 @@ inline bool withinNumberLimits(NumberKind kind, double value)
 // Throws Refused with the message of numberLimitError when the value is outside.
 void requireNumberLimits(NumberKind kind, double value, const QString& what = QString());
 
+// The range alone, for a value the program adds up rather than one typed (a
+// member's points after a sale): its decimals are those of what was added.
+// Throws Refused with numberLimitError's message when the value is not finite or
+// outside the range of its kind.
+void requireNumberRange(NumberKind kind, double value, const QString& what = QString());
+
 // A regular expression for an editor of that kind: an optional minus, digits and
 // at most the kind's decimals. It lets more digits through than the range allows,
 // so that an over-long entry (a barcode scanned into the wrong box) reaches the

@@ -2,6 +2,7 @@
 
 #include "RetailBill.h"
 #include "core/Db.h"
+#include "core/DbProc.h"
 #include "core/DjStore.h"
 #include "core/MyFun.h"
 #include "core/NumberLimits.h"
@@ -258,6 +259,10 @@ void SaveRetailBill(RetailBill& bill, const CheckoutPayments& pay)
                   {{QStringLiteral(":score"), points},
                    {QStringLiteral(":je"), hjje},
                    {QStringLiteral(":membercode"), memberCode}});
+        // A sale never carries a member's points past what the list and the
+        // next adjustment take: the whole checkout is refused instead.
+        requireNumberRange(NumberKind::Points, GetMemberScore(conn, memberCode),
+                           QStringLiteral("结账后的会员积分"));
         m.setValue(QStringLiteral("score"), points);
     } else {
         m.setValue(QStringLiteral("score"), QVariant());

@@ -90,13 +90,10 @@ void AdjustPoints(Connection& conn, const QString& membercode, const QString& ty
         // Deleted at another workstation since the list was read.
         throw Refused(QStringLiteral("会员不存在"));
     }
-    // The points the member then has stay points: an adjustment is refused
-    // rather than carry them past the limits.
-    requireNumberLimits(NumberKind::Points,
-                        conn.scalar(QStringLiteral("select hjscore from member where membercode = :membercode"),
-                                    {{QStringLiteral(":membercode"), membercode}})
-                            .toDouble(),
-                        QStringLiteral("调整后的积分"));
+    // The points the member then holds (opening and accumulated, as the list
+    // shows them) stay within the limits: an adjustment is refused rather than
+    // carry them past.
+    requireNumberRange(NumberKind::Points, GetMemberScore(conn, membercode), QStringLiteral("调整后的积分"));
     tx.commit();
 }
 

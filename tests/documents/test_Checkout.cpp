@@ -216,6 +216,40 @@ TEST_F(SaveRetailTest, FailureAnywhereWritesNothingAndCanBeRetried)
     EXPECT_EQ(count("djsk"), 2);
 }
 
+// The points a sale adds never carry the member past the limit, either way:
+// the sale is refused whole.
+TEST_F(SaveRetailTest, PointsOfASaleStayWithinTheMembersLimit)
+{
+    struct Case {
+        double qcscore;  // the member holds this + 5 before the sale's 10
+        bool saved;
+    };
+    const Case cases[] = {{9999984.99, true}, {9999985, false}, {-10000014.99, true}, {-10000015, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qcscore);
+        conn().exec(QStringLiteral("delete from djm where djtype = '203'"));
+        conn().exec(QStringLiteral("delete from djd"));
+        conn().exec(QStringLiteral("delete from djsk"));
+        conn().exec(QStringLiteral("delete from bala"));
+        conn().exec(QStringLiteral("update member set qcscore = :q, hjscore = 5, hjje = null"),
+                    {{QStringLiteral(":q"), c.qcscore}});
+        startBill();
+        try {
+            SaveRetailBill(*bill, pay);
+            EXPECT_TRUE(c.saved);
+        } catch (const Refused& r) {
+            EXPECT_FALSE(c.saved);
+            EXPECT_EQ(r.text(), QStringLiteral("结账后的会员积分超出范围，必须在-9999999.99到9999999.99之间"));
+        }
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(conn().scalar(QStringLiteral("select hjscore from member")).toDouble(), c.saved ? 15 : 5);
+        EXPECT_EQ(count("djsk"), c.saved ? 2 : 0);
+        EXPECT_EQ(count("djd"), c.saved ? 2 : 0);
+        EXPECT_EQ(count("bala"), c.saved ? 2 : 0);
+        EXPECT_EQ(conn().scalar(QStringLiteral("select count(*) from djm where djtype = '203'")).toInt(), c.saved ? 1 : 0);
+    }
+}
+
 // Amounts are written in cents, and the texts meant empty as '' (not Null).
 TEST_F(SaveRetailTest, AmountsAreStoredRoundedAndEmptyTextsAsEmpty)
 {

@@ -82,6 +82,42 @@ TEST_F(MembersTest, AdjustPointsBooksBothOrNothing)
     EXPECT_FALSE(AdjustmentIsZero(-0.0001));
 }
 
+// The points a member holds are the opening points and what was added since;
+// an adjustment that would carry them past the limit is refused whole.
+TEST_F(MembersTest, AdjustmentsKeepTheOpeningAndAddedPointsWithinTheLimit)
+{
+    const QString refused = QStringLiteral("调整后的积分超出范围，必须在-9999999.99到9999999.99之间");
+    conn().exec(QStringLiteral("update member set qcscore = 100, hjscore = null where membercode = 'M5'"));
+    struct Case {
+        double adscore;
+        bool booked;
+        double hjscore;  // after it
+    };
+    const Case cases[] = {
+        {9999999.99, false, 0},  // 10,000,099.99 in all
+        {9999899.99, true, 9999899.99},  // on the limit
+        {0.01, false, 9999899.99},
+        {-9999999.99, true, -100},
+        {-9999999.99, true, -10000099.99},  // on the lower limit with the opening points
+        {-0.0001, false, -10000099.99},
+    };
+    int adjustments = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adscore);
+        try {
+            AdjustPoints(conn(), QStringLiteral("M5"), QString(), c.adscore);
+            EXPECT_TRUE(c.booked);
+            ++adjustments;
+        } catch (const Refused& r) {
+            EXPECT_FALSE(c.booked);
+            EXPECT_EQ(r.text(), refused);
+        }
+        EXPECT_NEAR(scalar(QStringLiteral("select coalesce(hjscore, 0) from member where membercode = 'M5'")).toDouble(),
+                    c.hjscore, 1e-6);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from memberadjust")).toInt(), adjustments);
+    }
+}
+
 TEST_F(MembersTest, SalesHistoryHoldsStoredRetailBillsOfThePeriodInOrder)
 {
     conn().exec(QStringLiteral("insert into goods (spno, spname) values ('G1', '衬衫')"));
