@@ -184,29 +184,41 @@ void GoodsStyle::LoadStyleRows(const QString& oldModal)
 
 void GoodsStyle::setColor(const QString& spmodal, const QString& colorno, const QString& colorname)
 {
-    tmp.edit();
+    recompose(spmodal, colorno, tmp.asString(QStringLiteral("sizeno")));
     tmp.setValue(QStringLiteral("colorname"), colorname);
     tmp.setValue(QStringLiteral("colorno"), colorno);
-    recompose(spmodal);
 }
 
 void GoodsStyle::setSize(const QString& spmodal, const QString& sizeno, const QString& sizename)
 {
-    tmp.edit();
+    recompose(spmodal, tmp.asString(QStringLiteral("colorno")), sizeno);
     tmp.setValue(QStringLiteral("sizename"), sizename);
     tmp.setValue(QStringLiteral("sizeno"), sizeno);
-    recompose(spmodal);
 }
 
-void GoodsStyle::recompose(const QString& spmodal)
+void GoodsStyle::recompose(const QString& spmodal, const QString& colorno, const QString& sizeno)
 {
-    const QString colorno = tmp.asString(QStringLiteral("colorno"));
-    const QString sizeno = tmp.asString(QStringLiteral("sizeno"));
-    if (rules.spno.composed()) {
-        tmp.setValue(QStringLiteral("spno"), rules.ComposeSpno(spmodal, colorno, sizeno));
+    const struct {
+        const GoodsCodeRule& rule;
+        const char16_t* field;
+        const char16_t* what;
+    } codes[] = {{rules.spno, u"spno", u"商品编码"}, {rules.barcode, u"barcode", u"商品条码"}};
+    QString composed[2];
+    for (int i = 0; i < 2; ++i) {
+        if (!codes[i].rule.composed()) {
+            continue;
+        }
+        composed[i] = codes[i].rule.compose(spmodal, colorno, sizeno);
+        if (composed[i].size() > TextLimit::kCode) {
+            throw Refused(QStringLiteral("组成的") + QString::fromUtf16(codes[i].what) + QStringLiteral("太长（") +
+                          composed[i] + QStringLiteral("），最多 %1 个字符").arg(TextLimit::kCode));
+        }
     }
-    if (rules.barcode.composed()) {
-        tmp.setValue(QStringLiteral("barcode"), rules.ComposeBarcode(spmodal, colorno, sizeno));
+    tmp.edit();
+    for (int i = 0; i < 2; ++i) {
+        if (codes[i].rule.composed()) {
+            tmp.setValue(QString::fromUtf16(codes[i].field), composed[i]);
+        }
     }
 }
 

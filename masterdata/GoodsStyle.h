@@ -123,7 +123,8 @@ public:
 
     // The current record gets the colour (or size) and, under a composed rule,
     // codes composed again from the style number as it stands now. The record
-    // is left in edit.
+    // is left in edit. A composed code longer than a code may be is refused
+    // (Refused) before the record changes: cut, two rows could share a code.
     void setColor(const QString& spmodal, const QString& colorno, const QString& colorname);
     void setSize(const QString& spmodal, const QString& sizeno, const QString& sizename);
 
@@ -143,7 +144,7 @@ private:
     void FillAutoCodes(const AutoCodeNumbers& numbers);
     void CheckStyleRow(Statements& st);
     void WriteStyleRow(Statements& st, const GoodsStyleHeader& header);
-    void recompose(const QString& spmodal);
+    void recompose(const QString& spmodal, const QString& colorno, const QString& sizeno);
 
     Connection& m_conn;
 };

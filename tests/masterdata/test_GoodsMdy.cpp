@@ -263,6 +263,32 @@ TEST_F(GoodsMdyTest, FailedSaveShowsTheReasonAndKeepsTheRecords)
     EXPECT_EQ(count("select count(*) from goods"), 0);
 }
 
+// A style number long enough that the composed code passes the code's length
+// is refused when the colour or size that makes it too long is chosen: the
+// code is never cut, so two sizes can never end up with one code.
+TEST_F(GoodsMdyTest, ACodeComposedTooLongIsRefusedWhenItIsComposed)
+{
+    open(1);
+    fillHeader("ABCDEFGHIJKLMNOPQR");  // 18 characters: with a colour, 20
+    for (const char* size : {"M", "L"}) {
+        addRow("01", size);
+        const int row = dlg->style.tmp.recNo();
+        // Enter walks on through the code cells.
+        typeInto(row, 2, cell(row, "spno"));
+        typeInto(row, 3, cell(row, "barcode"));
+    }
+    ASSERT_EQ(prompts.entries().size(), 2);
+    EXPECT_EQ(prompts.entries()[0].text, u("组成的商品编码太长（ABCDEFGHIJKLMNOPQR01M），最多 20 个字符"));
+    EXPECT_EQ(prompts.entries()[1].text, u("组成的商品编码太长（ABCDEFGHIJKLMNOPQR01L），最多 20 个字符"));
+    EXPECT_EQ(QStringList({cell(0, "sizeno"), cell(1, "sizeno")}), QStringList({"", ""}));
+    // With a shorter style number the sizes are taken, each to its own code.
+    dlg->edtModal->setText(QStringLiteral("ABCDEFGHIJKLMNOPQ"));
+    typeInto(0, 1, QStringLiteral("M"));
+    typeInto(1, 1, QStringLiteral("L"));
+    EXPECT_EQ(QStringList({cell(0, "spno"), cell(1, "spno")}),
+              QStringList({"ABCDEFGHIJKLMNOPQ01M", "ABCDEFGHIJKLMNOPQ01L"}));
+}
+
 TEST_F(GoodsMdyTest, ModifyLoadsTheStyleAndClosesWithOkOnceSaved)
 {
     run("insert into goods (spno, spmodal, spname, typeno, colorno, sizeno, lsprice) values "
