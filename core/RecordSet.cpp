@@ -75,9 +75,9 @@ void RecordSet::addField(const QString& name, QMetaType::Type type)
     }
 }
 
-void RecordSet::addCalcField(const QString& name, CalcFn fn)
+void RecordSet::addCalcField(const QString& name, CalcFn fn, QMetaType::Type type)
 {
-    m_calc.append({name, std::move(fn)});
+    m_calc.append({name, std::move(fn), type});
 }
 
 // ---------------------------------------------------------------- opening
@@ -369,7 +369,11 @@ int RecordSet::calcIndex(const QString& name) const
 QMetaType::Type RecordSet::fieldType(const QString& name) const
 {
     const int i = fieldIndex(name);
-    return i < 0 ? QMetaType::UnknownType : m_types[i];
+    if (i >= 0) {
+        return m_types[i];
+    }
+    const int ci = calcIndex(name);
+    return ci < 0 ? QMetaType::UnknownType : m_calc[ci].type;
 }
 
 int RecordSet::requireField(const QString& name) const

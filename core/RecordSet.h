@@ -46,7 +46,9 @@ public:
     void setUpdateTable(const QString& table, const QStringList& keyFields);
     // A field defined in code (for record sets without SQL, or extra fields).
     void addField(const QString& name, QMetaType::Type type = QMetaType::QString);
-    void addCalcField(const QString& name, CalcFn fn);
+    // A field computed per row; its type, when given, is what fieldType says
+    // of it (a grid lays out a column of numbers before any row holds one).
+    void addCalcField(const QString& name, CalcFn fn, QMetaType::Type type = QMetaType::UnknownType);
 
     // ---- opening
     void open();    // runs the SQL with the parameters and reads every row (see setFetchOnDemand)
@@ -209,6 +211,7 @@ private:
     struct CalcField {
         QString name;
         CalcFn fn;
+        QMetaType::Type type;
     };
 
     int requireField(const QString& name) const;

@@ -106,21 +106,21 @@ void RetailBill::defineLines()
     qryD.addCalcField(QStringLiteral("_spdw"), goodsText("spdw"));
     qryD.addCalcField(QStringLiteral("_colorname"), goodsText("colorname"));
     qryD.addCalcField(QStringLiteral("_sizename"), goodsText("sizename"));
-    qryD.addCalcField(QStringLiteral("_kc"), goodsText("kc"));
-    qryD.addCalcField(QStringLiteral("_score"), goodsText("score"));
+    qryD.addCalcField(QStringLiteral("_kc"), goodsText("kc"), QMetaType::Double);
+    qryD.addCalcField(QStringLiteral("_score"), goodsText("score"), QMetaType::Double);
     qryD.addCalcField(QStringLiteral("_je1"), [](const RecordSet& rs, int row) -> QVariant {
         if (rs.valueAt(row, F_SPNO).toString().isEmpty()) {
             return QVariant();
         }
         return r2(rs.valueAt(row, F_SL).toDouble() * rs.valueAt(row, F_PRICE1).toDouble());
-    });
+    }, QMetaType::Double);
     qryD.addCalcField(QStringLiteral("_zscore"), [this](const RecordSet& rs, int row) -> QVariant {
         const QString spno = rs.valueAt(row, F_SPNO).toString();
         if (spno.isEmpty()) {
             return QVariant();
         }
         return r2(rs.valueAt(row, F_SL).toDouble() * goodsOf(spno).score);
-    });
+    }, QMetaType::Double);
 
     qryD.onNewRecord = [this](RecordSet& rs) {
         rs.setValue(F_XH, FNextXh);

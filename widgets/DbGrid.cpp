@@ -472,7 +472,7 @@ bool DbGrid::showsFigures(int col) const
         return false;
     }
     const int field = m_rs->fieldIndex(c.fieldName());
-    if (field >= 0 && isNumberType(m_rs->fieldType(c.fieldName()))) {
+    if (isNumberType(m_rs->fieldType(c.fieldName()))) {
         return true;
     }
     // A field whose type the statement does not declare: its first value tells.

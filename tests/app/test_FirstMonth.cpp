@@ -773,7 +773,8 @@ TEST_F(FirstMonthTest, ACostedMonthsReportsShowTheirFiguresWholeBesideTheNavigat
 // The sale screen folds the navigation bar when it opens. Opened again with a
 // click on its edge, the bar leaves the lines less room: every column of
 // figures, with its title and total, still shows whole and in view, on a bill
-// of a return, member prices and more lines than the grid shows at once.
+// of a return, member prices and more lines than the grid shows at once, and
+// every title of those columns shows whole on the empty bill as well.
 TEST_F(FirstMonthTest, SaleScreenShowsItsFiguresWholeWithTheNavigationBarOpenedAgain)
 {
     addLongNamedGoods();
@@ -785,6 +786,31 @@ TEST_F(FirstMonthTest, SaleScreenShowsItsFiguresWholeWithTheNavigationBarOpenedA
     auto* ls = page<TfrmDjLs>(u"前台销售"_s);
     ASSERT_NE(ls, nullptr);
     ASSERT_TRUE(w->RzSizePanel1->isFolded());
+    auto clickEdge = [this] {
+        QWidget* edge = w->RzSizePanel1->hotSpot();
+        const QPointF at(edge->rect().center());
+        QMouseEvent press(QEvent::MouseButtonPress, at, edge->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(edge, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, edge->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edge, &release);
+        QApplication::processEvents();
+    };
+
+    // The empty bill: every column of figures shows its title whole.
+    clickEdge();
+    ASSERT_TRUE(w->nav->isVisible());
+    for (const QString& f : {u"sl"_s, u"price1"_s, u"zkd"_s, u"price"_s, u"je"_s, u"_kc"_s}) {
+        const int col = ls->grid->columnByField(f)->index();
+        const int left = ls->grid->columnViewportPosition(col);
+        EXPECT_GE(left, 0) << f.toStdString();
+        EXPECT_LE(left + ls->grid->columnWidth(col), ls->grid->viewport()->width()) << f.toStdString();
+        expectTitleWhole(ls->grid, col);
+    }
+    clickEdge();
+    ASSERT_TRUE(w->RzSizePanel1->isFolded());
+
     for (int i = 0; i < 20; ++i) {
         enter(ls->edtInput, u"G000000000001"_s);
     }
@@ -793,15 +819,7 @@ TEST_F(FirstMonthTest, SaleScreenShowsItsFiguresWholeWithTheNavigationBarOpenedA
     ls->bill.SetReturn();
     ls->bill.SetMember(BillMember{u"M1"_s, u"王五"_s, u"折扣卡"_s, 0}, u"ZK"_s);
 
-    QWidget* edge = w->RzSizePanel1->hotSpot();
-    const QPointF at(edge->rect().center());
-    QMouseEvent press(QEvent::MouseButtonPress, at, edge->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(edge, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, edge->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(edge, &release);
-    QApplication::processEvents();
+    clickEdge();
     ASSERT_TRUE(w->nav->isVisible());
     ASSERT_TRUE(ls->grid->verticalScrollBar()->isVisible());
     EXPECT_EQ(w->width(), 1024);
