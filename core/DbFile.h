@@ -80,7 +80,11 @@ public:
 
     // Whether the restore takes it into a database whose pages have `pageSize`
     // bytes (SQLite copies no pages of another size into a file in WAL mode).
-    // Reads only.
+    // Indexes are derived from their tables: a file whose only damage is in
+    // its indexes has them made again, once its schema was found to be the
+    // program's, and is taken when it is then whole. Damage to anything else,
+    // or a unique index its table's rows cannot make again, is Damaged.
+    // Writes nothing otherwise.
     Verdict check(int pageSize);
 
     // Brings one the check took up to date (SchemaCheck::bringUpToDate). What

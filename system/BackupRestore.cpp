@@ -567,7 +567,8 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
     const qint64 liveFile = QFileInfo(conn.path()).size();
     extractEntry(archivePath, extracted, liveFile, databaseBytes(conn), progress);
 
-    // Nothing of the extracted database changes before the check took it.
+    // Nothing of the extracted database changes before the check found its
+    // schema the program's.
     std::unique_ptr<DbFile::Outside> source =
         engine([&] { return std::make_unique<DbFile::Outside>(extracted); });
     const DbFile::Verdict verdict = engine([&] { return source->check(DbFile::pageSize(conn)); });

@@ -470,6 +470,45 @@ TEST_F(BackupTest, BackupOfADatabaseAToolAnalysedIsRestoredWhole)
     expectUsable();
 }
 
+// An index of the live database misses an entry: a goods written while the
+// engine read the index as one that holds no rows. The check of pages and
+// records before a backup finds nothing, so the backup is made without a
+// word; its restore makes the indexes again from the tables, which they are
+// derived from, and gives back the data as it was backed up.
+TEST_F(BackupTest, BackupOfADatabaseWithAnIndexMissingAnEntryIsRestoredWhole)
+{
+    addBulk(300);
+    addBill(conn(), 1);
+    writeUnderEditedSchema(
+        conn().path(), {{u"ix_goods_typeno"_s, u"(typeno)"_s, u"(typeno) where 0"_s}},
+        {u"insert into goods (spno, spname, spmodal, typeno) values ('B002', '长裤', 'B002', 'T1')"_s});
+    const QString byKind = u"select count(*) from goods indexed by ix_goods_typeno where typeno = 'T1'"_s;
+    ASSERT_EQ(count(byKind), 0);
+    ASSERT_EQ(count(u"select count(*) from goods not indexed where typeno = 'T1'"_s), 1);
+    EXPECT_EQ(conn().scalar(u"pragma quick_check"_s).toString(), u"ok"_s);
+    EXPECT_EQ(integrityFaults(conn()), (QStringList{u"row 2 missing from index ix_goods_typeno"_s,
+                                                    u"wrong # of entries in index ix_goods_typeno"_s}));
+
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);  // without a question to ask, a warning would stop it
+    const QString backedUp = contents();
+    addGoods(u"C003"_s, u"外套"_s);
+    addBill(conn(), 2);
+
+    try {
+        RestoreDatabase(conn(), archive, kNow);
+    } catch (const ArchiveError& e) {
+        FAIL() << e.reason().toStdString();
+    }
+    EXPECT_EQ(contents(), backedUp);
+    EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+    EXPECT_EQ(count(byKind), 1);
+    QString found;
+    EXPECT_EQ(FindGoods(conn(), u"B002"_s, found), 1);
+    EXPECT_EQ(found, u"B002"_s);
+    expectUsable();
+}
+
 // Whatever the live database holds that the restore would refuse, the backup
 // says before it writes anything: No leaves no archive, Yes makes one, which
 // the restore then indeed refuses. A backup without anyone to ask is refused.
