@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -180,6 +181,20 @@ Verdict check(sqlite3* db, int pageSize, DamageCheck damage)
     return ofProgram(db, pageSize);
 }
 
+// The WAL's layout: its header, a frame's header before each page, and its
+// index (-shm) in blocks that each map this many frames, the first block
+// fewer for the index's own header.
+constexpr qint64 kWalHeader = 32;
+constexpr qint64 kWalFrameHeader = 24;
+constexpr qint64 kWalIndexBlock = 32 * 1024;
+constexpr qint64 kWalIndexFrames = 4096;
+constexpr qint64 kWalIndexHeaderFrames = 34;
+
+qint64 walIndexBytes(qint64 frames)
+{
+    return kWalIndexBlock * ((frames + kWalIndexHeaderFrames + kWalIndexFrames - 1) / kWalIndexFrames);
+}
+
 }  // namespace
 
 // ---- the connection's database
@@ -244,6 +259,22 @@ int pageSize(Connection& conn)
 Verdict checkLive(Connection& conn)
 {
     return check(nativeHandle(conn), programPageSize(), DamageCheck::Quick);
+}
+
+qint64 copyOverSpace(Connection& live, qint64 sourceBytes)
+{
+    const QString path = live.path();
+    const qint64 page = pageSize(live);
+    const qint64 pages = (sourceBytes + page - 1) / page;
+    const qint64 frame = kWalFrameHeader + page;
+    const qint64 wal = QFileInfo(path + QStringLiteral("-wal")).size();
+    const qint64 index = QFileInfo(path + QStringLiteral("-shm")).size();
+    const qint64 file = QFileInfo(path).size();
+    // The copy's frames may follow those the WAL holds now, or start it
+    // again; its index then maps them all.
+    const qint64 framesNow = wal > kWalHeader ? (wal - kWalHeader) / frame : 0;
+    return kWalHeader + pages * frame + qMax<qint64>(0, walIndexBytes(framesNow + pages) - index) +
+           qMax<qint64>(0, pages * page - file);
 }
 
 // ---- a database file from outside

@@ -68,6 +68,13 @@ struct Verdict {
 // checks too but which would hold a large shop's backup up for a minute.
 Verdict checkLive(Connection& conn);
 
+// The bytes that copying a database of `sourceBytes` over the connection's
+// takes on its disk beyond what its files take now: every page written into
+// the WAL, each in a frame with a header of its own, after the WAL's header;
+// the WAL's index (-shm) grown for all the frames the WAL then holds; and the
+// database file grown to the new size once the WAL is copied into it.
+qint64 copyOverSpace(Connection& live, qint64 sourceBytes);
+
 // A database file from outside (the one an archive holds), opened so that
 // nothing of it runs, no trigger, view or function of its own, before its
 // schema was found to be the program's.

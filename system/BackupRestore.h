@@ -89,7 +89,8 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
 // (statistics, the goods look-up index, kept positions) is made afresh, not
 // checked, and damage found in its indexes alone is mended by making them
 // again from their tables. Refused too, before anything is written, when the
-// data folder's disk lacks the space the whole restore takes at its peak. The
+// data folder's disk lacks the space the whole restore takes at its peak, the
+// copy's WAL and the WAL's index counted as the engine writes them. The
 // current data is kept first as data/tarvex_old_yyyyMMdd_HHmmss.mdb (`now`
 // names it; refused when it cannot be kept); its path is returned. The copy is
 // one write transaction on the open database: other connections read the
