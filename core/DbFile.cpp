@@ -6,11 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace DbFile {
 
@@ -78,18 +83,81 @@ Verdict damaged()
 // made.
 enum class DamageCheck { Whole, Quick };
 
-// The restore's one check of a database file, whichever file it is run on.
-Verdict check(sqlite3* db, int pageSize, DamageCheck damage = DamageCheck::Whole)
+// What the check for damage says of a file with none.
+const QStringList kWhole{QStringLiteral("ok")};
+
+// What the check for damage says of the file, one fault a line; nothing when
+// the check cannot read its way through the file at all.
+std::optional<QStringList> damageFound(sqlite3* db, DamageCheck damage)
 {
-    QStringList integrity;
     try {
-        integrity = column(db, damage == DamageCheck::Whole ? "pragma integrity_check" : "pragma quick_check");
+        return column(db, damage == DamageCheck::Whole ? "pragma integrity_check" : "pragma quick_check");
     } catch (const DbError&) {
-        return damaged();
+        return std::nullopt;
     }
-    if (integrity != QStringList{QStringLiteral("ok")}) {
-        return damaged();
+}
+
+// Whether every fault found is one of an index of the program that does not
+// hold what its table does: an entry missing or one too many, a key twice in
+// a unique index. Each names its index. Anything else it says (a damaged
+// page or record, a row that breaks its table's rules, a page lost or used
+// twice) is damage to the data.
+bool onlyIndexesDamaged(const QStringList& faults)
+{
+    static const QRegularExpression indexFault(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(?:row [0-9]+ missing from index|wrong # of entries in index|non-unique entry in UNIQUE index) "
+        "([A-Za-z0-9_]+)")));
+    const QStringList program = SchemaCheck::programIndexes();
+    return !faults.isEmpty() && std::all_of(faults.cbegin(), faults.cend(), [&](const QString& fault) {
+        const QRegularExpressionMatch m = indexFault.match(fault);
+        return m.hasMatch() && program.contains(m.captured(1), Qt::CaseInsensitive);
+    });
+}
+
+// Makes every index of the program's schema the file has again from its
+// table, in one transaction. False when the table's rows do not make it: a
+// key twice in a unique index, or damage that shows only now.
+bool rebuildIndexes(sqlite3* db)
+{
+    QSet<QString> have;
+    for (const QString& name : column(db, "select name from sqlite_master where type = 'index'")) {
+        have.insert(name.toLower());
     }
+    const auto run = [db](const QByteArray& sql) {
+        return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    };
+    int rc = run("begin immediate");
+    // Names come from the program's own schema, never from the file.
+    for (const QString& name : SchemaCheck::programIndexes()) {
+        if (rc != SQLITE_OK) {
+            break;
+        }
+        if (have.contains(name.toLower())) {
+            rc = run(QByteArrayLiteral("reindex main.\"") + name.toUtf8() + QByteArrayLiteral("\""));
+        }
+    }
+    if (rc == SQLITE_OK) {
+        rc = run("commit");
+    }
+    if (rc == SQLITE_OK) {
+        return true;
+    }
+    if (sqlite3_get_autocommit(db) == 0) {
+        run("rollback");
+    }
+    switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return false;
+    default:
+        throw failure(QStringLiteral("重建索引失败"), rc);
+    }
+}
+
+// Whether the schema is the program's, and its pages of the size wanted.
+Verdict ofProgram(sqlite3* db, int pageSize)
+{
     const SchemaCheck::Result schema = SchemaCheck::compare(db);
     if (schema.verdict == SchemaCheck::Verdict::Foreign) {
         return {Verdict::Kind::Foreign, schema.reason, schema.difference};
@@ -101,6 +169,30 @@ Verdict check(sqlite3* db, int pageSize, DamageCheck damage = DamageCheck::Whole
                 QStringLiteral("page size %1").arg(have)};
     }
     return {};
+}
+
+// The restore's one check of a database file, whichever file it is run on.
+Verdict check(sqlite3* db, int pageSize, DamageCheck damage)
+{
+    const std::optional<QStringList> faults = damageFound(db, damage);
+    if (!faults || *faults != kWhole) {
+        return damaged();
+    }
+    return ofProgram(db, pageSize);
+}
+
+// The WAL's layout: its header, a frame's header before each page, and its
+// index (-shm) in blocks that each map this many frames, the first block
+// fewer for the index's own header.
+constexpr qint64 kWalHeader = 32;
+constexpr qint64 kWalFrameHeader = 24;
+constexpr qint64 kWalIndexBlock = 32 * 1024;
+constexpr qint64 kWalIndexFrames = 4096;
+constexpr qint64 kWalIndexHeaderFrames = 34;
+
+qint64 walIndexBytes(qint64 frames)
+{
+    return kWalIndexBlock * ((frames + kWalIndexHeaderFrames + kWalIndexFrames - 1) / kWalIndexFrames);
 }
 
 }  // namespace
@@ -169,6 +261,22 @@ Verdict checkLive(Connection& conn)
     return check(nativeHandle(conn), programPageSize(), DamageCheck::Quick);
 }
 
+qint64 copyOverSpace(Connection& live, qint64 sourceBytes)
+{
+    const QString path = live.path();
+    const qint64 page = pageSize(live);
+    const qint64 pages = (sourceBytes + page - 1) / page;
+    const qint64 frame = kWalFrameHeader + page;
+    const qint64 wal = QFileInfo(path + QStringLiteral("-wal")).size();
+    const qint64 index = QFileInfo(path + QStringLiteral("-shm")).size();
+    const qint64 file = QFileInfo(path).size();
+    // The copy's frames may follow those the WAL holds now, or start it
+    // again; its index then maps them all.
+    const qint64 framesNow = wal > kWalHeader ? (wal - kWalHeader) / frame : 0;
+    return kWalHeader + pages * frame + qMax<qint64>(0, walIndexBytes(framesNow + pages) - index) +
+           qMax<qint64>(0, pages * page - file);
+}
+
 // ---- a database file from outside
 
 Outside::Outside(const QString& path) : m_path(path)
@@ -198,7 +306,24 @@ void Outside::open()
 
 Verdict Outside::check(int pageSize)
 {
-    return DbFile::check(m_db, pageSize);
+    const std::optional<QStringList> faults = damageFound(m_db, DamageCheck::Whole);
+    if (faults && *faults == kWhole) {
+        return ofProgram(m_db, pageSize);
+    }
+    if (!faults || !onlyIndexesDamaged(*faults)) {
+        return damaged();
+    }
+    // The file's indexes are the program's only once its schema is: nothing
+    // of it is written before.
+    const Verdict verdict = ofProgram(m_db, pageSize);
+    if (!verdict.taken() || !rebuildIndexes(m_db)) {
+        return damaged();
+    }
+    const std::optional<QStringList> left = damageFound(m_db, DamageCheck::Whole);
+    if (!left || *left != kWhole) {
+        return damaged();
+    }
+    return verdict;
 }
 
 void Outside::makeProgramOwn()

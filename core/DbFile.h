@@ -68,6 +68,13 @@ struct Verdict {
 // checks too but which would hold a large shop's backup up for a minute.
 Verdict checkLive(Connection& conn);
 
+// The bytes that copying a database of `sourceBytes` over the connection's
+// takes on its disk beyond what its files take now: every page written into
+// the WAL, each in a frame with a header of its own, after the WAL's header;
+// the WAL's index (-shm) grown for all the frames the WAL then holds; and the
+// database file grown to the new size once the WAL is copied into it.
+qint64 copyOverSpace(Connection& live, qint64 sourceBytes);
+
 // A database file from outside (the one an archive holds), opened so that
 // nothing of it runs, no trigger, view or function of its own, before its
 // schema was found to be the program's.
@@ -80,7 +87,11 @@ public:
 
     // Whether the restore takes it into a database whose pages have `pageSize`
     // bytes (SQLite copies no pages of another size into a file in WAL mode).
-    // Reads only.
+    // Indexes are derived from their tables: a file whose only damage is in
+    // its indexes has them made again, once its schema was found to be the
+    // program's, and is taken when it is then whole. Damage to anything else,
+    // or a unique index its table's rows cannot make again, is Damaged.
+    // Writes nothing otherwise.
     Verdict check(int pageSize);
 
     // Brings one the check took up to date (SchemaCheck::bringUpToDate). What

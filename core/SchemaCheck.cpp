@@ -464,6 +464,17 @@ Result compare(sqlite3* db)
     return r;
 }
 
+QStringList programIndexes()
+{
+    QStringList out;
+    for (const Stored& s : programSchema().objects) {
+        if (s.object.type == QLatin1String("index")) {
+            out << s.object.name;
+        }
+    }
+    return out;
+}
+
 void bringUpToDate(sqlite3* db)
 {
     const Result r = compare(db);

@@ -39,6 +39,10 @@ struct Result {
 // settings must be those the program makes.
 Result compare(sqlite3* db);
 
+// The names of the indexes of the program's schema, those SQLite makes for
+// its tables' keys among them.
+QStringList programIndexes();
+
 // Brings a database whose verdict is Earlier or Same up to date in one
 // transaction: the objects added since are made as the schema script makes
 // them, SQLite's statistics are dropped, and the goods look-up index is made

@@ -332,13 +332,11 @@ void requireSpace(const QString& folder, qint64 needed)
     }
 }
 
-// The space the copy over the live database takes beyond what is there: the
-// copy writes every page of the source into the database's journal (its WAL,
-// which keeps that size afterwards), and the database file grows to the
-// source's size when the journal is copied into it.
-qint64 copySpace(qint64 sourceBytes, qint64 liveFile)
+// The size in bytes of the pages of the connection's database.
+qint64 databaseBytes(Connection& conn)
 {
-    return sourceBytes + qMax<qint64>(0, sourceBytes - liveFile);
+    return conn.scalar(QStringLiteral("pragma page_count")).toLongLong() *
+           conn.scalar(QStringLiteral("pragma page_size")).toLongLong();
 }
 
 // Extracts the archive's one entry "tarvex.mdb" into the file; refuses any other
@@ -346,10 +344,10 @@ qint64 copySpace(qint64 sourceBytes, qint64 liveFile)
 // larger than the limit, or than the restore as a whole would find space for
 // on the data folder's disk, is refused before anything is written; one that
 // gives more than it declared, or is no SQLite database, as soon as that shows.
-// liveFile is the size of the database file, liveBytes that of its pages.
-void extractEntry(const QString& archivePath, const QString& target, qint64 liveFile, qint64 liveBytes,
+void extractEntry(Connection& live, const QString& archivePath, const QString& target,
                   const ArchiveProgress& progress)
 {
+    const qint64 liveFile = QFileInfo(live.path()).size();
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (za == nullptr) {
@@ -377,7 +375,8 @@ void extractEntry(const QString& archivePath, const QString& target, qint64 live
     }
     // The extracted file, the copy of the current data kept, and the copy over
     // the database.
-    requireSpace(QFileInfo(target).absolutePath(), declared + liveBytes + copySpace(declared, liveFile));
+    const qint64 copy = engine([&] { return DbFile::copyOverSpace(live, declared); });
+    requireSpace(QFileInfo(target).absolutePath(), declared + databaseBytes(live) + copy);
     const double total = declared > 0 ? static_cast<double>(declared) : 1.0;
 
     zip_file_t* zf = zip_fopen_index(za, 0, 0);
@@ -427,13 +426,6 @@ void extractEntry(const QString& archivePath, const QString& target, qint64 live
     if (closed != 0) {
         throw ArchiveError(QStringLiteral("备份文件已损坏：") + zipErrorText(closed));
     }
-}
-
-// The size in bytes of the pages of the connection's database.
-qint64 databaseBytes(Connection& conn)
-{
-    return conn.scalar(QStringLiteral("pragma page_count")).toLongLong() *
-           conn.scalar(QStringLiteral("pragma page_size")).toLongLong();
 }
 
 }  // namespace
@@ -564,10 +556,10 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
 
     const WorkFolder work(folder, kRestoreWork);
     const QString extracted = work.filePath(kArchiveEntry);
-    const qint64 liveFile = QFileInfo(conn.path()).size();
-    extractEntry(archivePath, extracted, liveFile, databaseBytes(conn), progress);
+    extractEntry(conn, archivePath, extracted, progress);
 
-    // Nothing of the extracted database changes before the check took it.
+    // Nothing of the extracted database changes before the check found its
+    // schema the program's.
     std::unique_ptr<DbFile::Outside> source =
         engine([&] { return std::make_unique<DbFile::Outside>(extracted); });
     const DbFile::Verdict verdict = engine([&] { return source->check(DbFile::pageSize(conn)); });
@@ -594,7 +586,7 @@ QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDat
     // it stays, and goes when the restore fails. Once it wrote, the data kept
     // is the shop's way back, and the failure says where it is.
     try {
-        requireSpace(folder, copySpace(engine([&] { return source->size(); }), liveFile));
+        requireSpace(folder, engine([&] { return DbFile::copyOverSpace(conn, source->size()); }));
         source->copyOver(conn, [&progress](int done, int total) {
             if (total > 0) {
                 report(progress, kKeepEnd + (100 - kKeepEnd - 1) * done / total);

@@ -87,15 +87,17 @@ void BackupDatabase(Connection& conn, const QString& archivePath, const ArchiveP
 // schema is the program's (one of an earlier release is brought up to date
 // first, see SchemaCheck), with pages of the live file's size; what is derived
 // (statistics, the goods look-up index, kept positions) is made afresh, not
-// checked. Refused too, before anything is written, when the data folder's
-// disk lacks the space the whole restore takes at its peak. The current data
-// is kept first as data/tarvex_old_yyyyMMdd_HHmmss.mdb (`now` names it;
-// refused when it cannot be kept); its path is returned. The copy is one write
-// transaction on the open database: other connections read the restored data
-// next, and a failure leaves the data as it was. A failure before the copy
-// wrote into the database removes the data kept again; one after says where it
-// is kept (ArchiveError::keptCopy). A database busy at another workstation is
-// refused within the connection's usual wait. What earlier restores killed
-// part-way left in the data folder is removed first.
+// checked, and damage found in its indexes alone is mended by making them
+// again from their tables. Refused too, before anything is written, when the
+// data folder's disk lacks the space the whole restore takes at its peak, the
+// copy's WAL and the WAL's index counted as the engine writes them. The
+// current data is kept first as data/tarvex_old_yyyyMMdd_HHmmss.mdb (`now`
+// names it; refused when it cannot be kept); its path is returned. The copy is
+// one write transaction on the open database: other connections read the
+// restored data next, and a failure leaves the data as it was. A failure
+// before the copy wrote into the database removes the data kept again; one
+// after says where it is kept (ArchiveError::keptCopy). A database busy at
+// another workstation is refused within the connection's usual wait. What
+// earlier restores killed part-way left in the data folder is removed first.
 QString RestoreDatabase(Connection& conn, const QString& archivePath, const QDateTime& now,
                         const ArchiveProgress& progress = {});

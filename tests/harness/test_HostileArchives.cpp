@@ -343,6 +343,133 @@ TEST_F(HostileArchives, LookupIndexIsCheckedByItsDefinitionAndMadeAfresh)
     }
 }
 
+// An archive's database whose only damage is in its indexes is taken: indexes
+// are derived from their tables and are made again from them. Rows that break
+// the table's own rules, a damaged page (of an index too), and a unique index
+// that cannot be made again because its table holds a key twice, are refused
+// as damaged, alone or beside an index's damage, and nothing live changes.
+TEST_F(HostileArchives, DamagedIndexesAreMadeAgainButDamagedRowsAreRefused)
+{
+    conn().exec(u"update goods set barcode = '6901' where spno = 'A001'"_s);
+    const SchemaEdit typeIndexHoldsNothing{u"ix_goods_typeno"_s, u"(typeno)"_s, u"(typeno) where 0"_s};
+    const SchemaEdit barcodesHoldNothing{u"ux_goods_barcode"_s,
+                                         u"where barcode is not null and barcode <> ''"_s, u"where 0"_s};
+    const SchemaEdit codeMayBeNull{u"goods"_s, u"spno      text not null"_s, u"spno      text"_s};
+    const SchemaEdit longerNames{u"goods"_s, u"length(spname) <= 60)"_s, u"length(spname) <= 600)"_s};
+    const QString addB002 =
+        u"insert into goods (spno, spname, spmodal, typeno, barcode) "
+        "values ('B002', '长裤', 'B002', 'T1', '6902')"_s;
+    const struct {
+        const char* name;
+        QList<SchemaEdit> edits;
+        QStringList statements;
+        QStringList faults;  // what the engine's check of the file finds
+        bool taken;
+    } cases[] = {
+        {"an index missing an entry",
+         {typeIndexHoldsNothing},
+         {addB002},
+         {u"row 2 missing from index ix_goods_typeno"_s, u"wrong # of entries in index ix_goods_typeno"_s},
+         true},
+        {"an index holding an entry its table lost",
+         {typeIndexHoldsNothing},
+         {u"delete from goods where spno = 'A001'"_s},
+         {u"wrong # of entries in index ix_goods_typeno"_s},
+         true},
+        {"a unique index missing an entry",
+         {barcodesHoldNothing},
+         {addB002},
+         {u"row 2 missing from index ux_goods_barcode"_s, u"wrong # of entries in index ux_goods_barcode"_s},
+         true},
+        {"a unique index's key twice in its table",
+         {barcodesHoldNothing},
+         {u"insert into goods (spno, spname, barcode) values ('B002', '长裤', '6901')"_s},
+         {u"row 2 missing from index ux_goods_barcode"_s, u"wrong # of entries in index ux_goods_barcode"_s},
+         false},
+        {"a code null where the table does not take one",
+         {codeMayBeNull},
+         {u"insert into goods (spname) values ('长裤')"_s},
+         {u"NULL value in goods.spno"_s},
+         false},
+        {"a name longer than the table takes",
+         {longerNames},
+         {u"insert into goods (spno, spname) values ('B002', '长裤' || hex(zeroblob(40)))"_s},
+         {u"CHECK constraint failed in goods"_s},
+         false},
+        {"a row the table refuses beside an index missing an entry",
+         {typeIndexHoldsNothing, codeMayBeNull},
+         {addB002, u"insert into goods (spname) values ('长裤')"_s},
+         {u"row 2 missing from index ix_goods_typeno"_s, u"NULL value in goods.spno"_s,
+          u"row 3 missing from index ix_goods_typeno"_s, u"wrong # of entries in index ix_goods_typeno"_s},
+         false},
+    };
+    // The goods as the table holds them, read without an index.
+    const QString goodsRows =
+        u"select group_concat(coalesce(spno, '-') || ' ' || coalesce(typeno, '-'), ',') "
+        "from (select * from goods not indexed order by rowid)"_s;
+    int taken = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = out.filePath(u"damaged.mdb"_s);
+        writeBytes(path, databaseBytes());
+        writeUnderEditedSchema(path, c.edits, c.statements);
+        QString written;
+        {
+            Connection damaged;
+            damaged.open(path);
+            EXPECT_EQ(integrityFaults(damaged), c.faults);
+            written = damaged.scalar(goodsRows).toString();
+        }
+        const QString archive = archiveOf(QString::fromLatin1(c.name), readFile(path));
+        if (!c.taken) {
+            expectRefused(archive, u"备份文件中的数据库已损坏"_s);
+            continue;
+        }
+        EXPECT_EQ(restoreReason(archive), u"restored"_s);
+        ++taken;
+        EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+        EXPECT_EQ(conn().scalar(goodsRows).toString(), written);
+        EXPECT_EQ(count(u"select count(*) from goods indexed by ix_goods_typeno where typeno = 'T1'"_s),
+                  count(u"select count(*) from goods not indexed where typeno = 'T1'"_s));
+        expectUsable();
+        // The next case starts from the shop's data as it was.
+        conn().exec(u"delete from goods"_s);
+        addGoods(u"A001"_s, u"衬衫"_s);
+        conn().exec(u"update goods set barcode = '6901' where spno = 'A001'"_s);
+        QFile::remove(file(u"data/tarvex_old_20140305_140709.mdb"_s));
+    }
+    EXPECT_EQ(taken, 3);
+
+    // A page of an index damaged: it says it holds more entries than it has.
+    const QString path = out.filePath(u"damaged page.mdb"_s);
+    writeBytes(path, databaseBytes());
+    qint64 root = 0;
+    qint64 pageSize = 0;
+    {
+        Connection c;
+        c.open(path);
+        c.exec(u"pragma journal_mode = delete"_s);
+        root = c.scalar(u"select rootpage from sqlite_master where name = 'ix_goods_typeno'"_s).toLongLong();
+        pageSize = c.scalar(u"pragma page_size"_s).toLongLong();
+    }
+    QByteArray bytes = readFile(path);
+    // A leaf, the whole index on its root page; its count of entries is the
+    // page header's fourth and fifth bytes.
+    const qsizetype page = (root - 1) * pageSize;
+    ASSERT_EQ(bytes[page], '\x0a');
+    bytes[page + 4] = static_cast<char>(bytes[page + 4] + 5);
+    writeBytes(path, bytes);
+    {
+        Connection c;
+        c.open(path);
+        const QStringList found = integrityFaults(c);
+        ASSERT_FALSE(found.isEmpty());
+        EXPECT_TRUE(found[0].contains(u"On tree page %1 cell"_s.arg(root)))
+            << found.join(u'\n').toStdString();
+    }
+    expectRefused(archiveOf(u"damaged page"_s, readFile(path)), u"备份文件中的数据库已损坏"_s);
+}
+
 // Another workstation holds the write lock: the restore says so, in Chinese,
 // once the connection's usual wait is over, and changes nothing.
 TEST_F(HostileArchives, BusyDatabaseIsRefusedWithinTheUsualWait)

@@ -55,6 +55,68 @@ void writeArchive(const QString& path, const ArchiveEntries& entries, bool defla
     ASSERT_EQ(zip_close(za), 0);
 }
 
+namespace {
+QString schemaText(Connection& c)
+{
+    return c
+        .scalar(
+            u"select group_concat(type || ' ' || name || ' ' || coalesce(sql, ''), char(10)) "
+            "from (select * from sqlite_master order by rowid)"_s)
+        .toString();
+}
+
+// Each edit, or its undoing, on a connection of its own: the next one reads
+// the schema as the file has it then.
+void editSchema(const QString& path, const QList<SchemaEdit>& edits, bool undo)
+{
+    Connection c;
+    c.open(path);
+    c.exec(u"pragma writable_schema = 1"_s);
+    for (const SchemaEdit& e : edits) {
+        const int changed = c.exec(
+            u"update sqlite_master set sql = replace(sql, :from, :to) where name = :name"_s,
+            {{u":from"_s, undo ? e.to : e.from}, {u":to"_s, undo ? e.from : e.to}, {u":name"_s, e.object}});
+        EXPECT_EQ(changed, 1) << e.object.toStdString();
+    }
+    c.close();
+}
+}  // namespace
+
+void writeUnderEditedSchema(const QString& path, const QList<SchemaEdit>& edits,
+                            const QStringList& statements)
+{
+    QString before;
+    {
+        Connection c;
+        c.open(path);
+        before = schemaText(c);
+    }
+    editSchema(path, edits, false);
+    {
+        Connection c;
+        c.open(path);
+        EXPECT_NE(schemaText(c), before);
+        for (const QString& sql : statements) {
+            c.exec(sql);
+        }
+    }
+    editSchema(path, edits, true);
+    Connection c;
+    c.open(path);
+    EXPECT_EQ(schemaText(c), before);
+}
+
+QStringList integrityFaults(Connection& c)
+{
+    QStringList out;
+    Query q(c);
+    q.exec(u"pragma integrity_check"_s);
+    while (q.next()) {
+        out << q.value(0).toString();
+    }
+    return out;
+}
+
 void ArchiveTest::SetUp()
 {
     LoggedInTest::SetUp();

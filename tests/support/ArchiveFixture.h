@@ -18,6 +18,25 @@ ArchiveEntries readArchive(const QString& path);
 // data, or deflated as a backup writes them.
 void writeArchive(const QString& path, const ArchiveEntries& entries, bool deflated = false);
 
+// A change to the text of one object of a database's schema, as a database
+// tool that writes SQLite's own table makes it: `from` replaced by `to`.
+struct SchemaEdit {
+    QString object;
+    QString from;
+    QString to;
+};
+
+// Runs the statements on the database file at `path` through a connection
+// that reads its schema with the edits made, then gives the file its schema as
+// it was: what they wrote, the schema's own rules would not have let through.
+// Damage the program never writes, as another tool could leave it.
+void writeUnderEditedSchema(const QString& path, const QList<SchemaEdit>& edits,
+                            const QStringList& statements);
+
+// What SQLite's whole check of the connection's database finds, a row each
+// ("ok" alone when nothing).
+QStringList integrityFaults(Connection& c);
+
 // A logged-in database with a folder for archives, and the readers that tell
 // whether a backup or restore changed anything.
 class ArchiveTest : public LoggedInTest {

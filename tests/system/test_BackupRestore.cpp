@@ -1,5 +1,6 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/DbFile.h"
 #include "core/DbProc.h"
 #include "core/DiskSpace.h"
 #include "core/MyFun.h"
@@ -24,6 +25,7 @@
 #include <zip.h>
 
 #include <atomic>
+#include <iostream>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -470,6 +472,45 @@ TEST_F(BackupTest, BackupOfADatabaseAToolAnalysedIsRestoredWhole)
     expectUsable();
 }
 
+// An index of the live database misses an entry: a goods written while the
+// engine read the index as one that holds no rows. The check of pages and
+// records before a backup finds nothing, so the backup is made without a
+// word; its restore makes the indexes again from the tables, which they are
+// derived from, and gives back the data as it was backed up.
+TEST_F(BackupTest, BackupOfADatabaseWithAnIndexMissingAnEntryIsRestoredWhole)
+{
+    addBulk(300);
+    addBill(conn(), 1);
+    writeUnderEditedSchema(
+        conn().path(), {{u"ix_goods_typeno"_s, u"(typeno)"_s, u"(typeno) where 0"_s}},
+        {u"insert into goods (spno, spname, spmodal, typeno) values ('B002', '长裤', 'B002', 'T1')"_s});
+    const QString byKind = u"select count(*) from goods indexed by ix_goods_typeno where typeno = 'T1'"_s;
+    ASSERT_EQ(count(byKind), 0);
+    ASSERT_EQ(count(u"select count(*) from goods not indexed where typeno = 'T1'"_s), 1);
+    EXPECT_EQ(conn().scalar(u"pragma quick_check"_s).toString(), u"ok"_s);
+    EXPECT_EQ(integrityFaults(conn()), (QStringList{u"row 2 missing from index ix_goods_typeno"_s,
+                                                    u"wrong # of entries in index ix_goods_typeno"_s}));
+
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);  // without a question to ask, a warning would stop it
+    const QString backedUp = contents();
+    addGoods(u"C003"_s, u"外套"_s);
+    addBill(conn(), 2);
+
+    try {
+        RestoreDatabase(conn(), archive, kNow);
+    } catch (const ArchiveError& e) {
+        FAIL() << e.reason().toStdString();
+    }
+    EXPECT_EQ(contents(), backedUp);
+    EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+    EXPECT_EQ(count(byKind), 1);
+    QString found;
+    EXPECT_EQ(FindGoods(conn(), u"B002"_s, found), 1);
+    EXPECT_EQ(found, u"B002"_s);
+    expectUsable();
+}
+
 // Whatever the live database holds that the restore would refuse, the backup
 // says before it writes anything: No leaves no archive, Yes makes one, which
 // the restore then indeed refuses. A backup without anyone to ask is refused.
@@ -635,6 +676,12 @@ TEST_F(BackupTest, RestoreCountsTheCopyThroughTheJournal)
     constexpr qint64 kMB = 1024 * 1024;
     const QString before = contents();
     const QStringList files = dataFiles();
+    // The archive's database extracted and written through the WAL, a frame of
+    // 24 bytes before each page after the WAL's header of 32 (its index is as
+    // large as it has been, for this many pages), and the current data kept.
+    const qint64 pageSize = conn().scalar(u"pragma page_size"_s).toLongLong();
+    const qint64 needed = 2 * declared + size + 32 + declared / pageSize * 24;
+    ASSERT_LT(declared / pageSize, 4062);
     for (const double times : {2.6, 2.95}) {
         SCOPED_TRACE(times);
         const auto free = static_cast<qint64>(static_cast<double>(size) * times);
@@ -643,9 +690,8 @@ TEST_F(BackupTest, RestoreCountsTheCopyThroughTheJournal)
             RestoreDatabase(conn(), archive, kNow);
             ADD_FAILURE() << "restored";
         } catch (const ArchiveError& e) {
-            // Twice the archive's database, once the current data.
             EXPECT_EQ(e.reason(), u"磁盘空间不足：恢复需要 %1 MB，数据文件夹所在的磁盘只有 %2 MB"_s
-                                      .arg((2 * declared + size + kMB - 1) / kMB)
+                                      .arg((needed + kMB - 1) / kMB)
                                       .arg(free / kMB));
             EXPECT_TRUE(e.keptCopy().isEmpty());
         }
@@ -658,6 +704,98 @@ TEST_F(BackupTest, RestoreCountsTheCopyThroughTheJournal)
         EXPECT_NO_THROW(RestoreDatabase(conn(), archive, kNow));
         EXPECT_EQ(count(u"select count(*) from djm"_s), 0);
     }
+    expectUsable();
+}
+
+// The copy over the database writes every page of the archive's database (as
+// the restore made it the program's) into the WAL, in a frame of 24 bytes of
+// header and the page after the WAL's own header of 32 bytes; the WAL's index
+// (-shm) takes 32 KiB for every 4096 frames, the first block holding 34 frames
+// less for its header; and the database file grows to the new size once the
+// WAL is checkpointed into it. A disk with exactly that free when the copy
+// starts takes the restore, and the files take exactly that; a byte less is
+// refused before anything is written. Counting the pages' bytes for the WAL,
+// as if it held the database alone, asks less than the copy writes.
+TEST_F(BackupTest, RestoreCountsTheWalAsTheEngineWritesIt)
+{
+    addBulk(20000);
+    const QString archive = out.filePath(kName);
+    BackupDatabase(conn(), archive);
+    conn().exec(u"delete from memberadjust"_s);
+    conn().exec(u"vacuum"_s);
+    addBill(conn(), 1);
+    // The WAL's index grew with the bulk written; it starts small again when
+    // the database is next opened.
+    const QString db = conn().path();
+    conn().close();
+    conn().open(db);
+    conn().exec(u"pragma wal_checkpoint(truncate)"_s);
+    const QString before = contents();
+    const QStringList files = dataFiles();
+
+    const qint64 pageSize = conn().scalar(u"pragma page_size"_s).toLongLong();
+    qint64 pages = 0;
+    {
+        DbFile::Outside source(unpack(archive));
+        ASSERT_TRUE(source.check(static_cast<int>(pageSize)).taken());
+        source.makeProgramOwn();
+        pages = source.size() / pageSize;
+    }
+    ASSERT_GT(pages, 4062);  // the WAL's index takes a second block
+    const auto sizeOf = [](const QString& path) { return QFileInfo(path).size(); };
+    const qint64 wal0 = sizeOf(db + u"-wal"_s);
+    const qint64 shm0 = sizeOf(db + u"-shm"_s);
+    const qint64 file0 = sizeOf(db);
+    ASSERT_EQ(wal0, 0);
+    ASSERT_EQ(shm0, 32768);
+    const qint64 shm = 32768 * ((pages + 34 + 4095) / 4096);
+    const qint64 asked = 32 + pages * (pageSize + 24) + qMax<qint64>(0, shm - shm0) +
+                         qMax<qint64>(0, pages * pageSize - file0);
+
+    constexpr qint64 kMB = 1024 * 1024;
+    int probes = 0;
+    qint64 free = 0;
+    // The restore looks before it extracts anything, with room enough then,
+    // and again before the copy.
+    const FreeSpace disk([&](const QString&) { return ++probes == 1 ? Q_INT64_C(1) << 40 : free; });
+    free = asked - 1;
+    try {
+        RestoreDatabase(conn(), archive, kNow);
+        ADD_FAILURE() << "restored with a byte less than the copy takes";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.reason(), u"磁盘空间不足：恢复需要 %1 MB，数据文件夹所在的磁盘只有 %2 MB"_s
+                                  .arg((asked + kMB - 1) / kMB)
+                                  .arg(free / kMB));
+        EXPECT_TRUE(e.keptCopy().isEmpty());
+    }
+    EXPECT_EQ(probes, 2);
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(dataFiles(), files);
+    EXPECT_EQ(dataFolders(), QStringList());
+    ASSERT_EQ(sizeOf(db + u"-wal"_s), wal0);
+    ASSERT_EQ(sizeOf(db + u"-shm"_s), shm0);
+    ASSERT_EQ(sizeOf(db), file0);
+
+    probes = 0;
+    free = asked;
+    try {
+        RestoreDatabase(conn(), archive, kNow);
+    } catch (const ArchiveError& e) {
+        FAIL() << e.reason().toStdString();
+    }
+    EXPECT_EQ(probes, 2);
+    EXPECT_EQ(count(u"select count(*) from djm"_s), 0);
+    EXPECT_EQ(conn().scalar(u"pragma page_count"_s).toLongLong(), pages);
+    const qint64 wal = sizeOf(db + u"-wal"_s) - wal0;
+    const qint64 index = sizeOf(db + u"-shm"_s) - shm0;
+    conn().exec(u"pragma wal_checkpoint(passive)"_s);
+    const qint64 grown = sizeOf(db) - file0;
+    std::cout << "pages " << pages << ": WAL " << wal << ", its index " << index << ", file " << grown
+              << " bytes; asked " << asked << std::endl;
+    EXPECT_EQ(wal + index + grown, asked);
+    // The pages' bytes for the WAL: a disk with that free would fill on the way.
+    const qint64 pagesOnly = pages * pageSize + qMax<qint64>(0, pages * pageSize - file0);
+    EXPECT_GT(wal + index + grown, pagesOnly);
     expectUsable();
 }
 
