@@ -1,7 +1,8 @@
 // Month-end and the reports over a period at the large shop: the cost of the
 // last full month by each method, also where no position is kept yet (beside
 // the set-based statements over every line), the stock movement and cost
-// report of that month, the sales summary per goods and the gross margin
+// report of that month (for every goods, and for a category, a brand and one
+// goods item), the sales summary per goods and the gross margin
 // report of the last year, and the stock tidy-up. Writers run inside a
 // transaction that is rolled back, so every run starts from the same file.
 // The file has no statistics, as a shop's file has none.
@@ -184,6 +185,51 @@ void BM_KcSumCb_OneMonth(benchmark::State& state)
     state.counters["rows"] = tmp.recordCount();
 }
 LARGE_JOB(KcSumCb_OneMonth, (LargeShop::Bound{.seconds = 2}));
+
+// The same report for the goods of one category or one brand.
+void kcSumCbFiltered(benchmark::State& state, Connection& conn, const QString& typeNo, const QString& brandNo)
+{
+    const CostPeriod p = measuredMonth();
+    const CostReportFilter f{QDateTime(p.sdt, QTime(0, 0, 0)), QDateTime(p.edt, QTime(23, 59, 59)), typeNo,
+                             brandNo};
+    RecordSet tmp;
+    for (auto _ : state) {
+        buildKcSumCb(conn, tmp, f, [](int pos, int max) { benchmark::DoNotOptimize(pos + max); });
+    }
+    state.counters["rows"] = tmp.recordCount();
+}
+
+// A leaf category: 2,560 of the 50,000 goods.
+void BM_KcSumCb_OneMonthCategory(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(monthEndShop());
+    kcSumCbFiltered(state, conn, u"0101"_s, {});
+}
+LARGE_JOB(KcSumCb_OneMonthCategory, (LargeShop::Bound{.seconds = 2}));
+
+// A brand: 5,040 of the 50,000 goods.
+void BM_KcSumCb_OneMonthBrand(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(monthEndShop());
+    kcSumCbFiltered(state, conn, {}, u"01"_s);
+}
+LARGE_JOB(KcSumCb_OneMonthBrand, (LargeShop::Bound{.seconds = 2}));
+
+// A category that holds one goods item with five years of lines: the shop's
+// top-level categories hold none of their own, so one item is filed under
+// one, inside a transaction that is rolled back afterwards.
+void BM_KcSumCb_OneMonthOneGoods(benchmark::State& state)
+{
+    Connection conn;
+    conn.open(monthEndShop());
+    Transaction tx(conn);
+    conn.exec(u"update goods set typeno = '01' where spno = 'K0100000000'"_s);
+    kcSumCbFiltered(state, conn, u"01"_s, {});
+    tx.rollback();
+}
+LARGE_JOB(KcSumCb_OneMonthOneGoods, (LargeShop::Bound{.seconds = 2}));
 
 // The year up to yesterday, as the summary pages would be asked for it.
 QPair<QDateTime, QDateTime> lastYear()

@@ -6,7 +6,8 @@
 void openCgSpSum(RecordSet& rs, const QDateTime& sdt, const QDateTime& edt, const QString& sellerNo)
 {
     QString sql = QStringLiteral(
-        "select g.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,sum(d.sl) as sl,sum(d.je) as je"
+        "select g.spno,g.spname,g.spmodal,g.spdw,colorname,sizename,exact_sum(d.sl) as sl,"
+        "exact_sum(d.je) as je"
         " from (((djm m inner join djd d on m.pid=d.pid)"
         " inner join goods g on d.spno=g.spno)"
         " left join colors c on g.colorno=c.colorno)"

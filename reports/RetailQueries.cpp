@@ -95,7 +95,7 @@ void setLsskSum(RecordSet& rs, const RetailFilter& f)
 {
     const QString groups = QStringLiteral("substr(m.djdate,1,10),m.psn_dj,d.skname");
     QString sql = QStringLiteral(
-                      "select substr(m.djdate,1,10) as djdate,m.psn_dj,d.skname,sum(d.skje) as skje,"
+                      "select substr(m.djdate,1,10) as djdate,m.psn_dj,d.skname,exact_sum(d.skje) as skje,"
                       "count(d.skname) as cs from djm m inner join djsk d on m.pid=d.pid") +
                   kPeriod203;
     start(rs, f);

@@ -35,7 +35,7 @@ void setDjLsLines(RecordSet& rs, qint64 pid);
 void setDjLsPayments(RecordSet& rs, qint64 pid);
 // One row per payment line of the period's bills.
 void setLsskQry(RecordSet& rs, const RetailFilter& f);
-// Payments summed per day, operator and payment kind name, with their count.
+// Payments summed exactly per day, operator and payment kind name, with their count.
 void setLsskSum(RecordSet& rs, const RetailFilter& f);
 // One row per sold line with its goods' details (lines of missing goods left out).
 void setLsspQry(RecordSet& rs, const RetailFilter& f);

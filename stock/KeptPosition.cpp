@@ -32,27 +32,31 @@ QString lineKeySql()
 
 }  // namespace
 
-QString linesBeforeSql(const KeptPosition& from, const QString& join, const QString& where)
+QString linesBeforeSql(const KeptPosition& from, const QString& join, const QString& where,
+                       LinesThrough through)
 {
     // Without a filter on the goods every line before the cutoff is read. A
     // file without statistics would read them through the code index, to save
     // the grouping's sort, and look up each line's document out of order:
     // several times slower than the documents through their date and each
     // one's lines. A filter on the goods keeps the planner's choice, which
-    // starts from the few goods it names.
-    const QString documentsAndLines = where.isEmpty() ? u"djm m cross join djd d"_s : u"djm m join djd d"_s;
+    // starts from the few goods it names, unless the caller asks for the dates.
+    const QString documentsAndLines = where.isEmpty() || through == LinesThrough::Dates
+                                          ? u"djm m cross join djd d"_s
+                                          : u"djm m join djd d"_s;
     const QString lines = u"select d.spno as spno, m.djtype as djtype, "_s + lineKeySql() +
                           u" as fkey, d.sl as sl, null as ksl, d.je as je, "
                           "null as kje, d.cbje as cbje, null as kcbje from "_s +
                           documentsAndLines + u" on d.pid = m.pid"_s +
                           QString(join).replace(u"%1"_s, u"d.spno"_s) + u" where m.djdate < :cutoff"_s +
-                          where;
+                          QString(where).replace(u"%1"_s, u"d.spno"_s);
     if (from.isEmpty()) {
         return lines;
     }
     return u"select k.spno as spno, k.djtype as djtype, k.fkey as fkey, null as sl, k.sl as ksl, null as je, "
            "k.je as kje, null as cbje, k.cbje as kcbje from kjqyed k"_s +
-           QString(join).replace(u"%1"_s, u"k.spno"_s) + u" where k.kid = :kid"_s + where + u" union all "_s +
+           QString(join).replace(u"%1"_s, u"k.spno"_s) + u" where k.kid = :kid"_s +
+           QString(where).replace(u"%1"_s, u"k.spno"_s) + u" union all "_s +
            lines + u" and m.djdate >= :from"_s;
 }
 

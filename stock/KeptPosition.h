@@ -47,9 +47,14 @@ KeptPosition keptPositionAtOrBefore(Connection& conn, const QString& at);
 // (with an empty `from`, every line). fkey places a line by document and line
 // (a kept row by its group's first line): the group is spelt as the row with
 // the least fkey (select spno, djtype, min(fkey) ... group by ...). `join` and `where` add to both parts, with the
-// goods table as g; %1 in `join` stands for the code column, `where` starts
-// with " and ". Parameters: linesBeforeParams.
-QString linesBeforeSql(const KeptPosition& from, const QString& join = QString(), const QString& where = QString());
+// goods table as g; %1 in `join` and `where` stands for the code column,
+// `where` starts with " and ". Parameters: linesBeforeParams.
+// The lines are read through their documents by date, except where `where`
+// filters the goods and `through` leaves the plan to the planner, which then
+// starts from the goods the filter names and reads every line they ever had.
+enum class LinesThrough { Planner, Dates };
+QString linesBeforeSql(const KeptPosition& from, const QString& join = QString(),
+                       const QString& where = QString(), LinesThrough through = LinesThrough::Planner);
 Params linesBeforeParams(const KeptPosition& from, const QString& cutoff);
 
 // Throws the cutoffs beyond the newest few away, and rows no cutoff owns.

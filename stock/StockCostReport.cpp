@@ -137,19 +137,95 @@ private:
     QHash<QString, int> m_index;
 };
 
-QVector<Movement> movements(Connection& conn, const QString& period, const CostReportFilter& f, Params params)
+bool filtersGoods(const CostReportFilter& f)
 {
-    const QString sql = QStringLiteral(
-                            "select d.spno,m.djtype,sum(d.sl) as sl,sum(d.cbje) as cbje,sum(d.je) as je"
-                            " from (djd d left join djm m on d.pid=m.pid) left join goods g on d.spno=g.spno"
-                            " where ") +
-                        period + filters(f, params) +
-                        QStringLiteral(" group by d.spno,m.djtype order by d.spno,m.djtype");
+    return !f.typeNo.isEmpty() || !f.brandNo.isEmpty();
+}
+
+// " and <code> in (the codes of the goods the filters take)": a line or kept
+// row is matched to them as the join on the goods matches it, without letter
+// case, and the codes are held in memory for the statement.
+QString codeOfFilteredGoods(const QString& code, const CostReportFilter& f, Params& params)
+{
+    return QStringLiteral(" and ") + code + QStringLiteral(" in (select g.spno from goods g where 1=1") +
+           filters(f, params) + QLatin1Char(')');
+}
+
+// With a filter on the goods, the lines of a stretch of dates are read either
+// through the documents of those dates, each line then matched to the codes
+// of the filtered goods, or through the goods: every line they ever had, each
+// one's document looked up out of date order, which costs more than ten times
+// as much a line. The shop's file has no statistics for the planner to weigh
+// the two, so the lines are counted through the indexes, and the dates are
+// taken while the stretch holds at most twelve times the lines of the goods.
+// Either way gives the same rows.
+class LinePlans {
+public:
+    LinePlans(Connection& conn, const CostReportFilter& f) : m_conn(conn), m_f(f) {}
+
+    // Whether the lines dated from `from` (empty: from the first) up to `to`,
+    // `to` itself included when asked, are read through their documents.
+    bool throughDates(const QString& from, const QString& to, bool toIncluded)
+    {
+        if (!filtersGoods(m_f)) {
+            return true;
+        }
+        if (m_goodsLines < 0) {
+            Params params;
+            const QString where = filters(m_f, params);
+            const QString sql =
+                QStringLiteral("select count(*) from goods g cross join djd d on d.spno=g.spno where 1=1") +
+                where;
+            m_goodsLines = m_conn.scalar(sql, params).toLongLong();
+        }
+        // Counting stops once the stretch holds more.
+        const qint64 most = 12 * m_goodsLines;
+        Params params{{QStringLiteral(":to"), to}, {QStringLiteral(":n"), most + 1}};
+        QString range = toIncluded ? QStringLiteral("m.djdate<=:to") : QStringLiteral("m.djdate<:to");
+        if (!from.isEmpty()) {
+            range += QStringLiteral(" and m.djdate>=:from");
+            params.emplace_back(QStringLiteral(":from"), from);
+        }
+        const QString sql = QStringLiteral(
+                                "select count(*) from (select 1 from djm m cross join djd d on d.pid=m.pid"
+                                " where ") +
+                            range + QStringLiteral(" limit :n)");
+        return m_conn.scalar(sql, params).toLongLong() <= most;
+    }
+
+private:
+    Connection& m_conn;
+    const CostReportFilter& m_f;
+    qint64 m_goodsLines = -1;
+};
+
+// The period's lines summed exactly per code and type, each group spelt as its
+// first line by document and line (numbered as the kept positions number a
+// line), whichever way the lines are read.
+QVector<Movement> periodMovements(Connection& conn, const CostReportFilter& f, bool throughDates)
+{
+    Params params{{QStringLiteral(":sdt"), DateTimeText::fromDateTime(f.sdt)},
+                  {QStringLiteral(":edt"), DateTimeText::fromDateTime(f.edt)}};
+    QString lines;
+    QString where;
+    if (!filtersGoods(f) || throughDates) {
+        lines = QStringLiteral("djm m cross join djd d on d.pid=m.pid");
+        if (filtersGoods(f)) {
+            where = codeOfFilteredGoods(QStringLiteral("d.spno"), f, params);
+        }
+    } else {
+        lines = QStringLiteral("goods g cross join djd d on d.spno=g.spno cross join djm m on m.pid=d.pid");
+        where = filters(f, params);
+    }
     Query q(conn);
-    q.exec(sql, params);
+    q.exec(QStringLiteral("select d.spno,m.djtype,min(d.pid*1048576+d.xh),exact_sum(d.sl),exact_sum(d.cbje),"
+                          "exact_sum(d.je) from ") +
+               lines + QStringLiteral(" where m.djdate>=:sdt and m.djdate<=:edt") + where +
+               QStringLiteral(" group by d.spno,m.djtype order by d.spno,m.djtype"),
+           params);
     QVector<Movement> out;
     while (q.next()) {
-        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2), q.value(3), q.value(4)});
+        out.append({q.value(0).toString(), q.value(1).toString(), q.value(3), q.value(4), q.value(5)});
     }
     return out;
 }
@@ -167,7 +243,7 @@ void build(Connection& conn, Builder& b, const CostReportFilter& f, const Report
     {
         Params params;
         const QString sql = QStringLiteral(
-                                "select b.spno,sum(b.qcsl) as sl,sum(b.qcje) as je from bala b"
+                                "select b.spno,exact_sum(b.qcsl) as sl,exact_sum(b.qcje) as je from bala b"
                                 " left join goods g on b.spno=g.spno where 1=1") +
                             filters(f, params) + QStringLiteral(" group by b.spno order by b.spno");
         Query q(conn);
@@ -181,15 +257,24 @@ void build(Connection& conn, Builder& b, const CostReportFilter& f, const Report
     // Documents before the period join the opening: summed exactly per code and
     // type from the newest kept position on, each group spelt as its first line
     // by document and line.
+    LinePlans plans(conn, f);
     {
         const QString cutoff = DateTimeText::fromDateTime(f.sdt);
         const KeptPosition from = keptPositionAtOrBefore(conn, cutoff);
         Params params = linesBeforeParams(from, cutoff);
-        const QString where = filters(f, params);
+        const bool dates = plans.throughDates(from.isEmpty() ? QString() : from.keepdate, cutoff, false);
+        QString join;
+        QString where;
+        if (dates && filtersGoods(f)) {
+            where = codeOfFilteredGoods(QStringLiteral("%1"), f, params);
+        } else {
+            join = QStringLiteral(" left join goods g on %1=g.spno");
+            where = filters(f, params);
+        }
         Query q(conn);
         q.exec(QStringLiteral("select spno,djtype,min(fkey),exact_sum(sl,ksl),"
                               "exact_sum(cbje,kcbje),exact_sum(je,kje) from (") +
-                   linesBeforeSql(from, QStringLiteral(" left join goods g on %1=g.spno"), where) +
+                   linesBeforeSql(from, join, where, dates ? LinesThrough::Dates : LinesThrough::Planner) +
                    QStringLiteral(") group by spno collate nocase,djtype collate nocase"
                                   " order by spno collate nocase,djtype collate nocase"),
                params);
@@ -212,9 +297,9 @@ void build(Connection& conn, Builder& b, const CostReportFilter& f, const Report
     }
     // The period's documents, each type into its columns.
     {
-        const QVector<Movement> period =
-            movements(conn, QStringLiteral("m.djdate>=:sdt and m.djdate<=:edt"), f,
-                      {{QStringLiteral(":sdt"), f.sdt}, {QStringLiteral(":edt"), f.edt}});
+        const QVector<Movement> period = periodMovements(
+            conn, f,
+            plans.throughDates(DateTimeText::fromDateTime(f.sdt), DateTimeText::fromDateTime(f.edt), true));
         Pass pass(progress, static_cast<int>(period.size()));
         for (int i = 0; i < period.size(); ++i) {
             pass.at(i);

@@ -36,8 +36,10 @@ void defineKcSumCbFields(RecordSet& tmp);
 // stock balance + documents before the period (receipts "101", "102" and count
 // lines "302" add quantity and amount; issues "201", "202", "203" take quantity
 // and cost); the period's documents go into the columns of their type; any
-// other type only lists the goods. A cell no movement touched stays empty and
-// counts 0. Names come from the goods with an existing category. The closing
+// other type only lists the goods. Lines are summed exactly, so their order
+// never changes a figure, and a code written in several letter cases is spelt
+// as its first line by document and line. A cell no movement touched stays
+// empty and counts 0. Names come from the goods with an existing category. The closing
 // quantity and value are rounded to 2 decimals; the unit cost is the unrounded
 // value over the unrounded quantity, 0 while the quantity is within 0.00001 of 0.
 // Progress moves a few hundred times per pass at most. When a statement fails,

@@ -1,9 +1,12 @@
 #include "core/RecordSet.h"
+#include "stock/KeptPosition.h"
 #include "stock/MarginReport.h"
 #include "stock/StockCostReport.h"
 #include "support/ReportData.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -181,6 +184,165 @@ TEST_F(StockCostReportTest, AFailingStatementKeepsTheRowsBuiltSoFar)
     EXPECT_TRUE(tmp.isActive());
     EXPECT_EQ(tmp.recordCount(), 8);
     EXPECT_DOUBLE_EQ(at(u"G1"_s, u"grsl"_s).toDouble(), 10);
+}
+
+// Half a year of documents over goods of several categories and brands: codes
+// written in two letter cases, a code without a goods row, documents entered
+// late for an earlier day, and quantities and amounts whose sums in floating
+// point depend on the order of adding. Positions are kept at 1 March and 1 May.
+class FilteredStockCostReportTest : public CostReportsTest {
+protected:
+    void SetUp() override
+    {
+        CostReportsTest::SetUp();
+        addGoods(u"G6"_s, u"同类款"_s, u"0101"_s, u"B2"_s);
+        conn().exec(
+            u"insert into bala (spno, qcsl, qcje) values ('G1', 10, 100.1), ('g2', 5, 60.2), "
+            "('G5', 2, 20.3), ('G6', 1, 0.7), ('GX', 3, 3.3)"_s);
+        const char* codes[] = {"G1", "g1", "G2", "G3", "G6", "GX", "G4", "g6"};
+        const char* types[] = {"101", "203", "203", "302", "201", "102", "999"};
+        const double numbers[] = {0.1, 0.2, 0.3, 19.99, 0.7, 2.073, 0.869, 2.873, 3.33};
+        qint64 pid = 0;
+        int n = 0;
+        const auto document = [&](const QString& date, int k) {
+            ++pid;
+            addBill(pid, QString::fromLatin1(types[k % 7]), u"D%1"_s.arg(pid), date);
+            for (int xh = 1; xh <= 3; ++xh) {
+                ++n;
+                addLine(pid, xh, QString::fromLatin1(codes[(k + 3 * xh + pid) % 8]), numbers[n % 9], 1,
+                        numbers[(n * 5) % 9], u"销售"_s, numbers[(n * 7) % 9]);
+            }
+        };
+        for (int m = 1; m <= 6; ++m) {
+            for (int k = 0; k < 7; ++k) {
+                document(d(m, 2 + 4 * k, u"10:00:00"_s), k);
+            }
+        }
+        // Entered late: dated before documents of a lower number.
+        for (int m = 1; m <= 6; ++m) {
+            for (int k = 0; k < 3; ++k) {
+                document(d(m, 3 + 8 * k, u"09:00:00"_s), k + m);
+            }
+        }
+        // One goods item with a single line.
+        ++pid;
+        addBill(pid, u"101"_s, u"D%1"_s.arg(pid), d(4, 20));
+        addLine(pid, 1, u"G5"_s, 2, 10, 20.5);
+
+        Transaction tx(conn());
+        keepPositionAt(tx, u"2026-03-01 00:00:00"_s);
+        keepPositionAt(tx, u"2026-05-01 00:00:00"_s);
+        tx.commit();
+    }
+
+    // Whether a goods row of this code (without letter case) passes the filter.
+    bool passes(const QString& spno, const CostReportFilter& f)
+    {
+        QString sql = u"select count(*) from goods where spno = :spno"_s;
+        Params params{{u":spno"_s, spno}};
+        if (!f.typeNo.isEmpty()) {
+            sql += u" and typeno = :t"_s;
+            params.emplace_back(u":t"_s, f.typeNo);
+        }
+        if (!f.brandNo.isEmpty()) {
+            sql += u" and brandno = :b"_s;
+            params.emplace_back(u":b"_s, f.brandNo);
+        }
+        return conn().scalar(sql, params).toInt() > 0;
+    }
+
+    // A value as text with every digit, so that equal texts mean equal bits.
+    static std::string exactly(const QVariant& v)
+    {
+        if (v.isNull()) {
+            return "null";
+        }
+        return v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17).toStdString()
+                                               : v.toString().toStdString();
+    }
+};
+
+// The report for a category, a brand or one goods item lists, in the same
+// order and to the bit, the rows the report for every goods lists for those
+// goods, whether the lines are read through their dates or through the goods.
+TEST_F(FilteredStockCostReportTest, FilteredRowsAreTheRowsOfThoseGoods)
+{
+    // The codes listed for March: the stock balance's rows, then the lines',
+    // each spelt as its first line where its spelling differs.
+    const struct {
+        QString typeNo;
+        QString brandNo;
+        QStringList march;
+    } filters[] = {
+        {u"0101"_s, {}, {u"G1"_s, u"G6"_s, u"g1"_s, u"g6"_s}},
+        {{}, u"B2"_s, {u"g2"_s, u"G5"_s, u"G6"_s, u"G2"_s, u"G4"_s, u"g6"_s}},
+        {u"A_01"_s, {}, {u"G5"_s}},  // one goods item
+        {u"0101"_s, u"B1"_s, {u"G1"_s, u"g1"_s}},
+        {u"0102"_s, u"B1"_s, {}},
+    };
+    const struct {
+        QDate sdt;
+        QDate edt;
+    } periods[] = {
+        {QDate(2026, 3, 1), QDate(2026, 3, 31)},    // from a kept position
+        {QDate(2026, 3, 12), QDate(2026, 4, 9)},    // from a kept position and the lines after it
+        {QDate(2026, 1, 15), QDate(2026, 2, 20)},   // before every kept position
+        {QDate(2026, 6, 1), QDate(2026, 6, 30)},    // a month after the newest position
+        {QDate(2025, 12, 1), QDate(2026, 12, 31)},  // every line
+    };
+    // How the lines were read, by the statements' text.
+    int periodDates = 0;
+    int periodGoods = 0;
+    int beforeDates = 0;
+    int beforeGoods = 0;
+    for (const auto& p : periods) {
+        const QDateTime sdt(p.sdt, QTime(0, 0, 0));
+        const QDateTime edt(p.edt, QTime(23, 59, 59));
+        RecordSet all;
+        buildKcSumCb(conn(), all, {sdt, edt, {}, {}});
+        for (const auto& c : filters) {
+            SCOPED_TRACE(p.sdt.toString(u"yyyy-MM-dd"_s).toStdString() + " " + c.typeNo.toStdString() + "/" +
+                         c.brandNo.toStdString());
+            const CostReportFilter f{sdt, edt, c.typeNo, c.brandNo};
+            RecordSet filtered;
+            conn().setExecHook([&](const QString& sql) {
+                if (sql.contains(u"min(d.pid*1048576+d.xh)"_s)) {
+                    ++(sql.contains(u"d.spno in (select g.spno"_s) ? periodDates : periodGoods);
+                } else if (sql.contains(u"exact_sum(sl,ksl)"_s)) {
+                    ++(sql.contains(u"in (select g.spno"_s) ? beforeDates : beforeGoods);
+                }
+            });
+            buildKcSumCb(conn(), filtered, f);
+            conn().setExecHook({});
+
+            std::vector<int> expected;
+            for (int r = 0; r < all.recordCount(); ++r) {
+                if (passes(all.valueAt(r, u"spno"_s).toString(), f)) {
+                    expected.push_back(r);
+                }
+            }
+            if (p.sdt == QDate(2026, 3, 1)) {
+                QStringList codes;
+                for (int r = 0; r < filtered.recordCount(); ++r) {
+                    codes << filtered.valueAt(r, u"spno"_s).toString();
+                }
+                EXPECT_EQ(codes, c.march);
+            }
+            ASSERT_EQ(filtered.recordCount(), static_cast<int>(expected.size()));
+            for (int r = 0; r < filtered.recordCount(); ++r) {
+                for (const QString& field : filtered.fieldNames()) {
+                    EXPECT_EQ(exactly(filtered.valueAt(r, field)), exactly(all.valueAt(expected[r], field)))
+                        << all.valueAt(expected[r], u"spno"_s).toString().toStdString() << " "
+                        << field.toStdString();
+                }
+            }
+        }
+    }
+    // Both ways were taken, for the lines before the period and in it.
+    EXPECT_GT(periodDates, 0);
+    EXPECT_GT(periodGoods, 0);
+    EXPECT_GT(beforeDates, 0);
+    EXPECT_GT(beforeGoods, 0);
 }
 
 TEST_F(CostReportsTest, EmptyDatabaseGivesNoRows)
