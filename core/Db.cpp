@@ -567,10 +567,7 @@ void Connection::close()
 {
     // Lists still being read take their rows from the file they began on; one
     // that fails keeps its failure and says so when its rows are needed.
-    try {
-        finishOpenReads();
-    } catch (const DbError&) {
-    }
+    finishOpenReads();
     // The engine keeps a file open while any statement of it lives: every
     // prepared one goes first, held or not.
     m_statements->detach();
@@ -623,7 +620,6 @@ QVariant Connection::scalar(const QString& sql, const Params& params)
 
 void Connection::finishOpenReads()
 {
-    std::exception_ptr first;
     while (!m_openReads.empty()) {
         RowReader* r = m_openReads.back();
         m_openReads.pop_back();
@@ -633,13 +629,10 @@ void Connection::finishOpenReads()
         try {
             finish();
         } catch (const DbError&) {
-            if (!first) {
-                first = std::current_exception();
-            }
+            // The read's own failure: its list keeps it and says so when its
+            // rows are next needed. Its statement is let go all the same, so
+            // what the connection was about to do goes on.
         }
-    }
-    if (first) {
-        std::rethrow_exception(first);
     }
 }
 

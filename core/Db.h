@@ -58,7 +58,10 @@ public:
     // end. Runs before a transaction begins, a statement writes, the handle is
     // handed out or the connection closes: an open read holds the file's state
     // of when it began, on which no write can be made and which a copy would
-    // take for the newest. Every read is finished; the first failure is thrown.
+    // take for the newest. Every read is finished. A read that fails keeps its
+    // failure to itself (its list says so when next used) and lets go of its
+    // statement: it never stops the write, the copy or the close it stood
+    // before, which have nothing to do with that list.
     void finishOpenReads();
 
     // Test seam: runs before every statement; throwing from it simulates a failure
@@ -205,8 +208,9 @@ public:
     // Leaves the read open between steps, its rows read later on the one state
     // of the file it began on. Before anything the open read would stand in the
     // way of (Connection::finishOpenReads), the connection calls `finish` once,
-    // which reads the rest and lets the reader go; a reader that goes first
-    // just leaves.
+    // which reads the rest and lets the reader go, also when the rest fails to
+    // read: that failure is the reader's owner's to keep, the connection goes
+    // on without it. A reader that goes first just leaves.
     void keepOpen(std::function<void()> finish);
 
 private:

@@ -72,7 +72,9 @@ public:
     // stays open between pages only while the program is busy elsewhere: the
     // rest is read in short steps whenever the program is idle, and at once
     // before this connection begins a transaction, writes, hands out its
-    // handle or closes. Opened inside a transaction, the list is read whole.
+    // handle or closes; a failure of that read stays with the list (fetchAll
+    // throws it) and does not stop the save or the copy that came first.
+    // Opened inside a transaction, the list is read whole.
     // 0 (default): open() reads every row.
     void setFetchOnDemand(int pageRows) { m_pageRows = qMax(0, pageRows); }
     int fetchOnDemand() const { return m_pageRows; }

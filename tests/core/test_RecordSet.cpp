@@ -1,3 +1,4 @@
+#include "core/RawStatement.h"
 #include "core/RecordSet.h"
 
 #include "support/Fixtures.h"
@@ -763,6 +764,102 @@ TEST_F(ListWhileOthersWriteTest, AReadThatFailsSaysSoUntilOpenedAgain)
         rs.open();
         EXPECT_EQ(rs.recordCount(), 300);
         EXPECT_TRUE(rs.allFetched());
+    }
+}
+
+// A list whose read fails part way, with its rest still to read when the
+// connection next saves, writes, hands out its handle or closes: that read is
+// finished first and fails, and its failure stays with the list. What the
+// connection was doing goes on, on the newest state of the file (another
+// workstation saved meanwhile, so a statement of the old state left open
+// would make the save busy), and the list says it failed until opened again.
+TEST_F(ListWhileOthersWriteTest, AFailedReadStaysWithItsListAndTheSaveGoesOn)
+{
+    const QString path = conn().path();
+    const auto name = [this](const QString& spno) {
+        return other.scalar(QStringLiteral("select spname from goods where spno = :no"),
+                            {{QStringLiteral(":no"), spno}});
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool writes;  // G001 renamed 改
+    } cases[] = {
+        {"a save",
+         [&] {
+             Transaction tx(conn());
+             EXPECT_EQ(conn().exec(QStringLiteral("update goods set spname = '改' where spno = 'G001'")), 1);
+             tx.commit();
+         },
+         true},
+        {"a write of its own",
+         [&] {
+             EXPECT_EQ(conn().exec(QStringLiteral("update goods set spname = '改' where spno = 'G001'")), 1);
+         },
+         true},
+        {"a write of the month-end's own kind",
+         [&] {
+             RawStatement(conn(), QStringLiteral("update goods set spname = '改' where spno = 'G001'")).run();
+         },
+         true},
+        {"the handle handed out (backup)", [&] { nativeHandle(conn()); }, false},
+        {"the connection closed and opened again (restore)",
+         [&] {
+             conn().close();
+             conn().open(path);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        other.exec(QStringLiteral("update goods set spname = '' where spno = 'G001'"));
+        // A list that reads well, and one whose 150th row overflows.
+        RecordSet good(&conn());
+        openList(good);
+        RecordSet failing(&conn());
+        failing.setSql(
+            QStringLiteral("select spno, case when spno = 'G150' then abs(-9223372036854775808) end as x "
+                           "from goods order by spno"));
+        failing.setFetchOnDemand(100);
+        failing.open();
+        ASSERT_EQ(failing.loadedCount(), 100);
+        ASSERT_FALSE(failing.allFetched());
+        save({QStringLiteral("update goods set spname = '新' where spno = 'G300'")});
+
+        try {
+            c.act();
+        } catch (const DbError& e) {
+            ADD_FAILURE() << "refused: " << e.message().toStdString();
+        }
+        // Both reads were finished, the good one whole.
+        EXPECT_TRUE(good.allFetched());
+        EXPECT_EQ(good.loadedCount(), 300);
+        // The failing one kept its rows up to the failure and its failure.
+        EXPECT_EQ(failing.loadedCount(), 149);
+        EXPECT_FALSE(failing.allFetched());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                failing.recordCount();
+                ADD_FAILURE() << "the failed list counted its rows";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("integer overflow")))
+                    << e.message().toStdString();
+            }
+        }
+        EXPECT_THROW(failing.last(), DbError);
+        // The connection is free: a save of its own goes through at once.
+        {
+            Transaction tx(conn());
+            EXPECT_EQ(conn().exec(QStringLiteral("update goods set spname = '再' where spno = 'G002'")), 1);
+            tx.commit();
+        }
+        EXPECT_EQ(name(QStringLiteral("G002")).toString(), QStringLiteral("再"));
+        EXPECT_EQ(name(QStringLiteral("G001")).toString().toStdString(), c.writes ? "改" : "");
+        // Opened again, the list reads whole.
+        failing.setSql(QStringLiteral("select spno, spname from goods order by spno"));
+        failing.open();
+        EXPECT_EQ(failing.recordCount(), 300);
+        EXPECT_TRUE(failing.allFetched());
     }
 }
 
