@@ -22,17 +22,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Goods and batch codes compare as the schema declares them: ASCII letters
-// without regard to case, everything else exactly.
-QString foldCode(const QString& code)
+// A goods code's key, as the schema's collation compares codes (CodeTable.h).
+QByteArray foldCode(const QString& code)
 {
-    QString out = code;
-    for (QChar& c : out) {
-        if (c >= u'A' && c <= u'Z') {
-            c = QChar(c.unicode() + (u'a' - u'A'));
-        }
-    }
-    return out;
+    const QByteArray bytes = code.toUtf8();
+    std::string key;
+    foldCodeInto(key, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return QByteArray(key.data(), static_cast<qsizetype>(key.size()));
 }
 
 struct MonthLine {
@@ -208,9 +204,9 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
     // Every line of the month starts uncosted and unconsumed: the lines are
     // worked in memory from 0 and each is written once at the end.
     std::vector<MonthLine> lines = readMonthLines(conn, sdt, edt);
-    QHash<QString, FifoItem> items;
+    QHash<QByteArray, FifoItem> items;
     {
-        QSet<QString> codes;
+        QSet<QByteArray> codes;
         for (const MonthLine& l : lines) {
             if (!l.noCode) {
                 codes.insert(foldCode(l.spno));
@@ -220,7 +216,7 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
         RawStatement q(conn, u"select spno, cbsl, cbje from goods"_s);
         while (q.next()) {
             const QString spno = q.text(0);
-            const QString key = foldCode(spno);
+            const QByteArray key = foldCode(spno);
             if (!codes.contains(key)) {
                 continue;
             }

@@ -91,29 +91,42 @@ struct Spelling {
     bool groupsBefore(const Spelling& o) const { return cls != o.cls ? cls < o.cls : folded < o.folded; }
 };
 
-// False for a value that is neither null, text nor blob (the columns are
-// texts; such a value sends the work to the statement that handles all).
-bool readSpelling(const RawStatement& st, int col, Spelling& out)
+// The class of a code or type column (0 null, 1 text, 2 blob), or -1 for a
+// value only the grouping statement handles. The one place that decides which
+// values the passes here take: every text, its key made as the schema's
+// collation compares it (CodeTable.h), every blob and null; a number (the
+// columns are texts, so only another program stores one) sends the work to
+// the statement that handles all.
+int spellingClass(RawStatement::Type t)
 {
-    switch (st.type(col)) {
+    switch (t) {
     case RawStatement::Type::Null:
-        out = {};
-        return true;
+        return 0;
     case RawStatement::Type::Text:
-    case RawStatement::Type::Blob: {
-        out.cls = st.type(col) == RawStatement::Type::Text ? 1 : 2;
-        out.bytes = st.bytes(col);
-        if (out.cls == 1) {
-            foldCodeInto(out.folded, out.bytes.data(), out.bytes.size());
-        } else {
-            out.folded = out.bytes;
-        }
-        return true;
-    }
+        return 1;
+    case RawStatement::Type::Blob:
+        return 2;
     default:
-        return false;
+        return -1;
     }
 }
+
+// False for a value only the statement handles (spellingClass).
+bool readSpelling(const RawStatement& st, int col, Spelling& out)
+{
+    out.cls = spellingClass(st.type(col));
+    if (out.cls < 0) {
+        return false;
+    }
+    out.bytes = st.bytes(col);
+    if (out.cls == 1) {
+        foldCodeInto(out.folded, out.bytes.data(), out.bytes.size());
+    } else {
+        out.folded = out.bytes;
+    }
+    return true;
+}
+
 
 // Bound without a copy: the spelling stays as it is until the statement has run.
 void bindSpelling(RawStatement& st, int col, const Spelling& s)
@@ -525,32 +538,16 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
 }
 
 // A code's or a type's part of a group's key, as groupKey writes it, from the
-// bytes of a column: its class, length and bytes without letter case.
+// bytes of a column: its class, and its key's length and bytes.
 void appendGroupPart(std::string& out, int cls, std::string_view bytes)
 {
-    const auto n = static_cast<quint32>(bytes.size());
+    const auto n = static_cast<quint32>(cls == 1 ? foldedCodeSize(bytes.data(), bytes.size()) : bytes.size());
     out.push_back(static_cast<char>(cls));
     out.append(reinterpret_cast<const char*>(&n), sizeof n);
     if (cls == 1) {
         appendFoldedCode(out, bytes.data(), bytes.size());
     } else {
         out.append(bytes);
-    }
-}
-
-// The class of a code or type column (0 null, 1 text, 2 blob), or -1 for a
-// value only the grouping statement handles.
-int spellingClass(RawStatement::Type t)
-{
-    switch (t) {
-    case RawStatement::Type::Null:
-        return 0;
-    case RawStatement::Type::Text:
-        return 1;
-    case RawStatement::Type::Blob:
-        return 2;
-    default:
-        return -1;
     }
 }
 
