@@ -599,8 +599,10 @@ TEST_F(KeptPositionTest, EveryMethodKeepsTheMonthsStart)
 }
 
 // A database tool dropped or changed part of what keeps the positions current
-// and the documents were written meanwhile: when the program next connects,
-// every kept position goes and March costs what summing every line gives.
+// and the documents were written meanwhile, or the cutoffs are as an earlier
+// release kept them, recording nothing of their rows: when the program next
+// connects, every kept position goes and March costs what summing every line
+// gives.
 TEST_F(KeptPositionTest, PartOfTheAdditionsMissingAtConnectTakesEveryPositionAway)
 {
     int receipt = 0;
@@ -628,6 +630,12 @@ TEST_F(KeptPositionTest, PartOfTheAdditionsMissingAtConnectTakesEveryPositionAwa
          true,
          21.11},
         {"the kept rows dropped", {"drop table kjqyed"}, false, 10},
+        {"the cutoffs as kept before they recorded their rows",
+         {"create temp table k as select kid, keepdate from kjqyem", "drop table kjqyem",
+          "create table kjqyem (kid integer primary key, keepdate text not null unique)",
+          "insert into kjqyem select * from temp.k"},
+         false,
+         10},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -658,6 +666,58 @@ TEST_F(KeptPositionTest, PartOfTheAdditionsMissingAtConnectTakesEveryPositionAwa
         EXPECT_EQ(StockDocs(conn()).count(u"kjqyed"_s), 0);
         costNextMonth(2024, 3);
         EXPECT_DOUBLE_EQ(StockDocs(conn()).cbje(march), k.marchCost);
+    }
+}
+
+// A database tool deleted or changed kept rows, or made their table again
+// from its own statement, and left the cutoffs: every table and trigger is as
+// the program makes them, so the start-up keeps them. A cutoff whose rows do
+// not give what it recorded of them is not used, nor is any later one: the
+// stock cost report and February's month-end give what summing every line
+// gives, and the month-end keeps the cutoff afresh.
+TEST_F(KeptPositionTest, ACutoffWhoseRowsAreNotAsRecordedIsNotUsed)
+{
+    int sale = 0;
+    both([&](Connection& c) {
+        SetParam(c, u"CBTYPE"_s, u"0"_s);
+        const StockDocs docs(c);
+        docs.goods(u"A"_s);
+        docs.goods(u"B"_s);
+        docs.doc(u"101"_s, u"2024-01-05"_s, {{u"A"_s, 10, 100}, {u"B"_s, 4, 10}});
+        docs.doc(u"203"_s, u"2024-01-20"_s, {{u"B"_s, 1, 3}});
+        sale = docs.doc(u"203"_s, u"2024-02-10"_s, {{u"A"_s, 1, 15}});
+    });
+    const QString made = conn().scalar(u"select sql from sqlite_master where name = 'kjqyed'"_s).toString();
+    const struct {
+        const char* name;
+        QStringList tool;  // run on the file outside the program
+    } cases[] = {
+        {"every row deleted", {u"delete from kjqyed"_s}},
+        {"a row deleted", {u"delete from kjqyed where spno = 'A'"_s}},
+        {"a row changed", {u"update kjqyed set sl = je where spno = 'A'"_s}},
+        {"the table made again", {u"drop table kjqyed"_s, made}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        both([](Connection& c) { c.exec(u"delete from kjq"_s); });
+        costNextMonth(2024, 1);
+        ASSERT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01");
+        {
+            Connection tool;
+            tool.open(conn().path());
+            for (const QString& sql : k.tool) {
+                tool.exec(sql);
+            }
+        }
+        // The program starts.
+        ASSERT_TRUE(dm->ConnectDatabase(conn().path()));
+        ASSERT_TRUE(DbSetup::hasSchemaAdditions(conn()));
+        EXPECT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01");
+        sameStockCostReport(QDate(2024, 2, 1), QDate(2024, 2, 29));
+        sameStockCostReport(QDate(2024, 2, 11), QDate(2024, 2, 29));
+        costNextMonth(2024, 2);
+        EXPECT_DOUBLE_EQ(StockDocs(conn()).cbje(sale), 10);
+        EXPECT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01,2024-03-01");
     }
 }
 
