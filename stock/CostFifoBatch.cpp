@@ -431,10 +431,11 @@ void calcByBatch(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDat
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
 
-    // Each goods row once: its stock balance's opening, 0 without one.
+    // Each goods row once: its stock balance's opening, 0 without one, added
+    // as every other sum of the month-end and the reports is.
     conn.exec(
-        u"update goods set (cbsl, cbje) = (select coalesce(sum(coalesce(qcsl, 0)), 0), "
-        "coalesce(sum(coalesce(qcje, 0)), 0) from bala b where b.spno = goods.spno)"_s);
+        u"update goods set (cbsl, cbje) = (select coalesce(exact_sum(coalesce(qcsl, 0)), 0), "
+        "coalesce(exact_sum(coalesce(qcje, 0)), 0) from bala b where b.spno = goods.spno)"_s);
 
     // The position at the month's start is kept as by the other methods, and
     // the month's lines are read once for the costs and for the position
