@@ -16,7 +16,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,14 +29,6 @@ inline char foldCodeByte(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The length of a code's key (appendFoldedCode): its own, or, when it holds a
-// zero byte, its bytes through the first one and eight bytes of its length.
-inline size_t foldedCodeSize(const char* bytes, size_t n)
-{
-    const void* zero = n > 0 ? std::memchr(bytes, 0, n) : nullptr;
-    return zero == nullptr ? n : static_cast<size_t>(static_cast<const char*>(zero) - bytes) + 1 + 8;
-}
-
 // The code's key added to `out`: its bytes folded as above; for a code holding
 // a zero byte, only those through the first zero byte, then its length in eight
 // bytes, the highest first, so that such codes that agree through it order by
@@ -45,16 +36,17 @@ inline size_t foldedCodeSize(const char* bytes, size_t n)
 inline void appendFoldedCode(std::string& out, const char* bytes, size_t n)
 {
     const size_t from = out.size();
-    const void* zero = n > 0 ? std::memchr(bytes, 0, n) : nullptr;
-    const size_t kept = zero == nullptr ? n : static_cast<size_t>(static_cast<const char*>(zero) - bytes) + 1;
-    out.append(bytes, kept);
-    for (size_t i = from; i < out.size(); ++i) {
-        out[i] = foldCodeByte(out[i]);
-    }
-    if (zero != nullptr) {
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            out.push_back(static_cast<char>((static_cast<quint64>(n) >> shift) & 0xff));
+    out.append(bytes, n);
+    char* key = out.data() + from;
+    for (size_t i = 0; i < n; ++i) {
+        if (key[i] == 0) {
+            out.resize(from + i + 1);
+            for (int shift = 56; shift >= 0; shift -= 8) {
+                out.push_back(static_cast<char>((static_cast<quint64>(n) >> shift) & 0xff));
+            }
+            return;
         }
+        key[i] = foldCodeByte(key[i]);
     }
 }
 

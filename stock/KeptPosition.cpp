@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -644,14 +645,16 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
 // bytes of a column: its class, and its key's length and bytes.
 void appendGroupPart(std::string& out, int cls, std::string_view bytes)
 {
-    const auto n = static_cast<quint32>(cls == 1 ? foldedCodeSize(bytes.data(), bytes.size()) : bytes.size());
     out.push_back(static_cast<char>(cls));
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    const size_t at = out.size();
+    out.append(sizeof(quint32), '\0');
     if (cls == 1) {
         appendFoldedCode(out, bytes.data(), bytes.size());
     } else {
         out.append(bytes);
     }
+    const auto n = static_cast<quint32>(out.size() - at - sizeof(quint32));
+    std::memcpy(out.data() + at, &n, sizeof n);
 }
 
 // The rows kept at one position (`base`, none for the position before the
