@@ -1,13 +1,21 @@
 #pragma once
 
-// Values looked up by a code as the schema compares codes (collate nocase:
-// ASCII letters without regard to case, every other byte as it is), for the
-// passes that meet hundreds of thousands of lines naming their codes in no
-// order: each lookup lands anywhere in memory, so the table keeps it to one
+// Values looked up by a code as the schema compares codes (collate nocase),
+// for the passes that meet hundreds of thousands of lines naming their codes in
+// no order: each lookup lands anywhere in memory, so the table keeps it to one
 // probe of a compact array and one visit of the entry (key and value together).
+//
+// The key of a code is made here, in one place, for every pass that stands in
+// for a statement grouping, joining or ordering codes: two codes give equal
+// keys exactly when the collation finds them equal, and keys ordered by their
+// bytes are in the collation's order. The collation compares ASCII letters
+// without regard to case and every other byte as it is, byte by byte, but no
+// further than a zero byte met in both texts, and then by their lengths ("a\0x"
+// and "A\0y" are one code, "a\0xx" another, after them).
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,21 +29,50 @@ inline char foldCodeByte(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The code's bytes folded as above, added to `out`.
+// The code's key added to `out`: its bytes folded as above; for a code holding
+// a zero byte, only those through the first zero byte, then its length in eight
+// bytes, the highest first, so that such codes that agree through it order by
+// their lengths.
 inline void appendFoldedCode(std::string& out, const char* bytes, size_t n)
 {
     const size_t from = out.size();
     out.append(bytes, n);
-    for (size_t i = from; i < out.size(); ++i) {
-        out[i] = foldCodeByte(out[i]);
+    char* key = out.data() + from;
+    for (size_t i = 0; i < n; ++i) {
+        if (key[i] == 0) {
+            out.resize(from + i + 1);
+            for (int shift = 56; shift >= 0; shift -= 8) {
+                out.push_back(static_cast<char>((static_cast<quint64>(n) >> shift) & 0xff));
+            }
+            return;
+        }
+        key[i] = foldCodeByte(key[i]);
     }
 }
 
-// The code's bytes folded as above, into `out`.
+// The code's key, into `out`.
 inline void foldCodeInto(std::string& out, const char* bytes, size_t n)
 {
     out.clear();
     appendFoldedCode(out, bytes, n);
+}
+
+// Two codes compared as the collation compares them: below, at or above 0 as
+// the first orders before, with or after the second.
+inline int compareCodes(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(foldCodeByte(a[i]));
+        const auto y = static_cast<unsigned char>(foldCodeByte(b[i]));
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+        if (x == 0) {
+            break;  // a zero byte in both: no further
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 template <typename Value>

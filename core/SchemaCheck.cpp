@@ -48,6 +48,7 @@ const EarlierForm kEarlierForms[] = {
     {"index", "ix_djd3_spno", nullptr},
     {"index", "ix_djm_member_type", nullptr},
     {"index", "ix_djm_member_type", "create index ix_djm_member_type on djm (membercode, djtype)"},
+    {"table", "kjqyem", "create table kjqyem (kid integer primary key, keepdate text not null unique)"},
 };
 
 [[noreturn]] void fail(int rc, const QString& what)

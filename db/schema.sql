@@ -499,10 +499,17 @@ create trigger goods_fts_au after update of spno, spname, spmodal, barcode, hlpc
 -- kjqyem row exists: the triggers below delete every cutoff after the date of any line or master
 -- that is inserted, changed or deleted, before the change is made, so the sums of a cutoff that
 -- still exists are those of the lines as they are. kjqyed rows whose cutoff is gone are left for
--- the next month-end to clear.
+-- the next month-end to clear. A cutoff records what it holds when its rows are written: their
+-- number (nrows) and the exact sums of their sl, je and cbje (exact_acc blobs). Rows that do not
+-- give that record (deleted, changed, or their table made again by a database tool) are not used:
+-- the cutoff goes with every later one and is summed afresh.
 create table kjqyem (
     kid      integer primary key,
-    keepdate text not null unique
+    keepdate text not null unique,
+    nrows    integer,
+    sl       blob,
+    je       blob,
+    cbje     blob
 );
 
 -- Rows of one cutoff lie together (kid, then their number n), so a cutoff is read and dropped as

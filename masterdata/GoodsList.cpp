@@ -40,34 +40,22 @@ unsigned char folded(char c)
     return static_cast<unsigned char>(foldCodeByte(c));
 }
 
-// Texts as such a column orders them: byte by byte, folded, a text before a
-// longer one that starts with it.
-int compareNoCase(const std::string& a, const std::string& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int x = folded(a[i]);
-        const int y = folded(b[i]);
-        if (x != y) {
-            return x - y;
-        }
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 // Eight bytes of a text from `from`, folded, as a number that orders as they
-// do (zeros after a shorter text, which comes first).
+// do (zeros after a shorter text, which comes first, and after a zero byte,
+// beyond which the collation compares two texts only by their lengths).
 quint64 head(const std::string& text, size_t from = 0)
 {
+    const size_t zero = text.find('\0');
+    const size_t end = zero == std::string::npos ? text.size() : zero;
     quint64 h = 0;
     for (size_t i = from; i < from + 8; ++i) {
-        h = (h << 8) | (i < text.size() ? folded(text[i]) : 0u);
+        h = (h << 8) | (i < end ? folded(text[i]) : 0u);
     }
     return h;
 }
 
 // Whether the first `bytes` bytes of texts, zeros after the shorter, order
-// them as compareNoCase does and tell equal ones: the text fits and holds no
+// them as the collation does and tell equal ones: the text fits and holds no
 // zero byte of its own.
 bool fitsIn(const std::string& text, size_t bytes)
 {
@@ -234,7 +222,8 @@ int GoodsList::UpdateStyleFlags()
         }
         // "order by spmodal,spno" as the database sorts them: a missing style
         // first, texts compared as their columns' collation does (A-Z as a-z,
-        // byte by byte, a text before any longer one that starts with it). The
+        // byte by byte, a text before any longer one that starts with it, no
+        // further than a zero byte met in both, then by length). The
         // first bytes of each, folded, decide at once, and wholly when the
         // texts fit in them (a style of up to seven bytes, the eighth's lowest
         // bit left free so a missing style sorts before every text; a code of
@@ -259,7 +248,7 @@ int GoodsList::UpdateStyleFlags()
                 if (x.noStyle != y.noStyle) {
                     return x.noStyle;
                 }
-                const int byStyle = compareNoCase(x.style, y.style);
+                const int byStyle = compareCodes(x.style, y.style);
                 if (byStyle != 0) {
                     return byStyle < 0;
                 }
@@ -270,7 +259,7 @@ int GoodsList::UpdateStyleFlags()
             if (a.spno[1] != b.spno[1]) {
                 return a.spno[1] < b.spno[1];
             }
-            return !(a.spnoFits && b.spnoFits) && compareNoCase(rows[a.row].spno, rows[b.row].spno) < 0;
+            return !(a.spnoFits && b.spnoFits) && compareCodes(rows[a.row].spno, rows[b.row].spno) < 0;
         });
         int fontflag = 0;
         for (size_t k = 0; k < keys.size(); ++k) {

@@ -22,17 +22,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Goods and batch codes compare as the schema declares them: ASCII letters
-// without regard to case, everything else exactly.
-QString foldCode(const QString& code)
+// A goods code's key, from its bytes as stored, as the schema's collation
+// compares codes (CodeTable.h).
+QByteArray codeKey(std::string_view bytes)
 {
-    QString out = code;
-    for (QChar& c : out) {
-        if (c >= u'A' && c <= u'Z') {
-            c = QChar(c.unicode() + (u'a' - u'A'));
-        }
-    }
-    return out;
+    std::string key;
+    foldCodeInto(key, bytes.data(), bytes.size());
+    return QByteArray(key.data(), static_cast<qsizetype>(key.size()));
 }
 
 struct MonthLine {
@@ -42,6 +38,7 @@ struct MonthLine {
     QString djtype;
     QString djdate;
     QString spno;
+    QByteArray key;       // the code's key (codeKey)
     bool noCode = false;  // a Null code: it matches no goods row and no other line
     double sl = 0;
     double je = 0;
@@ -71,6 +68,9 @@ std::vector<MonthLine> readMonthLines(Connection& conn, const QDate& sdt, const 
         l.djdate = q.text(3);
         l.spno = q.text(4);
         l.noCode = q.type(4) == RawStatement::Type::Null;
+        if (!l.noCode) {
+            l.key = codeKey(q.bytes(4));
+        }
         l.sl = q.number(5);
         l.je = q.number(6);
         l.inprice = q.number(7);
@@ -208,24 +208,23 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
     // Every line of the month starts uncosted and unconsumed: the lines are
     // worked in memory from 0 and each is written once at the end.
     std::vector<MonthLine> lines = readMonthLines(conn, sdt, edt);
-    QHash<QString, FifoItem> items;
+    QHash<QByteArray, FifoItem> items;
     {
-        QSet<QString> codes;
+        QSet<QByteArray> codes;
         for (const MonthLine& l : lines) {
             if (!l.noCode) {
-                codes.insert(foldCode(l.spno));
+                codes.insert(l.key);
             }
         }
         // The goods of the month's codes, from one read of the goods in their order.
         RawStatement q(conn, u"select spno, cbsl, cbje from goods"_s);
         while (q.next()) {
-            const QString spno = q.text(0);
-            const QString key = foldCode(spno);
+            const QByteArray key = codeKey(q.bytes(0));
             if (!codes.contains(key)) {
                 continue;
             }
             FifoItem& it = items[key];
-            it.spno = spno;
+            it.spno = q.text(0);
             it.hasGoods = true;
             it.openSl = it.layerSl = it.closeSl = q.number(1);
             it.openJe = it.layerJe = it.closeJe = q.number(2);
@@ -235,7 +234,7 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
         if (!isReceiptType(l.djtype) || l.noCode) {
             continue;
         }
-        FifoItem& it = items[foldCode(l.spno)];
+        FifoItem& it = items[l.key];
         it.receipts.push_back(&l);
         if (l.sl > 0.001 && (it.latestReceipt == nullptr || laterReceipt(l, *it.latestReceipt))) {
             it.latestReceipt = &l;
@@ -247,12 +246,12 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
     FifoItem none;
     for (MonthLine& l : lines) {
         if (isIssueType(l.djtype) && l.sl > 0.001) {
-            costIssue(l.noCode ? none : items[foldCode(l.spno)], l);
+            costIssue(l.noCode ? none : items[l.key], l);
         }
     }
     for (MonthLine& l : lines) {
         if (isIssueType(l.djtype) && l.sl < -0.001) {
-            costReturn(l.noCode ? none : items[foldCode(l.spno)], l);
+            costReturn(l.noCode ? none : items[l.key], l);
         }
     }
 
@@ -260,7 +259,7 @@ void calcFifo(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDate& 
     for (const MonthLine& l : lines) {
         FifoItem* it = nullptr;
         if (!l.noCode && (isReceiptType(l.djtype) || l.djtype == u"501"_s || isIssueType(l.djtype))) {
-            it = &items[foldCode(l.spno)];
+            it = &items[l.key];
         }
         if (it == nullptr) {
             continue;
@@ -435,10 +434,11 @@ void calcByBatch(Transaction& tx, KeptMonth& month, const QDate& sdt, const QDat
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
 
-    // Each goods row once: its stock balance's opening, 0 without one.
+    // Each goods row once: its stock balance's opening, 0 without one, added
+    // as every other sum of the month-end and the reports is.
     conn.exec(
-        u"update goods set (cbsl, cbje) = (select coalesce(sum(coalesce(qcsl, 0)), 0), "
-        "coalesce(sum(coalesce(qcje, 0)), 0) from bala b where b.spno = goods.spno)"_s);
+        u"update goods set (cbsl, cbje) = (select coalesce(exact_sum(coalesce(qcsl, 0)), 0), "
+        "coalesce(exact_sum(coalesce(qcje, 0)), 0) from bala b where b.spno = goods.spno)"_s);
 
     // The position at the month's start is kept as by the other methods, and
     // the month's lines are read once for the costs and for the position

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,22 +67,6 @@ Params linesBeforeParams(const KeptPosition& from, const QString& cutoff)
     return {{u":kid"_s, from.kid}, {u":from"_s, from.keepdate}, {u":cutoff"_s, cutoff}};
 }
 
-KeptPosition keptPositionAtOrBefore(Connection& conn, const QString& at)
-{
-    if (!DbSetup::hasSchemaAdditions(conn)) {
-        return {};
-    }
-    Query q(conn);
-    q.exec(u"select kid, keepdate from kjqyem where keepdate <= :at order by keepdate desc limit 1"_s,
-           {{u":at"_s, at}});
-    KeptPosition p;
-    if (q.next()) {
-        p = {q.integer(u"kid"_s), q.str(u"keepdate"_s)};
-    }
-    q.close();
-    return p;
-}
-
 namespace {
 
 // A code or document type as SQL groups and orders it without letter case:
@@ -95,28 +81,40 @@ struct Spelling {
     bool groupsBefore(const Spelling& o) const { return cls != o.cls ? cls < o.cls : folded < o.folded; }
 };
 
-// False for a value that is neither null, text nor blob (the columns are
-// texts; such a value sends the work to the statement that handles all).
+// The class of a code or type column (0 null, 1 text, 2 blob), or -1 for a
+// value only the grouping statement handles. The one place that decides which
+// values the passes here take: every text, its key made as the schema's
+// collation compares it (CodeTable.h), every blob and null; a number (the
+// columns are texts, so only another program stores one) sends the work to
+// the statement that handles all.
+int spellingClass(RawStatement::Type t)
+{
+    switch (t) {
+    case RawStatement::Type::Null:
+        return 0;
+    case RawStatement::Type::Text:
+        return 1;
+    case RawStatement::Type::Blob:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// False for a value only the statement handles (spellingClass).
 bool readSpelling(const RawStatement& st, int col, Spelling& out)
 {
-    switch (st.type(col)) {
-    case RawStatement::Type::Null:
-        out = {};
-        return true;
-    case RawStatement::Type::Text:
-    case RawStatement::Type::Blob: {
-        out.cls = st.type(col) == RawStatement::Type::Text ? 1 : 2;
-        out.bytes = st.bytes(col);
-        if (out.cls == 1) {
-            foldCodeInto(out.folded, out.bytes.data(), out.bytes.size());
-        } else {
-            out.folded = out.bytes;
-        }
-        return true;
-    }
-    default:
+    out.cls = spellingClass(st.type(col));
+    if (out.cls < 0) {
         return false;
     }
+    out.bytes = st.bytes(col);
+    if (out.cls == 1) {
+        foldCodeInto(out.folded, out.bytes.data(), out.bytes.size());
+    } else {
+        out.folded = out.bytes;
+    }
+    return true;
 }
 
 // Bound without a copy: the spelling stays as it is until the statement has run.
@@ -163,25 +161,15 @@ struct KeptRow {
     }
 };
 
-bool readKeptRow(const RawStatement& st, KeptRow& r)
+// A kept row's code, type and place, from the columns from `first` on; false
+// when they hold what only the grouping statement handles.
+bool readKeptRowKey(const RawStatement& st, KeptRow& r, int first)
 {
-    if (!readSpelling(st, 0, r.spno) || !readSpelling(st, 1, r.djtype) ||
-        st.type(2) != RawStatement::Type::Integer) {
+    if (!readSpelling(st, first, r.spno) || !readSpelling(st, first + 1, r.djtype) ||
+        st.type(first + 2) != RawStatement::Type::Integer) {
         return false;
     }
-    r.fkey = st.int64(2);
-    r.sums.clear();
-    for (int k = 0; k < 3; ++k) {
-        if (st.type(3 + k) != RawStatement::Type::Blob) {
-            return false;
-        }
-        const std::string_view blob = st.bytes(3 + k);
-        if (!ExactSum::isBlob(blob.data(), static_cast<int>(blob.size()))) {
-            return false;
-        }
-        r.sums.append(blob);
-        r.ends[k] = static_cast<int>(r.sums.size());
-    }
+    r.fkey = st.int64(first + 2);
     return true;
 }
 
@@ -193,28 +181,151 @@ bool groupsBefore(const Spelling& spnoA, const Spelling& typeA, const Spelling& 
     return typeA.groupsBefore(typeB);
 }
 
-// The rows kept at `kid`, in their order, which is the order of their groups;
-// false when a row is not as this program writes them (then the grouping
-// statement does the work).
-bool readKeptRows(Connection& conn, qint64 kid, std::vector<KeptRow>& rows)
-{
-    rows.clear();
-    rows.reserve(static_cast<size_t>(
-        conn.scalar(u"select count(*) from kjqyed where kid = :kid"_s, {{u":kid"_s, kid}}).toLongLong()));
-    RawStatement kept(conn, u"select spno, djtype, fkey, sl, je, cbje from kjqyed where kid = ?1 order by n"_s);
-    kept.bind(1, kid);
-    while (kept.next()) {
-        KeptRow row;
-        if (!readKeptRow(kept, row)) {
-            return false;
+// A cutoff as kjqyem holds it, with what it recorded of its rows when they
+// were written: their number and the exact sums of their sl, je and cbje
+// (blobs of exact_acc). Rows a database tool deleted, changed or lost with
+// their table no longer give that record.
+struct Cutoff {
+    KeptPosition at;
+    bool recorded = false;  // a record as this program writes one
+    qint64 rows = 0;
+    QByteArray sums[3];
+};
+
+// What rows give of a cutoff's record, added up as they are read or written.
+struct RowsRecord {
+    qint64 rows = 0;
+    ExactSum sums[3];
+    bool sumsRead = true;  // every sum a kept sum
+
+    // Adds a row's three sums; false for one that is no kept sum.
+    bool add(const std::string_view (&rowSums)[3])
+    {
+        ++rows;
+        for (int c = 0; c < 3; ++c) {
+            if (!sums[c].addBlob(rowSums[c].data(), static_cast<int>(rowSums[c].size()))) {
+                sumsRead = false;
+            }
         }
-        // Each kept row is a group of its own, in group order.
-        if (!rows.empty() && !groupsBefore(rows.back().spno, rows.back().djtype, row.spno, row.djtype)) {
-            return false;
-        }
-        rows.push_back(std::move(row));
+        return sumsRead;
     }
-    return true;
+
+    bool matches(const Cutoff& c) const
+    {
+        if (!sumsRead || !c.recorded || rows != c.rows) {
+            return false;
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (sums[k].toBlob() != c.sums[k]) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// The newest cutoff at or before `at` and, when `before` is given, before it;
+// an empty one when there is none.
+Cutoff newestCutoff(Connection& conn, const QString& at, const QString& before = QString())
+{
+    RawStatement q(conn,
+                   u"select kid, keepdate, nrows, sl, je, cbje from kjqyem "
+                   "where keepdate <= ?1 and (?2 is null or keepdate < ?2) order by keepdate desc limit 1"_s);
+    q.bind(1, at).bind(2, before);
+    Cutoff c;
+    if (!q.next()) {
+        return c;
+    }
+    c.at = {q.int64(0), q.text(1)};
+    c.recorded = q.type(2) == RawStatement::Type::Integer;
+    c.rows = c.recorded ? q.int64(2) : 0;
+    for (int k = 0; k < 3; ++k) {
+        const std::string_view blob = q.bytes(3 + k);
+        c.recorded = c.recorded && q.type(3 + k) == RawStatement::Type::Blob;
+        c.sums[k] = QByteArray(blob.data(), static_cast<qsizetype>(blob.size()));
+    }
+    return c;
+}
+
+// Writes what the rows of a cutoff give as its record; the cutoff with it.
+Cutoff writeRecord(Connection& conn, const KeptPosition& at, const RowsRecord& record)
+{
+    Cutoff c{at, record.sumsRead, record.rows, {}};
+    Params params{{u":kid"_s, at.kid}, {u":n"_s, record.rows}};
+    const char* const names[] = {":sl", ":je", ":cbje"};
+    for (int k = 0; k < 3; ++k) {
+        c.sums[k] = record.sumsRead ? record.sums[k].toBlob() : QByteArray();
+        const QVariant sum =
+            record.sumsRead ? QVariant(c.sums[k]) : QVariant(QMetaType(QMetaType::QByteArray));
+        params.emplace_back(QString::fromLatin1(names[k]), sum);
+    }
+    conn.exec(u"update kjqyem set nrows = :n, sl = :sl, je = :je, cbje = :cbje where kid = :kid"_s, params);
+    return c;
+}
+
+// What reading a cutoff's rows finds: they do not give its record; they give
+// it (and were read, when asked for); they give it but hold what only the
+// grouping statement handles, so they were not read.
+enum class KeptRead { NotAsRecorded, Taken, StatementOnly };
+
+// The rows kept at a cutoff, checked against its record and, when `rows` is
+// given, read into it in their order, which is the order of their groups.
+KeptRead readKeptRows(Connection& conn, const Cutoff& at, std::vector<KeptRow>* rows)
+{
+    if (!at.recorded) {
+        return KeptRead::NotAsRecorded;
+    }
+    bool taken = rows != nullptr;
+    if (taken) {
+        rows->clear();
+        // As many as recorded, unless the record is beyond any shop.
+        rows->reserve(static_cast<size_t>(std::clamp<qint64>(at.rows, 0, qint64{1} << 20)));
+    }
+    RawStatement kept(
+        conn, taken ? u"select sl, je, cbje, spno, djtype, fkey from kjqyed where kid = ?1 order by n"_s
+                    : u"select sl, je, cbje from kjqyed where kid = ?1"_s);
+    kept.bind(1, at.at.kid);
+    RowsRecord seen;
+    while (kept.next()) {
+        std::string_view sums[3];
+        for (int k = 0; k < 3; ++k) {
+            if (kept.type(k) != RawStatement::Type::Blob) {
+                return KeptRead::NotAsRecorded;
+            }
+            sums[k] = kept.bytes(k);
+        }
+        if (!seen.add(sums) || seen.rows > at.rows) {
+            return KeptRead::NotAsRecorded;
+        }
+        if (!taken) {
+            continue;
+        }
+        KeptRow row;
+        // Each kept row is a group of its own, in group order.
+        if (!readKeptRowKey(kept, row, 3) ||
+            (!rows->empty() && !groupsBefore(rows->back().spno, rows->back().djtype, row.spno, row.djtype))) {
+            taken = false;
+            rows->clear();
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            row.sums.append(sums[k]);
+            row.ends[k] = static_cast<int>(row.sums.size());
+        }
+        rows->push_back(std::move(row));
+    }
+    if (!seen.matches(at)) {
+        return KeptRead::NotAsRecorded;
+    }
+    return taken || rows == nullptr ? KeptRead::Taken : KeptRead::StatementOnly;
+}
+
+// Drops the cutoff at `keepdate` and every later one, with their rows.
+void dropCutoffsFrom(Connection& conn, const QString& keepdate)
+{
+    const Params from{{u":d"_s, keepdate}};
+    conn.exec(u"delete from kjqyed where kid in (select kid from kjqyem where keepdate >= :d)"_s, from);
+    conn.exec(u"delete from kjqyem where keepdate >= :d"_s, from);
 }
 
 // A code as SQL groups it, as one key of a code table: its class and its
@@ -337,6 +448,8 @@ public:
             m_waiting = 0;
         }
     }
+    // What the rows written give as their cutoff's record.
+    const RowsRecord& record() const { return m_record; }
 
 private:
     static constexpr int kRowsAtOnce = 64;
@@ -368,6 +481,7 @@ private:
             for (int c = 0; c < 3; ++c) {
                 ins.bindBlobInPlace(at + 4 + c, p.sums[c]);
             }
+            m_record.add(p.sums);
         }
         ins.run();
     }
@@ -378,6 +492,7 @@ private:
     std::vector<Row> m_rows;
     int m_waiting = 0;
     RawStatement m_many;
+    RowsRecord m_record;
 };
 
 // The rows kept at one position plus `lines` (every line dated from its
@@ -385,9 +500,10 @@ private:
 // group (a kept row's, or a group no row had yet), the groups written in the
 // order SQL groups them, which is the kept rows' order. It gives the rows the
 // grouping statement gives, and returns false when it meets what only that
-// statement handles; the caller then clears what was written.
+// statement handles; the caller then clears what was written. `record` is
+// what the rows written give as their cutoff's record.
 bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::vector<MonthLine>& lines,
-               qint64 kid)
+               qint64 kid, RowsRecord& record)
 {
     // Groups numbered: the kept rows' first, then the new ones as met. A line
     // finds its code's kept rows by the code, then its type among them. The
@@ -525,37 +641,24 @@ bool mergeInto(Connection& conn, const std::vector<KeptRow>& base, const std::ve
         out.add();
     }
     out.finish();
+    record = out.record();
     return true;
 }
 
 // A code's or a type's part of a group's key, as groupKey writes it, from the
-// bytes of a column: its class, length and bytes without letter case.
+// bytes of a column: its class, and its key's length and bytes.
 void appendGroupPart(std::string& out, int cls, std::string_view bytes)
 {
-    const auto n = static_cast<quint32>(bytes.size());
     out.push_back(static_cast<char>(cls));
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    const size_t at = out.size();
+    out.append(sizeof(quint32), '\0');
     if (cls == 1) {
         appendFoldedCode(out, bytes.data(), bytes.size());
     } else {
         out.append(bytes);
     }
-}
-
-// The class of a code or type column (0 null, 1 text, 2 blob), or -1 for a
-// value only the grouping statement handles.
-int spellingClass(RawStatement::Type t)
-{
-    switch (t) {
-    case RawStatement::Type::Null:
-        return 0;
-    case RawStatement::Type::Text:
-        return 1;
-    case RawStatement::Type::Blob:
-        return 2;
-    default:
-        return -1;
-    }
+    const auto n = static_cast<quint32>(out.size() - at - sizeof(quint32));
+    std::memcpy(out.data() + at, &n, sizeof n);
 }
 
 // The rows kept at one position (`base`, none for the position before the
@@ -565,9 +668,9 @@ int spellingClass(RawStatement::Type t)
 // to its group as it comes: years of lines are never held at once, nor sorted.
 // False when a line holds what only the statement handles (a code or type
 // that is a number, a place that is no whole number, a kept sum that cannot
-// be read); the caller then clears what was written.
+// be read); the caller then clears what was written. `record` as mergeInto.
 bool sumLinesInto(Connection& conn, const KeptPosition& from, const std::vector<KeptRow>& base,
-                  const QString& cutoff, qint64 kid)
+                  const QString& cutoff, qint64 kid, RowsRecord& record)
 {
     struct Group {
         Spelling spno;  // of its first line, or of the kept row
@@ -678,6 +781,7 @@ bool sumLinesInto(Connection& conn, const KeptPosition& from, const std::vector<
         out.add();
     }
     out.finish();
+    record = out.record();
     return true;
 }
 
@@ -692,13 +796,48 @@ struct Loaded {
     QString linesTo;
 };
 
-// keepPositionAt, with what is already read.
-KeptPosition keep(Transaction& tx, const QString& cutoff, const Loaded& loaded)
+// keepPositionAt, with what is already read. When the position at the cutoff
+// was there already and its rows were read to check them against its record,
+// the rows go into `rowsAt` and `readAt` tells how they were read.
+Cutoff keep(Transaction& tx, const QString& cutoff, const Loaded& loaded,
+            std::vector<KeptRow>* rowsAt = nullptr, std::optional<KeptRead>* readAt = nullptr)
 {
     Connection& conn = tx.connection();
     requireTransaction(tx, conn);
-    const KeptPosition from = keptPositionAtOrBefore(conn, cutoff);
-    if (from.keepdate == cutoff || !DbSetup::hasSchemaAdditions(conn)) {
+    if (!DbSetup::hasSchemaAdditions(conn)) {
+        return {};
+    }
+    // The newest cutoff at or before this one whose rows give its record. One
+    // whose rows do not is dropped with every later one, and the next older
+    // one looked at: rows already read in this transaction were checked when
+    // they were read.
+    Cutoff from;
+    std::vector<KeptRow> rows;
+    const std::vector<KeptRow>* base = nullptr;  // from's rows, when taken
+    for (;;) {
+        from = newestCutoff(conn, cutoff);
+        if (from.at.isEmpty()) {
+            break;
+        }
+        if (loaded.rows != nullptr && loaded.at.kid == from.at.kid &&
+            loaded.at.keepdate == from.at.keepdate) {
+            base = loaded.rows;
+            break;
+        }
+        // The position asked for only needs its rows when the caller takes them.
+        const bool onlyCheck = from.at.keepdate == cutoff && rowsAt == nullptr;
+        const KeptRead read = readKeptRows(conn, from, onlyCheck ? nullptr : &rows);
+        if (read != KeptRead::NotAsRecorded) {
+            base = read == KeptRead::Taken && !onlyCheck ? &rows : nullptr;
+            if (from.at.keepdate == cutoff && !onlyCheck) {
+                *rowsAt = std::move(rows);
+                *readAt = read;
+            }
+            break;
+        }
+        dropCutoffsFrom(conn, from.at.keepdate);
+    }
+    if (from.at.keepdate == cutoff) {
         return from;
     }
     conn.exec(u"insert into kjqyem (keepdate) values (:c)"_s, {{u":c"_s, cutoff}});
@@ -711,36 +850,60 @@ KeptPosition keep(Transaction& tx, const QString& cutoff, const Loaded& loaded)
     // The rows kept at the position before, when there is one, plus the
     // lines since: the month's lines as already read, else every line read
     // in one pass.
-    const bool haveRows = !from.isEmpty() && loaded.rows != nullptr && loaded.at.kid == from.kid &&
-                          loaded.at.keepdate == from.keepdate;
-    const bool haveLines = !from.isEmpty() && loaded.lines != nullptr && loaded.linesFrom == from.keepdate &&
-                           loaded.linesTo == cutoff;
-    std::vector<KeptRow> rows;
-    if (from.isEmpty() || haveRows || readKeptRows(conn, from.kid, rows)) {
-        const std::vector<KeptRow>& base = haveRows ? *loaded.rows : rows;
-        if (haveLines ? mergeInto(conn, base, *loaded.lines, kept.kid)
-                      : sumLinesInto(conn, from, base, cutoff, kept.kid)) {
-            return kept;
+    const bool haveLines = base != nullptr && loaded.lines != nullptr &&
+                           loaded.linesFrom == from.at.keepdate && loaded.linesTo == cutoff;
+    if (from.at.isEmpty() || base != nullptr) {
+        RowsRecord record;
+        if (haveLines
+                ? mergeInto(conn, *base, *loaded.lines, kept.kid, record)
+                : sumLinesInto(conn, from.at, base != nullptr ? *base : rows, cutoff, kept.kid, record)) {
+            return writeRecord(conn, kept, record);
         }
         conn.exec(u"delete from kjqyed where kid = :kid"_s, byKid);
     }
-    Params params = linesBeforeParams(from, cutoff);
+    Params params = linesBeforeParams(from.at, cutoff);
     params.emplace_back(u":newkid"_s, kept.kid);
     // One row per code and type as SQL groups them (without letter case), in
     // that order, spelt as its first line (the row with the least fkey).
-    conn.exec(u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) "
-              "select :newkid, row_number() over (order by spno collate nocase, djtype collate nocase), "
-              "spno, djtype, min(fkey), exact_acc(sl, ksl), exact_acc(je, kje), exact_acc(cbje, kcbje) from ("_s +
-                  linesBeforeSql(from) + u") group by spno collate nocase, djtype collate nocase"_s,
-              params);
-    return kept;
+    conn.exec(
+        u"insert into kjqyed (kid, n, spno, djtype, fkey, sl, je, cbje) "
+        "select :newkid, row_number() over (order by spno collate nocase, djtype collate nocase), "
+        "spno, djtype, min(fkey), exact_acc(sl, ksl), exact_acc(je, kje), exact_acc(cbje, kcbje) from ("_s +
+            linesBeforeSql(from.at) + u") group by spno collate nocase, djtype collate nocase"_s,
+        params);
+    // What the rows written give, read back.
+    RowsRecord record;
+    RawStatement written(conn, u"select sl, je, cbje from kjqyed where kid = ?1"_s);
+    written.bind(1, kept.kid);
+    while (written.next()) {
+        const std::string_view sums[3] = {written.bytes(0), written.bytes(1), written.bytes(2)};
+        record.add(sums);
+    }
+    return writeRecord(conn, kept, record);
 }
 
 }  // namespace
 
 KeptPosition keepPositionAt(Transaction& tx, const QString& cutoff)
 {
-    return keep(tx, cutoff, {});
+    return keep(tx, cutoff, {}).at;
+}
+
+KeptPosition keptPositionAtOrBefore(Connection& conn, const QString& at)
+{
+    if (!DbSetup::hasSchemaAdditions(conn)) {
+        return {};
+    }
+    // The newest whose rows give its record: one whose rows do not, which
+    // only the month-end drops, is passed over for the one before it.
+    QString before;
+    for (;;) {
+        const Cutoff c = newestCutoff(conn, at, before);
+        if (c.at.isEmpty() || readKeptRows(conn, c, nullptr) == KeptRead::Taken) {
+            return c.at;
+        }
+        before = c.at.keepdate;
+    }
 }
 
 void pruneKeptPositions(Transaction& tx)
@@ -907,19 +1070,26 @@ void readParts(Connection& conn, GoodsRows& goods, const QString& sql, const std
 bool KeptMonth::keepStart()
 {
     const QString cutoff = DateTimeText::dayStart(m_sdt);
-    const KeptPosition at = keep(m_tx, cutoff, m_rows ? m_rows->loaded() : Loaded());
-    if (at.keepdate != cutoff) {
+    std::vector<KeptRow> rows;
+    std::optional<KeptRead> read;
+    const Cutoff at = keep(m_tx, cutoff, m_rows ? m_rows->loaded() : Loaded(), &rows, &read);
+    if (at.at.keepdate != cutoff) {
         return false;
     }
     if (!m_rows) {
         m_rows = std::make_unique<Rows>();
     }
-    if (!m_rows->haveRows || m_rows->at.kid != at.kid) {
+    if (!m_rows->haveRows || m_rows->at.kid != at.at.kid) {
         m_rows->haveRows = false;
-        m_rows->at = at;
-        if (!readKeptRows(m_tx.connection(), at.kid, m_rows->rows)) {
+        m_rows->at = at.at;
+        // The rows as read to check them, or, of a position made just now, read.
+        if (!read) {
+            read = readKeptRows(m_tx.connection(), at, &rows);
+        }
+        if (*read != KeptRead::Taken) {
             return false;
         }
+        m_rows->rows = std::move(rows);
         m_rows->haveRows = true;
     }
     return true;

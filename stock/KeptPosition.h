@@ -9,8 +9,12 @@
 // plus the lines up to the next gives, to the bit, what summing every line
 // before the next cutoff gives. A cutoff whose row exists is current: the
 // triggers of the schema delete every cutoff after the date of any line or
-// document master that is written, before it is written. When the tables or
-// triggers are missing or not as the schema makes them, nothing is kept and
+// document master that is written, before it is written. A cutoff records what
+// it holds (the number of its rows and the exact sums of their quantities,
+// amounts and costs); one whose rows do not give that record (rows a database
+// tool deleted or changed, or lost with their table) is not used, and the
+// month-end drops it with every later one and sums it afresh. When the tables
+// or triggers are missing or not as the schema makes them, nothing is kept and
 // every sum starts from the first line, as it always may.
 
 #include "core/Db.h"
@@ -37,7 +41,8 @@ struct KeptPosition {
 // Inside the caller's transaction.
 KeptPosition keepPositionAt(Transaction& tx, const QString& cutoff);
 
-// The newest current position at or before `at`, or an empty one. Reads only.
+// The newest current position at or before `at` whose rows give its record,
+// or an empty one. Reads only.
 KeptPosition keptPositionAtOrBefore(Connection& conn, const QString& at);
 
 // Rows (spno, djtype, fkey, sl, ksl, je, kje, cbje, kcbje) whose exact sums per

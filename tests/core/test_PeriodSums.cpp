@@ -50,6 +50,13 @@ protected:
             "(1, 4, null, 5, 5, 5), (1, 5, cast('G1' as blob), 7, 7, 7), (1, 6, 'G3', '12', 'x', null), "
             "(2, 1, 'G1', 3, 0.3, 0.7), (2, 2, 'G2', null, -1e15, 2), (2, 3, 'G2', null, 3.33, null), "
             "(2, 4, 'G1', 0.5, -0.6, 0.1), (3, 1, 'G1', 100, 100, 100), (4, 1, 'G1', 1000, 1000, 1000)"_s);
+        // Codes holding a zero byte (written by another program): compared no
+        // further than a zero byte met in both, then by length.
+        conn().exec(
+            u"insert into djd (pid, xh, spno, sl, je, cbje) values "
+            "(1, 7, 'n' || char(0) || 'x', 1, 0.1, 1), (2, 5, 'N' || char(0) || 'y', 2, 0.2, 2), "
+            "(2, 6, 'n' || char(0) || 'xx', 4, 0.4, 4), (2, 7, 'N' || char(0), 8, 0.8, 8), "
+            "(4, 2, 'n' || char(0) || 'Q', 16, 1.6, 16)"_s);
     }
 
     // Rows by code without letter case: the spelling, then each sum with its
@@ -80,12 +87,13 @@ TEST_F(PeriodSumsTest, RowsOfTheStatementGroupingTheLinesByCode)
 {
     for (const char* type : {"203", "201", "101"}) {
         SCOPED_TRACE(type);
-        const Rows grouped =
-            read(u"select d.spno, exact_sum(d.sl), exact_sum(d.je), exact_sum(d.cbje) "
-                 "from djm m inner join djd d on m.pid=d.pid where m.djdate between :sdt and :edt "
-                 "and m.djtype = :type and typeof(d.spno) = 'text' "
-                 "group by d.spno"_s,
-                 period(type));
+        const Rows grouped = read(
+            u"select spno, sl, je, cbje from (select d.spno, min(d.pid * 1048576 + d.xh), "
+            "exact_sum(d.sl) as sl, exact_sum(d.je) as je, exact_sum(d.cbje) as cbje "
+            "from djm m inner join djd d on m.pid=d.pid where m.djdate between :sdt and :edt "
+            "and m.djtype = :type and typeof(d.spno) = 'text' "
+            "group by d.spno)"_s,
+            period(type));
         const Rows summed = read(kSums, period(type));
         ASSERT_EQ(summed.size(), grouped.size());
         for (const auto& [code, values] : grouped) {
@@ -105,7 +113,7 @@ TEST_F(PeriodSumsTest, RowsOfTheStatementGroupingTheLinesByCode)
     // without any quantity, the amounts' exact sum rounded once, which adding
     // them one by one in the lines' order misses.
     const Rows summed = read(kSums, period("203"));
-    ASSERT_EQ(summed.size(), 3U);
+    ASSERT_EQ(summed.size(), 6U);
     EXPECT_EQ(summed.at(u"g1"_s)[0], QVariant(u"g1"_s));
     EXPECT_EQ(summed.at(u"g1"_s)[1], QVariant(6.5));
     const double cents = exactly({0.1, 0.2, 0.3, -0.6});
@@ -113,6 +121,10 @@ TEST_F(PeriodSumsTest, RowsOfTheStatementGroupingTheLinesByCode)
     EXPECT_NE(cents, ((0.1 + 0.2) + 0.3) + -0.6);
     EXPECT_TRUE(summed.at(u"g2"_s)[1].isNull());
     EXPECT_EQ(summed.at(u"g2"_s)[2], QVariant(3.33));
+    const QChar zero(0);
+    EXPECT_EQ(summed.at(u"n"_s + zero + u"x"_s)[1], QVariant(qlonglong(3)));
+    EXPECT_EQ(summed.at(u"n"_s + zero + u"xx"_s)[1], QVariant(qlonglong(4)));
+    EXPECT_EQ(summed.at(u"n"_s + zero)[0], QVariant(u"N"_s + zero));
 }
 
 TEST_F(PeriodSumsTest, JoinedEitherWayAndRefusedWithoutItsArguments)

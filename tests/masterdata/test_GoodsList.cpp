@@ -111,6 +111,13 @@ TEST_F(GoodsListTest, FlagsWrittenAreThoseOfTheListsOrderInMemory)
         "('G42', 'SEVEN77', '01', 0, 0), ('G43', 'SEVEN77' || char(1), '01', 0, 0), "
         "('G44', 'SEVEN77', '01', 0, 0), ('G45', 'SEVEN77' || char(1), '01', 1, 1), ('G46', 'SEVEN77a', '01', 0, 0), "
         "('G47', 'AB' || char(0), '01', 0, 0), ('G48', 'AB', '01', 1, 1), ('G49', 'AB' || char(0), '01', 1, 1)");
+    // Styles holding a zero byte (written by another program), which the
+    // column's collation compares no further than a zero byte met in both and
+    // then by length: the first three are one style, ordered by their codes.
+    run("insert into goods (spno, spmodal, typeno, fontflag, lineflag) values "
+        "('G50', 'W' || char(0) || 'b', '01', 0, 0), ('G51', 'w' || char(0) || 'a', '01', 0, 0), "
+        "('G52', 'W' || char(0) || 'b', '01', 0, 0), ('G53', 'W' || char(0) || 'bb', '01', 0, 0), "
+        "('G54', 'W' || char(0), '01', 0, 0), ('G55', 'W', '01', 0, 0)");
     // One list for every category, the largest before a small one: what it
     // keeps from one opening to the next changes nothing of the next.
     GoodsList list(conn());

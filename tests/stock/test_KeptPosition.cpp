@@ -78,6 +78,29 @@ protected:
         EXPECT_EQ(written(conn()), written(full)) << y << "-" << m;
     }
 
+    // The stock cost report of a period (whole days) on both copies: the same
+    // rows in the same order, field by field.
+    void sameStockCostReport(const QDate& sdt, const QDate& edt, const QString& typeNo = {})
+    {
+        SCOPED_TRACE(sdt.toString(u"yyyy-MM-dd"_s).toStdString());
+        const CostReportFilter f{QDateTime(sdt, QTime(0, 0)), QDateTime(edt, QTime(23, 59, 59)), typeNo, {}};
+        RecordSet kept;
+        RecordSet summed;
+        buildKcSumCb(conn(), kept, f);
+        buildKcSumCb(full, summed, f);
+        ASSERT_EQ(kept.recordCount(), summed.recordCount());
+        ASSERT_GT(kept.recordCount(), 0);
+        for (int r = 0; r < kept.recordCount(); ++r) {
+            for (const QString& field : kept.fieldNames()) {
+                const QVariant a = kept.valueAt(r, field);
+                const QVariant b = summed.valueAt(r, field);
+                EXPECT_EQ(a.isNull(), b.isNull()) << r << " " << field.toStdString();
+                EXPECT_EQ(a, b) << r << " " << field.toStdString() << ": " << a.toString().toStdString()
+                                << " against " << b.toString().toStdString();
+            }
+        }
+    }
+
     QString fullPath;
     Connection full;
 };
@@ -307,22 +330,7 @@ TEST_F(KeptPositionTest, TheStockCostReportGivesWhatTheFullSumGives)
     conn().exec(u"update goods set typeno = 'T' where spno <> 'B'"_s);
     full.exec(u"update goods set typeno = 'T' where spno <> 'B'"_s);
     for (const auto& p : periods) {
-        SCOPED_TRACE(p.sdt.toString(u"yyyy-MM-dd"_s).toStdString());
-        const CostReportFilter f{QDateTime(p.sdt, QTime(0, 0)), QDateTime(p.edt, QTime(23, 59, 59)), p.typeNo, {}};
-        RecordSet kept;
-        RecordSet summed;
-        buildKcSumCb(conn(), kept, f);
-        buildKcSumCb(full, summed, f);
-        ASSERT_EQ(kept.recordCount(), summed.recordCount());
-        ASSERT_GT(kept.recordCount(), 0);
-        for (int r = 0; r < kept.recordCount(); ++r) {
-            for (const QString& field : kept.fieldNames()) {
-                const QVariant a = kept.valueAt(r, field);
-                const QVariant b = summed.valueAt(r, field);
-                EXPECT_EQ(a.isNull(), b.isNull()) << r << " " << field.toStdString();
-                EXPECT_EQ(a, b) << r << " " << field.toStdString();
-            }
-        }
+        sameStockCostReport(p.sdt, p.edt, p.typeNo);
     }
 }
 
@@ -503,14 +511,26 @@ QStringList groupedRowsAt(Connection& c, const QString& cutoff)
 // A position made without any kept before it reads every line once; one made
 // from a kept position reads the lines since. Either holds the rows the
 // grouping statement makes, to the bit, whatever the lines hold: codes in two
-// cases, as blobs or null, types in two cases, texts and nulls for numbers,
-// infinities, a document saved later with a lower number (its line is the
-// group's first), lines without a document, dates at the cutoff's very
-// moment; and a code that is a number, which only the statement handles.
+// cases, as blobs or null, types in two cases, codes and types holding a
+// zero byte (compared no further than it, then by length), texts and nulls
+// for numbers, infinities, a document saved later with a lower number (its
+// line is the group's first), lines without a document, dates at the
+// cutoff's very moment; and a code that is a number, which only the
+// statement handles.
 TEST_F(KeptPositionTest, APositionFromTheLinesIsTheGroupingStatements)
 {
     fillMonths(conn());
     const StockDocs docs(conn());
+    const QChar zero(0);
+    docs.doc(u"203"_s + zero + u"a"_s, u"2024-01-25"_s,
+             {{.spno = u"a"_s + zero + u"x"_s, .sl = 1, .je = 0.1},
+              {.spno = u"A"_s + zero + u"y"_s, .sl = 2, .je = 0.2},
+              {.spno = u"a"_s + zero + u"xx"_s, .sl = 4, .je = 0.4},
+              {.spno = u"a"_s + zero, .sl = 8, .je = 0.8}});
+    docs.doc(u"203"_s + zero + u"B"_s, u"2024-03-05"_s,
+             {{.spno = u"A"_s + zero + u"z"_s, .sl = 16, .je = 1.6},
+              {.spno = u"A"_s + zero + u"x"_s + zero, .sl = 32, .je = 3.2},
+              {.spno = u"a"_s, .sl = 64, .je = 6.4}});
     docs.doc(u"101"_s, u"2024-02-03"_s,
              {{.spno = QString(), .sl = 1, .je = 0.1},
               {.spno = u"A"_s, .sl = u"2.5"_s, .je = u"x"_s, .cbje = 1e300},
@@ -579,8 +599,10 @@ TEST_F(KeptPositionTest, EveryMethodKeepsTheMonthsStart)
 }
 
 // A database tool dropped or changed part of what keeps the positions current
-// and the documents were written meanwhile: when the program next connects,
-// every kept position goes and March costs what summing every line gives.
+// and the documents were written meanwhile, or the cutoffs are as an earlier
+// release kept them, recording nothing of their rows: when the program next
+// connects, every kept position goes and March costs what summing every line
+// gives.
 TEST_F(KeptPositionTest, PartOfTheAdditionsMissingAtConnectTakesEveryPositionAway)
 {
     int receipt = 0;
@@ -608,6 +630,12 @@ TEST_F(KeptPositionTest, PartOfTheAdditionsMissingAtConnectTakesEveryPositionAwa
          true,
          21.11},
         {"the kept rows dropped", {"drop table kjqyed"}, false, 10},
+        {"the cutoffs as kept before they recorded their rows",
+         {"create temp table k as select kid, keepdate from kjqyem", "drop table kjqyem",
+          "create table kjqyem (kid integer primary key, keepdate text not null unique)",
+          "insert into kjqyem select * from temp.k"},
+         false,
+         10},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -638,6 +666,123 @@ TEST_F(KeptPositionTest, PartOfTheAdditionsMissingAtConnectTakesEveryPositionAwa
         EXPECT_EQ(StockDocs(conn()).count(u"kjqyed"_s), 0);
         costNextMonth(2024, 3);
         EXPECT_DOUBLE_EQ(StockDocs(conn()).cbje(march), k.marchCost);
+    }
+}
+
+// A database tool deleted or changed kept rows, or made their table again
+// from its own statement, and left the cutoffs: every table and trigger is as
+// the program makes them, so the start-up keeps them. A cutoff whose rows do
+// not give what it recorded of them is not used, nor is any later one: the
+// stock cost report and February's month-end give what summing every line
+// gives, and the month-end keeps the cutoff afresh.
+TEST_F(KeptPositionTest, ACutoffWhoseRowsAreNotAsRecordedIsNotUsed)
+{
+    int sale = 0;
+    both([&](Connection& c) {
+        SetParam(c, u"CBTYPE"_s, u"0"_s);
+        const StockDocs docs(c);
+        docs.goods(u"A"_s);
+        docs.goods(u"B"_s);
+        docs.doc(u"101"_s, u"2024-01-05"_s, {{u"A"_s, 10, 100}, {u"B"_s, 4, 10}});
+        docs.doc(u"203"_s, u"2024-01-20"_s, {{u"B"_s, 1, 3}});
+        sale = docs.doc(u"203"_s, u"2024-02-10"_s, {{u"A"_s, 1, 15}});
+    });
+    const QString made = conn().scalar(u"select sql from sqlite_master where name = 'kjqyed'"_s).toString();
+    const struct {
+        const char* name;
+        QStringList tool;  // run on the file outside the program
+    } cases[] = {
+        {"every row deleted", {u"delete from kjqyed"_s}},
+        {"a row deleted", {u"delete from kjqyed where spno = 'A'"_s}},
+        {"a row changed", {u"update kjqyed set sl = je where spno = 'A'"_s}},
+        {"the table made again", {u"drop table kjqyed"_s, made}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        both([](Connection& c) { c.exec(u"delete from kjq"_s); });
+        costNextMonth(2024, 1);
+        ASSERT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01");
+        {
+            Connection tool;
+            tool.open(conn().path());
+            for (const QString& sql : k.tool) {
+                tool.exec(sql);
+            }
+        }
+        // The program starts.
+        ASSERT_TRUE(dm->ConnectDatabase(conn().path()));
+        ASSERT_TRUE(DbSetup::hasSchemaAdditions(conn()));
+        EXPECT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01");
+        sameStockCostReport(QDate(2024, 2, 1), QDate(2024, 2, 29));
+        sameStockCostReport(QDate(2024, 2, 11), QDate(2024, 2, 29));
+        costNextMonth(2024, 2);
+        EXPECT_DOUBLE_EQ(StockDocs(conn()).cbje(sale), 10);
+        EXPECT_EQ(cutoffs(conn()), "2024-01-01,2024-02-01,2024-03-01");
+    }
+}
+
+// Codes and types holding a zero byte, written by another program (this one
+// drops control characters). The schema's collation compares no further than
+// a zero byte met in both texts and then by their lengths: "a\0x" and "A\0y"
+// are one code, "a\0xx" another. Month by month, by every method, the
+// month-end writes what summing every line writes, and the stock cost report
+// gives what it gives; the costs are those of one goods item holding both
+// spellings' receipts.
+TEST_F(KeptPositionTest, CodesHoldingAZeroByteGroupAsTheStatementsGroupThem)
+{
+    const QChar zero(0);
+    const QString ax = u"a"_s + zero + u"x"_s;
+    const QString Ay = u"A"_s + zero + u"y"_s;
+    const QString axx = u"a"_s + zero + u"xx"_s;
+    int sale = 0;
+    both([&](Connection& c) {
+        const StockDocs docs(c);
+        docs.goods(ax);
+        docs.goods(axx);
+        docs.goods(u"B"_s);
+        docs.opening(u"B"_s, 1, 5);
+        // 20 pieces worth 3000 in two spellings; a batch code in two spellings.
+        docs.doc(u"101"_s, u"2024-01-05"_s,
+                 {{.spno = ax, .sl = 10, .je = 1000, .inprice = 100, .pccode = u"101K"_s + zero + u"a"_s},
+                  {.spno = Ay, .sl = 10, .je = 2000, .inprice = 200},
+                  {.spno = axx, .sl = 4, .je = 40, .inprice = 10},
+                  {.spno = u"B"_s, .sl = 1, .je = 7}});
+        docs.doc(u"203"_s + zero + u"a"_s, u"2024-01-20"_s, {{.spno = Ay, .sl = 1, .je = 1}});
+        sale = docs.doc(u"203"_s, u"2024-02-10"_s,
+                        {{.spno = ax, .sl = 5, .je = 900, .pccode = u"101k"_s + zero + u"b"_s},
+                         {.spno = Ay, .sl = 2, .je = 400},
+                         {.spno = axx, .sl = 1, .je = 20},
+                         {.spno = u"b"_s, .sl = 1, .je = 9}});
+        docs.doc(u"102"_s, u"2024-03-03"_s, {{.spno = Ay, .sl = 5, .je = 500, .inprice = 100}});
+        docs.doc(u"203"_s, u"2024-03-12"_s, {{.spno = u"A"_s + zero + u"z"_s, .sl = 3, .je = 700}});
+        docs.doc(u"203"_s + zero + u"B"_s, u"2024-03-20"_s, {{.spno = ax, .sl = 1, .je = 1}});
+    });
+    const struct {
+        const char* method;
+        const char* costs;  // of February's sale lines
+    } methods[] = {
+        {"0", "750,300,10,6"},  // 5 and 2 at 3000 / 20
+        {"1", "750,300,10,6"},  // from the opening layer of 20 worth 3000
+        {"2", "500,0,0,0"},     // 5 from the batch of 10 worth 1000
+    };
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m.method);
+        both([&](Connection& c) {
+            c.exec(u"delete from kjq"_s);
+            SetParam(c, u"CBTYPE"_s, QString::fromLatin1(m.method));
+        });
+        costNextMonth(2024, 1);
+        costNextMonth(2024, 2);
+        costNextMonth(2024, 3);
+        QStringList costs;
+        for (int xh = 1; xh <= 4; ++xh) {
+            const QVariant cost = StockDocs(conn()).line(sale, xh, u"cbje"_s);
+            costs << (cost.isNull() ? u"null"_s : QString::number(cost.toDouble()));
+        }
+        EXPECT_EQ(costs.join(u',').toStdString(), m.costs);
+        sameStockCostReport(QDate(2024, 2, 1), QDate(2024, 2, 29));
+        sameStockCostReport(QDate(2024, 2, 11), QDate(2024, 3, 31));
+        sameStockCostReport(QDate(2024, 4, 1), QDate(2024, 4, 30));
     }
 }
 

@@ -84,6 +84,13 @@ TEST_F(TidyUpSumsTest, OnePassLeavesWhatTheStatementsLeft)
     conn().exec(u"insert into djd (pid, xh, spno, sl) values (999, 1, 'A', 1000)"_s);
     docs.docIn(u"2"_s, u"101"_s, u"2024-03-04"_s, {{u"A"_s, 1000}});
     docs.docIn(u"3"_s, u"203"_s, u"2024-03-04"_s, {{u"D"_s, 1000}});
+    // Codes holding a zero byte (written by another program), which the
+    // column's collation compares no further than a zero byte met in both and
+    // then by length: "n\0x" and "N\0y" are one code, "n\0xx" another.
+    const QChar zero(0);
+    docs.doc(u"101"_s, u"2024-03-29"_s,
+             {{u"n"_s + zero + u"x"_s, 0.1}, {u"N"_s + zero + u"y"_s, 0.2}, {u"n"_s + zero + u"xx"_s, 0.4}});
+    docs.doc(u"203"_s, u"2024-03-30"_s, {{u"N"_s + zero + u"Y"_s, 0.3}, {u"n"_s + zero + u"x"_s, 1e16}});
 
     const QString other = file(u"before.mdb"_s);
     conn().exec(u"vacuum into :f"_s, {{u":f"_s, other}});
