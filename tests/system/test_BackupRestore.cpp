@@ -83,6 +83,23 @@ protected:
         tx.commit();
     }
 
+    // Restores the archive, which gives back the data as it was backed up,
+    // whole, and a goods item is found by its code as the counter finds it.
+    void expectRestoredWhole(const QString& archive, const QString& backedUp, const QString& spno)
+    {
+        try {
+            RestoreDatabase(conn(), archive, kNow);
+        } catch (const ArchiveError& e) {
+            FAIL() << e.reason().toStdString();
+        }
+        EXPECT_EQ(contents(), backedUp);
+        EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+        QString found;
+        EXPECT_EQ(FindGoods(conn(), spno, found), 1);
+        EXPECT_EQ(found, spno);
+        expectUsable();
+    }
+
     TestPrompter prompts;
 };
 
@@ -458,18 +475,8 @@ TEST_F(BackupTest, BackupOfADatabaseAToolAnalysedIsRestoredWhole)
     addGoods(u"B002"_s, u"长裤"_s);
     addBill(conn(), 2);
 
-    try {
-        RestoreDatabase(conn(), archive, kNow);
-    } catch (const ArchiveError& e) {
-        FAIL() << e.reason().toStdString();
-    }
-    EXPECT_EQ(contents(), backedUp);
+    expectRestoredWhole(archive, backedUp, u"A001"_s);
     EXPECT_EQ(count(statistics), 0);
-    EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
-    QString found;
-    EXPECT_EQ(FindGoods(conn(), u"A001"_s, found), 1);
-    EXPECT_EQ(found, u"A001"_s);
-    expectUsable();
 }
 
 // An index of the live database misses an entry: a goods written while the
@@ -497,18 +504,8 @@ TEST_F(BackupTest, BackupOfADatabaseWithAnIndexMissingAnEntryIsRestoredWhole)
     addGoods(u"C003"_s, u"外套"_s);
     addBill(conn(), 2);
 
-    try {
-        RestoreDatabase(conn(), archive, kNow);
-    } catch (const ArchiveError& e) {
-        FAIL() << e.reason().toStdString();
-    }
-    EXPECT_EQ(contents(), backedUp);
-    EXPECT_EQ(conn().scalar(u"pragma integrity_check"_s).toString(), u"ok"_s);
+    expectRestoredWhole(archive, backedUp, u"B002"_s);
     EXPECT_EQ(count(byKind), 1);
-    QString found;
-    EXPECT_EQ(FindGoods(conn(), u"B002"_s, found), 1);
-    EXPECT_EQ(found, u"B002"_s);
-    expectUsable();
 }
 
 // Whatever the live database holds that the restore would refuse, the backup
