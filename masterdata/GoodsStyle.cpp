@@ -196,29 +196,38 @@ void GoodsStyle::setSize(const QString& spmodal, const QString& sizeno, const QS
     tmp.setValue(QStringLiteral("sizeno"), sizeno);
 }
 
+namespace {
+
+// A code composed by its rule, refused when longer than a code may be: cut, two
+// rows of the style could share it.
+QString composedCode(const GoodsCodeRule& rule, const QString& spmodal, const QString& colorno,
+                     const QString& sizeno, const QString& what)
+{
+    const QString code = rule.compose(spmodal, colorno, sizeno);
+    if (code.size() > TextLimit::kCode) {
+        throw Refused(QStringLiteral("组成的") + what + QStringLiteral("太长（") + code +
+                      QStringLiteral("），最多 %1 个字符").arg(TextLimit::kCode));
+    }
+    return code;
+}
+
+}  // namespace
+
 void GoodsStyle::recompose(const QString& spmodal, const QString& colorno, const QString& sizeno)
 {
-    const struct {
-        const GoodsCodeRule& rule;
-        const char16_t* field;
-        const char16_t* what;
-    } codes[] = {{rules.spno, u"spno", u"商品编码"}, {rules.barcode, u"barcode", u"商品条码"}};
-    QString composed[2];
-    for (int i = 0; i < 2; ++i) {
-        if (!codes[i].rule.composed()) {
-            continue;
-        }
-        composed[i] = codes[i].rule.compose(spmodal, colorno, sizeno);
-        if (composed[i].size() > TextLimit::kCode) {
-            throw Refused(QStringLiteral("组成的") + QString::fromUtf16(codes[i].what) + QStringLiteral("太长（") +
-                          composed[i] + QStringLiteral("），最多 %1 个字符").arg(TextLimit::kCode));
-        }
-    }
+    // Both codes are composed before the record changes: a refusal leaves it as it was.
+    const bool spno = rules.spno.composed();
+    const bool barcode = rules.barcode.composed();
+    const QString newSpno =
+        spno ? composedCode(rules.spno, spmodal, colorno, sizeno, QStringLiteral("商品编码")) : QString();
+    const QString newBarcode =
+        barcode ? composedCode(rules.barcode, spmodal, colorno, sizeno, QStringLiteral("商品条码")) : QString();
     tmp.edit();
-    for (int i = 0; i < 2; ++i) {
-        if (codes[i].rule.composed()) {
-            tmp.setValue(QString::fromUtf16(codes[i].field), composed[i]);
-        }
+    if (spno) {
+        tmp.setValue(QStringLiteral("spno"), newSpno);
+    }
+    if (barcode) {
+        tmp.setValue(QStringLiteral("barcode"), newBarcode);
     }
 }
 

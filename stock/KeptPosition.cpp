@@ -23,6 +23,8 @@ namespace {
 // them for a month calculated again after its record was deleted.
 constexpr int kKeptCutoffs = 3;
 
+}  // namespace
+
 QString lineKeySql()
 {
     // Document and line in one number that orders as (document, line) does
@@ -31,8 +33,6 @@ QString lineKeySql()
     // index sees them.
     return u"(d.pid * 1048576 + d.xh)"_s;
 }
-
-}  // namespace
 
 QString linesBeforeSql(const KeptPosition& from, const QString& join, const QString& where,
                        LinesThrough through)

@@ -45,6 +45,11 @@ KeptPosition keepPositionAt(Transaction& tx, const QString& cutoff);
 // or an empty one. Reads only.
 KeptPosition keptPositionAtOrBefore(Connection& conn, const QString& at);
 
+// A line's place by document and line as one number (of djd d), which orders
+// as the lines were entered: a group of lines is spelt as the one it gives
+// least.
+QString lineKeySql();
+
 // Rows (spno, djtype, fkey, sl, ksl, je, kje, cbje, kcbje) whose exact sums per
 // goods code and document type (ksl, kje and kcbje are kept sums, the others
 // line values; either may be null) are those of every current line dated

@@ -218,8 +218,8 @@ QVector<Movement> periodMovements(Connection& conn, const CostReportFilter& f, b
         where = filters(f, params);
     }
     Query q(conn);
-    q.exec(QStringLiteral("select d.spno,m.djtype,min(d.pid*1048576+d.xh),exact_sum(d.sl),exact_sum(d.cbje),"
-                          "exact_sum(d.je) from ") +
+    q.exec(QStringLiteral("select d.spno,m.djtype,min(") + lineKeySql() +
+               QStringLiteral("),exact_sum(d.sl),exact_sum(d.cbje),exact_sum(d.je) from ") +
                lines + QStringLiteral(" where m.djdate>=:sdt and m.djdate<=:edt") + where +
                QStringLiteral(" group by d.spno,m.djtype order by d.spno,m.djtype"),
            params);

@@ -82,32 +82,42 @@ protected:
         EXPECT_GT(plain.size(), 1u);
     }
 
+    // Six goods, P0 to P5, each received on three receipts of the period from
+    // supplier S1 and, when `sold`, sold on three retail bills after them, the
+    // numbers of each goods item in another order; the documents are dated in
+    // the order they were entered.
+    void addGoodsInEveryOrder(bool sold)
+    {
+        const std::vector<Three> q = orders(kQuantities);
+        const std::vector<Three> a = orders(kAmounts);
+        qint64 pid = 0;
+        for (int g = 0; g < 6; ++g) {
+            const QString spno = u"P%1"_s.arg(g);
+            addGoods(spno, u"顺序款"_s, u"0101"_s, u"B1"_s);
+            for (int k = 0; k < 3; ++k) {
+                ++pid;
+                addBill(pid, u"101"_s, u"R%1"_s.arg(pid), date(g, k), u"admin"_s, {}, u"S1"_s);
+                addLine(pid, 1, spno, q[g][k], 1, a[g][k]);
+                if (sold) {
+                    ++pid;
+                    addBill(pid, u"203"_s, u"S%1"_s.arg(pid), date(g, 10 + k));
+                    addLine(pid, 1, spno, q[g][k], 1, 1, u"销售"_s, a[g][k]);
+                }
+            }
+        }
+        expectOrderMatters(kQuantities, false);
+        expectOrderMatters(kAmounts, true);
+    }
+
     // exact_sum() of one column of the lines a statement selects.
     QVariant exactSum(const QString& sql, const Params& params) { return conn().scalar(sql, params); }
 };
 
 // Six goods, each with three lines of a receipt ("101") and three of retail
-// bills ("203") in the period, the numbers of each in another order; the
-// documents are dated in the order they were entered.
+// bills ("203") in the period.
 TEST_F(ReportSumOrderTest, StockCostReportAddsThePeriodsLinesExactly)
 {
-    const std::vector<Three> q = orders(kQuantities);
-    const std::vector<Three> a = orders(kAmounts);
-    qint64 pid = 0;
-    for (int g = 0; g < 6; ++g) {
-        const QString spno = u"P%1"_s.arg(g);
-        addGoods(spno, u"顺序款"_s, u"0101"_s, u"B1"_s);
-        for (int k = 0; k < 3; ++k) {
-            ++pid;
-            addBill(pid, u"101"_s, u"R%1"_s.arg(pid), date(g, k));
-            addLine(pid, 1, spno, q[g][k], 1, a[g][k]);
-            ++pid;
-            addBill(pid, u"203"_s, u"S%1"_s.arg(pid), date(g, 10 + k));
-            addLine(pid, 1, spno, q[g][k], 1, 1, u"销售"_s, a[g][k]);
-        }
-    }
-    expectOrderMatters(kQuantities, false);
-    expectOrderMatters(kAmounts, true);
+    addGoodsInEveryOrder(true);
 
     const CostReportFilter f{QDateTime(day(), QTime(0, 0, 0)), QDateTime(day(), QTime(23, 59, 59)), {}, {}};
     RecordSet tmp;
@@ -134,20 +144,7 @@ TEST_F(ReportSumOrderTest, StockCostReportAddsThePeriodsLinesExactly)
 // Six goods, each received on three receipts of the period.
 TEST_F(ReportSumOrderTest, PurchaseSummaryAddsItsLinesExactly)
 {
-    const std::vector<Three> q = orders(kQuantities);
-    const std::vector<Three> a = orders(kAmounts);
-    qint64 pid = 0;
-    for (int g = 0; g < 6; ++g) {
-        const QString spno = u"P%1"_s.arg(g);
-        addGoods(spno, u"顺序款"_s, u"0101"_s, u"B1"_s);
-        for (int k = 0; k < 3; ++k) {
-            ++pid;
-            addBill(pid, u"101"_s, u"R%1"_s.arg(pid), date(g, k), u"admin"_s, {}, u"S1"_s);
-            addLine(pid, 1, spno, q[g][k], 1, a[g][k]);
-        }
-    }
-    expectOrderMatters(kQuantities, false);
-    expectOrderMatters(kAmounts, true);
+    addGoodsInEveryOrder(false);
 
     RecordSet rs(&conn());
     openCgSpSum(rs, QDateTime(day(), QTime(0, 0, 0)), QDateTime(day(), QTime(23, 59, 59)), {});

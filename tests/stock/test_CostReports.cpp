@@ -306,7 +306,7 @@ TEST_F(FilteredStockCostReportTest, FilteredRowsAreTheRowsOfThoseGoods)
             const CostReportFilter f{sdt, edt, c.typeNo, c.brandNo};
             RecordSet filtered;
             conn().setExecHook([&](const QString& sql) {
-                if (sql.contains(u"min(d.pid*1048576+d.xh)"_s)) {
+                if (sql.contains(u"min("_s + lineKeySql() + u")"_s)) {
                     ++(sql.contains(u"d.spno in (select g.spno"_s) ? periodDates : periodGoods);
                 } else if (sql.contains(u"exact_sum(sl,ksl)"_s)) {
                     ++(sql.contains(u"in (select g.spno"_s) ? beforeDates : beforeGoods);
